@@ -1,0 +1,46 @@
+#include "scheme_tables.h"
+
+namespace qzt38::detail {
+namespace {
+
+std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
+
+}  // namespace
+
+EncodeTable BuildEncodeTable(const CodingScheme& scheme) {
+    EncodeTable table;
+    for (char c : scheme.sAllowed) {
+        table.width[Byte(c)] = 1;
+        table.first[Byte(c)] = c;
+    }
+    // The character at position n of sEscapable takes the safe character at
+    // position n of sAllowed. Only a character's first position counts, and a
+    // character left without a safe character cannot be written at all.
+    const std::size_t pairs = std::min(scheme.sEscapable.size(), scheme.sAllowed.size());
+    for (std::size_t n = 0; n < pairs; ++n) {
+        const std::uint8_t c = Byte(scheme.sEscapable[n]);
+        if (scheme.sEscapable.find(scheme.sEscapable[n]) != n) continue;
+        table.width[c] = 2;
+        table.first[c] = scheme.constants.escChar;
+        table.second[c] = scheme.sAllowed[n];
+    }
+    return table;
+}
+
+DecodeTable BuildDecodeTable(const CodingScheme& scheme) {
+    DecodeTable table;
+    for (char c : scheme.sAllowed) table.kind[Byte(c)] = 1;
+    table.kind[Byte(scheme.constants.escChar)] = 2;
+    // A safe character of rank k in sAllowed stands for the k-th character of
+    // sEscapable; ranks beyond sEscapable stand for nothing.
+    const std::size_t pairs = std::min(scheme.sEscapable.size(), scheme.sAllowed.size());
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const std::uint8_t safe = Byte(scheme.sAllowed[k]);
+        if (table.pairValid[safe]) continue;
+        table.pairValid[safe] = true;
+        table.unescaped[safe] = scheme.sEscapable[k];
+    }
+    return table;
+}
+
+}  // namespace qzt38::detail

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once in a release build, once in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/ensure-packages.sh \
+  cmake make g++ libgtest-dev libbenchmark-dev
+
+jobs=$(nproc)
+run_suite() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZT38_SANITIZE=ON
+run_suite build/release -DCMAKE_BUILD_TYPE=Release

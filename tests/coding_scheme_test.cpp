@@ -1,0 +1,105 @@
+#include "qzt38/coding_scheme.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qzt38/less_ambig.h"
+
+namespace qzt38 {
+namespace {
+
+TEST(CodingScheme, DerivesTheSetsFromTheConstants) {
+    const CodingScheme scheme = SetUpScheme(ShippedSchemeConstants());
+    EXPECT_EQ(scheme.sEscapable, "x0oO1lLiI5sS2zZ");
+    EXPECT_EQ(scheme.sAllowed, "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwy");
+    EXPECT_EQ(scheme.sAllowed.size(), 47u);
+    for (char c : scheme.sAllowed) EXPECT_EQ(scheme.sEscapable.find(c), std::string::npos) << c;
+    EXPECT_EQ(scheme.sAllowed.size() + scheme.sEscapable.size(), sAlphaNum.size());
+    EXPECT_NE(scheme.sAllowed.find(sSchemeID), std::string::npos);
+}
+
+// Every escapable character, alone, against its pair; and each pair back.
+TEST(CodingScheme, EscapePairsFollowTheTable) {
+    const std::vector<std::pair<char, std::string>> pairs = {
+        {'x', "x3"}, {'0', "x4"}, {'o', "x6"}, {'O', "x7"}, {'1', "x8"}, {'l', "x9"}, {'L', "xA"}, {'i', "xB"},
+        {'I', "xC"}, {'5', "xD"}, {'s', "xE"}, {'S', "xF"}, {'2', "xG"}, {'z', "xH"}, {'Z', "xJ"},
+    };
+    for (const auto& [character, pair] : pairs) {
+        const std::string original(1, character);
+        EXPECT_EQ(EncodeToLessAmbig(original), "p" + pair + "p") << character;
+        EXPECT_EQ(DecodeFromLessAmbig("p" + pair + "p"), original) << pair;
+    }
+}
+
+// Counts what the guard reports, so a test can see it fire or stay silent.
+int gReports = 0;
+std::string gLastReport;
+void CountReport(std::string_view message) {
+    ++gReports;
+    gLastReport = message;
+}
+
+class ConsistencyGuard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gReports = 0;
+        gLastReport.clear();
+        previous_ = SetBrokenSchemeReaction(CountReport);
+    }
+    void TearDown() override { SetBrokenSchemeReaction(previous_); }
+
+    // The shipped constants, but with the escape character among the ambiguous ones.
+    static constexpr SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', sAlphaNum};
+
+private:
+    BrokenSchemeReaction previous_ = nullptr;
+};
+
+TEST_F(ConsistencyGuard, StaysSilentForTheShippedScheme) {
+    EXPECT_FALSE(IsBrokenScheme(ShippedSchemeConstants()));
+    EncodeToLessAmbig("Hello");
+    DecodeFromLessAmbig("pHex9x9x6p");
+    DecodeFromLessAmbig("");
+    EXPECT_EQ(gReports, 0);
+}
+
+TEST_F(ConsistencyGuard, ReportsOncePerConversionAndLetsItComplete) {
+    ASSERT_TRUE(IsBrokenScheme(kBroken));
+    // The sets are used as derived: the doubled x moves every pair on by one.
+    EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "Hello"), "pHexAxAx7p");
+    EXPECT_EQ(gReports, 1);
+    EXPECT_EQ(gLastReport, kImpossibleSchemeMessage);
+    EXPECT_EQ(DecodeFromLessAmbigUsing(kBroken, "pHexAxAx7p"), "Hello");
+    EXPECT_EQ(gReports, 2);
+    EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "a b"), kInvalidInputText);
+    EXPECT_EQ(gReports, 3);
+}
+
+TEST_F(ConsistencyGuard, WritesToStandardErrorWithoutAReaction) {
+    SetBrokenSchemeReaction(nullptr);
+    ::testing::internal::CaptureStderr();
+    const std::string result = EncodeToLessAmbigUsing(kBroken, "x");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, "px3p");
+    EXPECT_EQ(written, std::string(kImpossibleSchemeMessage) + "\n");
+}
+
+TEST(CodingScheme, GuardMessageIsTheSystemsText) {
+    EXPECT_EQ(kImpossibleSchemeMessage,
+              "You are attempting impossible coding scheme. sNotAllowed must not contain sEscChar. Program will "
+              "shut down.");
+}
+
+// A scheme whose pool is too small to give every escapable character a safe
+// character must not read past its sets: such characters cannot be written.
+TEST(CodingScheme, ScarceSafeCharactersAreNeverReadPastTheirEnd) {
+    constexpr SchemeConstants kScarce{"0oO1", 'x', 'p', "0oO1abp"};
+    EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "ab0o"), "pabxbxpp");
+    EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "O"), kInvalidInputText);
+    EXPECT_EQ(DecodeFromLessAmbigUsing(kScarce, "pxaxbxpp"), "x0o");
+}
+
+}  // namespace
+}  // namespace qzt38

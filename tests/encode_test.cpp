@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qzt38/less_ambig.h"
+
+namespace qzt38 {
+namespace {
+
+struct Example {
+    std::string input;
+    std::string expected;
+};
+
+const std::string kInvalid(kInvalidInputText);
+
+TEST(EncodeToLessAmbig, WritesTheLessAmbiguousText) {
+    const std::vector<Example> examples = {
+        {"", "pp"},
+        {"p", "ppp"},
+        {"pxp", "ppx3pp"},
+        {"x", "px3p"},
+        {"xx", "px3x3p"},
+        {"Hello", "pHex9x9x6p"},
+        {"A1b2", "pAx8bxGp"},
+        {"zZ9", "pxHxJ9p"},
+        {"0000", "px4x4x4x4p"},
+        {"KMNPQRTUVWXYabcdefghjkmnpqrtuvwy", "pKMNPQRTUVWXYabcdefghjkmnpqrtuvwyp"},
+        {"o", "px6p"},
+        {"O", "px7p"},
+        {"0", "px4p"},
+        {"X", "pXp"},
+        {"pp", "pppp"},
+        {"px3p", "ppx33pp"},
+    };
+    for (const auto& [input, expected] : examples) EXPECT_EQ(EncodeToLessAmbig(input), expected) << input;
+}
+
+TEST(EncodeToLessAmbig, RefusesTheWholeInputForOneCharacterOutsideTheScheme) {
+    const std::vector<std::string> inputs = {
+        "hello world", " abc", "abc ", "abc-123", "a.b", "abc\xe9", std::string("a\0b", 3), "\n", "Hello!",
+        std::string(1000, 'a') + "_",
+    };
+    for (const std::string& input : inputs) EXPECT_EQ(EncodeToLessAmbig(input), kInvalid) << input;
+}
+
+TEST(EncodeToLessAmbig, InvalidInputTextIsTheSystemsText) {
+    EXPECT_EQ(kInvalid, "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p");
+    EXPECT_EQ(kInvalid.size(), 59u);
+}
+
+// Alone, each of the 256 byte values is either one of the 62 alphanumerics,
+// which encode to one or two characters in the frame, or refused.
+TEST(EncodeToLessAmbig, EveryByteValueAlone) {
+    int accepted = 0;
+    for (int value = 0; value < 256; ++value) {
+        const std::string input(1, static_cast<char>(value));
+        const std::string text = EncodeToLessAmbig(input);
+        if (sAlphaNum.find(input[0]) == std::string_view::npos) {
+            EXPECT_EQ(text, kInvalid) << value;
+            continue;
+        }
+        ++accepted;
+        ASSERT_GE(text.size(), 3u) << value;
+        EXPECT_LE(text.size(), 4u) << value;
+        EXPECT_EQ(text.front(), 'p');
+        EXPECT_EQ(text.back(), 'p');
+    }
+    EXPECT_EQ(accepted, 62);
+}
+
+// For L characters, E of them escapable, the text has L + E + 2 characters.
+TEST(EncodeToLessAmbig, LengthGrowsByOneForEachEscapableCharacter) {
+    const std::string input = "x0oO1lLiI5sS2zZ" + std::string(sAlphaNum);
+    EXPECT_EQ(EncodeToLessAmbig(input).size(), input.size() + 15 + 15 + 2);
+    const std::string big(1 << 20, 'Z');
+    const std::string text = EncodeToLessAmbig(big);
+    EXPECT_EQ(text.size(), 2 * big.size() + 2);
+}
+
+TEST(EncodeToLessAmbig, LeavesTheCallersStringAlone) {
+    const std::string input = "Hello";
+    EncodeToLessAmbig(input);
+    EXPECT_EQ(input, "Hello");
+}
+
+}  // namespace
+}  // namespace qzt38

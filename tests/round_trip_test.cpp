@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "qzt38/less_ambig.h"
+#include "reference_conversions.h"
+
+namespace qzt38 {
+namespace {
+
+// Every string over the 62 alphanumerics of up to three characters.
+TEST(RoundTrip, EveryShortAlphanumericString) {
+    auto check = [](std::string_view s) {
+        const std::string original(s);
+        ASSERT_EQ(DecodeFromLessAmbig(EncodeToLessAmbig(original)), original) << original;
+    };
+    check("");
+    char chars[3];
+    for (char a : sAlphaNum) {
+        chars[0] = a;
+        check({chars, 1});
+        for (char b : sAlphaNum) {
+            chars[1] = b;
+            check({chars, 2});
+            for (char c : sAlphaNum) {
+                chars[2] = c;
+                check({chars, 3});
+            }
+        }
+    }
+}
+
+// Draws strings from a chosen pool of bytes, so that both the accepting and
+// the refusing paths of each conversion are exercised at every length.
+class RandomStrings {
+public:
+    explicit RandomStrings(unsigned seed) : engine_(seed) {}
+
+    std::string From(std::string_view pool, std::size_t length) {
+        std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+        std::string s(length, '\0');
+        for (char& c : s) c = pool[pick(engine_)];
+        return s;
+    }
+    std::size_t Length(std::size_t most) { return std::uniform_int_distribution<std::size_t>(0, most)(engine_); }
+    std::size_t Index(std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(engine_); }
+
+private:
+    std::mt19937 engine_;
+};
+
+std::string AllBytes() {
+    std::string bytes(256, '\0');
+    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+    return bytes;
+}
+
+TEST(RoundTrip, RandomAlphanumericStringsUpToOneHundredThousand) {
+    RandomStrings random(38);
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{100000}}) {
+        const std::string original = random.From(sAlphaNum, length);
+        ASSERT_EQ(DecodeFromLessAmbig(EncodeToLessAmbig(original)), original);
+    }
+    for (int i = 0; i < 200; ++i) {
+        const std::string original = random.From(sAlphaNum, random.Length(100000));
+        ASSERT_EQ(DecodeFromLessAmbig(EncodeToLessAmbig(original)), original) << "length " << original.size();
+    }
+}
+
+// The table-driven conversions agree with the plain one on every kind of input.
+TEST(RoundTrip, AgreesWithThePlainAlgorithm) {
+    RandomStrings random(1438);
+    const std::string pools[] = {
+        std::string(sAlphaNum),
+        "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwyx",  // what a body may hold
+        "x3456789ABCDEFGHJKMKmnp",                            // many escape pairs, valid and not
+        AllBytes(),
+    };
+    for (const std::string& pool : pools) {
+        for (int i = 0; i < 2000; ++i) {
+            const std::size_t most = i % 100 == 0 ? 5000 : 12;
+            std::string s = random.From(pool, random.Length(most));
+            if (i % 7 == 0 && !s.empty()) s[random.Index(s.size())] = static_cast<char>(random.Index(256));
+            ASSERT_EQ(EncodeToLessAmbig(s), reference::Encode(s)) << s;
+            ASSERT_EQ(DecodeFromLessAmbig(s), reference::Decode(s)) << s;
+            const std::string framed = "p" + s + "p";
+            ASSERT_EQ(DecodeFromLessAmbig(framed), reference::Decode(framed)) << framed;
+        }
+    }
+}
+
+// Whatever decodes is a well-formed body: encoding the result gives it back.
+TEST(RoundTrip, DecodingAcceptsOnlyWellFormedBodies) {
+    RandomStrings random(7);
+    const std::string unacceptable = std::string(kUnacceptableInputPrefix) + "p";
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string body = random.From("x3456789ABCKMNpqwy0", random.Length(10));
+        const std::string text = "p" + body + "p";
+        const std::string decoded = DecodeFromLessAmbig(text);
+        if (decoded == unacceptable) continue;
+        ++accepted;
+        ASSERT_EQ(EncodeToLessAmbig(decoded), text);
+    }
+    EXPECT_GT(accepted, 100);
+}
+
+}  // namespace
+}  // namespace qzt38
