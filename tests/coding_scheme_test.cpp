@@ -23,8 +23,9 @@ TEST(CodingScheme, DerivesTheSetsFromTheConstants) {
 // Every escapable character, alone, against its pair; and each pair back.
 TEST(CodingScheme, EscapePairsFollowTheTable) {
     const std::vector<std::pair<char, std::string>> pairs = {
-        {'x', "x3"}, {'0', "x4"}, {'o', "x6"}, {'O', "x7"}, {'1', "x8"}, {'l', "x9"}, {'L', "xA"}, {'i', "xB"},
-        {'I', "xC"}, {'5', "xD"}, {'s', "xE"}, {'S', "xF"}, {'2', "xG"}, {'z', "xH"}, {'Z', "xJ"},
+        {'x', "x3"}, {'0', "x4"}, {'o', "x6"}, {'O', "x7"}, {'1', "x8"},
+        {'l', "x9"}, {'L', "xA"}, {'i', "xB"}, {'I', "xC"}, {'5', "xD"},
+        {'s', "xE"}, {'S', "xF"}, {'2', "xG"}, {'z', "xH"}, {'Z', "xJ"},
     };
     for (const auto& [character, pair] : pairs) {
         const std::string original(1, character);
@@ -42,7 +43,7 @@ void CountReport(std::string_view message) {
 }
 
 class ConsistencyGuard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gReports = 0;
         gLastReport.clear();
@@ -53,7 +54,7 @@ protected:
     // The shipped constants, but with the escape character among the ambiguous ones.
     static constexpr SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', sAlphaNum};
 
-private:
+  private:
     BrokenSchemeReaction previous_ = nullptr;
 };
 
@@ -87,9 +88,10 @@ TEST_F(ConsistencyGuard, WritesToStandardErrorWithoutAReaction) {
 }
 
 TEST(CodingScheme, GuardMessageIsTheSystemsText) {
-    EXPECT_EQ(kImpossibleSchemeMessage,
-              "You are attempting impossible coding scheme. sNotAllowed must not contain sEscChar. Program will "
-              "shut down.");
+    EXPECT_EQ(
+        kImpossibleSchemeMessage,
+        "You are attempting impossible coding scheme. sNotAllowed must not contain sEscChar. Program will "
+        "shut down.");
 }
 
 // A scheme whose pool is too small to give every escapable character a safe

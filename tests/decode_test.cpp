@@ -13,7 +13,9 @@ struct Example {
     std::string expected;
 };
 
-std::string Unacceptable(const std::string& schemeID) { return std::string(kUnacceptableInputPrefix) + schemeID; }
+std::string Unacceptable(const std::string& schemeID) {
+    return std::string(kUnacceptableInputPrefix) + schemeID;
+}
 
 TEST(DecodeFromLessAmbig, GivesBackTheOriginal) {
     const std::vector<Example> examples = {
@@ -90,7 +92,8 @@ TEST(DecodeFromLessAmbig, EveryByteValue) {
         const char c = static_cast<char>(value);
         EXPECT_EQ(DecodeFromLessAmbig(std::string(1, c)), "") << value;
         const std::string framed = std::string("p") + c + "p";
-        const std::string expected = allowed.find(c) != std::string::npos ? std::string(1, c) : Unacceptable("p");
+        const std::string expected =
+            allowed.find(c) != std::string::npos ? std::string(1, c) : Unacceptable("p");
         EXPECT_EQ(DecodeFromLessAmbig(framed), expected) << value;
     }
 }

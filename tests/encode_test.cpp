@@ -39,7 +39,15 @@ TEST(EncodeToLessAmbig, WritesTheLessAmbiguousText) {
 
 TEST(EncodeToLessAmbig, RefusesTheWholeInputForOneCharacterOutsideTheScheme) {
     const std::vector<std::string> inputs = {
-        "hello world", " abc", "abc ", "abc-123", "a.b", "abc\xe9", std::string("a\0b", 3), "\n", "Hello!",
+        "hello world",
+        " abc",
+        "abc ",
+        "abc-123",
+        "a.b",
+        "abc\xe9",
+        std::string("a\0b", 3),
+        "\n",
+        "Hello!",
         std::string(1000, 'a') + "_",
     };
     for (const std::string& input : inputs) EXPECT_EQ(EncodeToLessAmbig(input), kInvalid) << input;

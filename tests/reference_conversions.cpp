@@ -20,7 +20,9 @@ Sets DeriveSets() {
     return sets;
 }
 
-bool Occurs(const std::string& set, char c) { return set.find(c) != std::string::npos; }
+bool Occurs(const std::string& set, char c) {
+    return set.find(c) != std::string::npos;
+}
 
 }  // namespace
 

@@ -34,7 +34,7 @@ TEST(RoundTrip, EveryShortAlphanumericString) {
 // Draws strings from a chosen pool of bytes, so that both the accepting and
 // the refusing paths of each conversion are exercised at every length.
 class RandomStrings {
-public:
+  public:
     explicit RandomStrings(unsigned seed) : engine_(seed) {}
 
     std::string From(std::string_view pool, std::size_t length) {
@@ -43,10 +43,14 @@ public:
         for (char& c : s) c = pool[pick(engine_)];
         return s;
     }
-    std::size_t Length(std::size_t most) { return std::uniform_int_distribution<std::size_t>(0, most)(engine_); }
-    std::size_t Index(std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(engine_); }
+    std::size_t Length(std::size_t most) {
+        return std::uniform_int_distribution<std::size_t>(0, most)(engine_);
+    }
+    std::size_t Index(std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(engine_);
+    }
 
-private:
+  private:
     std::mt19937 engine_;
 };
 
@@ -74,7 +78,7 @@ TEST(RoundTrip, AgreesWithThePlainAlgorithm) {
     const std::string pools[] = {
         std::string(sAlphaNum),
         "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwyx",  // what a body may hold
-        "x3456789ABCDEFGHJKMKmnp",                            // many escape pairs, valid and not
+        "x3456789ABCDEFGHJKMKmnp",                           // many escape pairs, valid and not
         AllBytes(),
     };
     for (const std::string& pool : pools) {

@@ -3,7 +3,9 @@
 namespace qzt38::detail {
 namespace {
 
-std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
+std::uint8_t Byte(char c) {
+    return static_cast<std::uint8_t>(c);
+}
 
 }  // namespace
 

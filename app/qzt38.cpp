@@ -1,0 +1,15 @@
+// program qzt38
+#include "broken_scheme_report.h"
+#include "qzt38/coding_scheme.h"
+#include "qzt38u1.h"
+#include "vcl/startup.h"
+
+int main(int argc, char* argv[]) {
+    const vcl::TPlatformLifetime platform(argc, argv);
+    qzt38::SetBrokenSchemeReaction(ReportBrokenScheme);
+
+    Application->Initialize();
+    Application->CreateForm(QZT38f1);
+    Application->Run();
+    return 0;
+}

@@ -1,0 +1,177 @@
+// The form, the application object and the message boxes.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "vcl/controls.h"
+#include "vcl/design.h"
+
+class QWidget;
+
+namespace vcl {
+
+class TApplication;
+
+class TForm : public TObject {
+  public:
+    // The toolkit side of the form, known to the layer alone.
+    class WindowImpl;
+
+    explicit TForm(TApplication* Owner);
+    ~TForm() override;
+
+    TProperty<String> Caption;
+    TNotifyEvent OnCreate;
+
+    // Closes the window; closing the main form ends the program.
+    void Close();
+
+    // The factor by which design pixels are scaled: at least 1, and enough
+    // that the font's text height and every fixed-size caption fit.
+    double ScaleFactor() const { return scale_; }
+    int Scaled(int designPixels) const;
+    // The toolkit font of the form and its controls.
+    const TFontDesign& FontDesign() const { return font_; }
+    TColor Color() const { return color_; }
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+    QWidget* Window() const;
+    QWidget* Client() const;
+
+    // Builds the controls from `design`, binds their events to `form`'s
+    // methods, then runs OnCreate. Called by TApplication::CreateForm.
+    template <class TFormClass>
+    void Build(TFormClass& form, const TFormDesign<TFormClass>& design);
+
+  protected:
+    template <class TControlClass>
+    TControlClass* Add(const String& name) {
+        auto control = std::make_unique<TControlClass>(this, name);
+        TControlClass* raw = control.get();
+        controls_.push_back(std::move(control));
+        return raw;
+    }
+
+  private:
+    friend class TApplication;
+    void ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
+                           const TFontDesign& font, int designTextHeight);
+    void FinishBuild();  // scale, tab order, then OnCreate
+    void RaiseCreate();
+
+    TApplication* owner_;
+    std::unique_ptr<WindowImpl> window_;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    TFontDesign font_;
+    TColor color_ = clBtnFace;
+    int designTextHeight_ = 13;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    double scale_ = 1.0;
+};
+
+class TApplication : public TObject {
+  public:
+    // `Title` is the executable's name, as the platform forms it.
+    explicit TApplication(String Title);
+    ~TApplication() override;
+
+    const String& Title() const { return title_; }
+    TForm* MainForm() const { return mainForm_; }
+
+    void Initialize();
+
+    // Creates a form owned by the application, stores it in `Reference`,
+    // builds it from its design and runs its OnCreate. The first form
+    // created becomes the main form.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& Reference) {
+        auto form = std::make_unique<TFormClass>(this);
+        Reference = form.get();
+        TFormClass* raw = form.get();
+        forms_.push_back(std::move(form));
+        if (mainForm_ == nullptr) mainForm_ = raw;
+        raw->Build(*raw, TFormClass::Design());
+    }
+
+    // Shows the main form and runs the message loop until the quit request.
+    void Run();
+    // Posts the quit request and returns at once.
+    void Terminate();
+
+    // Shows the error that escaped an event handler in the error message box.
+    void ShowException(const String& Message);
+
+    // Destroys every form: the application's shutdown, usable by tests.
+    void DestroyForms();
+
+  private:
+    String title_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+};
+
+// The one application object, created by the platform before the program's
+// main block runs (see startup.h).
+extern TApplication* Application;
+
+// Runs an event handler. An error that escapes the outermost handler is shown
+// in the error message box and the program goes on; handlers run from inside
+// it let their errors pass outward, so the outer handler stops too. Returns
+// false when the handler was stopped by an error.
+bool DispatchEvent(const std::function<void()>& handler);
+
+// The simple message box: the text, the application title as caption, no
+// icon, one OK button. Waits until the user closes it.
+void ShowMessage(const String& Msg);
+
+enum class TMessageBoxKind { Message, Error };
+using TMessageBoxPresenter =
+    std::function<void(TMessageBoxKind kind, const String& caption, const String& text)>;
+// Replaces how message boxes are shown (tests record them instead of
+// blocking); an empty presenter restores the real boxes.
+TMessageBoxPresenter SetMessageBoxPresenter(TMessageBoxPresenter presenter);
+
+template <class TFormClass>
+void TForm::Build(TFormClass& form, const TFormDesign<TFormClass>& design) {
+    ApplyFormSettings(design.Caption, design.Left, design.Top, design.Width, design.Height, design.Color,
+                      design.Font, design.DesignTextHeight);
+    for (const TControlDesign<TFormClass>& item : design.Controls) {
+        std::visit(
+            [&](auto field) {
+                using TControlClass = std::remove_pointer_t<std::remove_reference_t<decltype(form.*field)>>;
+                TControlClass* control = Add<TControlClass>(item.Name);
+                form.*field = control;
+                control->SetBounds(item.Left, item.Top, item.Width, item.Height);
+                control->SetTabOrder(item.TabOrder);
+                if (item.FontColor) control->Font->Color = *item.FontColor;
+                if constexpr (std::is_same_v<TControlClass, TLabel>) {
+                    control->SetAutoSize(item.AutoSize);
+                    control->SetAlignment(item.Alignment);
+                    control->Color = item.Color.value_or(color_);
+                    control->Caption = item.Caption;
+                } else if constexpr (std::is_same_v<TControlClass, TEdit>) {
+                    control->Text = item.Caption;
+                    if (item.OnChange)
+                        control->OnChange = [&form, h = item.OnChange](TObject* s) { (form.*h)(s); };
+                    if (item.OnKeyPress) {
+                        control->OnKeyPress = [&form, h = item.OnKeyPress](TObject* s, char32_t& k) {
+                            (form.*h)(s, k);
+                        };
+                    }
+                } else if constexpr (std::is_same_v<TControlClass, TButton>) {
+                    control->Caption = item.Caption;
+                    if (item.OnClick)
+                        control->OnClick = [&form, h = item.OnClick](TObject* s) { (form.*h)(s); };
+                } else {
+                    control->SetReadOnly(item.ReadOnly);
+                    control->Lines = item.Lines;
+                }
+            },
+            item.Field);
+    }
+    if (design.OnCreate) OnCreate = [&form, h = design.OnCreate](TObject* s) { (form.*h)(s); };
+    FinishBuild();
+}
+
+}  // namespace vcl

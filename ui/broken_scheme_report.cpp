@@ -1,0 +1,10 @@
+#include "broken_scheme_report.h"
+
+#include <string>
+
+#include "vcl/forms.h"
+
+void ReportBrokenScheme(std::string_view message) {
+    vcl::ShowMessage(std::string(message));
+    vcl::Application->Terminate();
+}

@@ -1,0 +1,7 @@
+// How the window reports a coding scheme that cannot work: the simple message
+// box, then the request to end the program once the current event is handled.
+#pragma once
+
+#include <string_view>
+
+void ReportBrokenScheme(std::string_view message);
