@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program. The window itself is not built yet; this builds the core.
+# Installs what the program needs, builds it, and starts the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/ensure-packages.sh cmake make g++ libgtest-dev
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "$(nproc)"
-echo "The window program is not built yet: only the conversion core and its tests exist so far." >&2
-exit 1
+bash scripts/ensure-packages.sh cmake make g++ pkg-config qt6-base-dev libxcb1-dev fonts-liberation
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQZT38_BUILD_TESTS=OFF
+cmake --build build/release -j "$(nproc)" --target qzt38
+exec build/release/app/qzt38

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/ensure-packages.sh \
-  cmake make g++ libgtest-dev libbenchmark-dev
+  cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
+  qt6-base-dev libxcb1-dev fonts-liberation \
+  xvfb openbox xdotool x11-utils imagemagick
 
 jobs=$(nproc)
 run_suite() {

@@ -24,6 +24,8 @@ constexpr int kButtonCaptionPadding = 6;
 
 TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    client_->setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(client_);
     client_->setAutoFillBackground(true);

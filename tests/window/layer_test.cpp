@@ -1,0 +1,297 @@
+// The widget layer's guarantees, on a small form of its own.
+#include <QClipboard>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+#include "qt_bridge.h"
+#include "vcl/startup.h"
+#include "window_fixture.h"
+
+using namespace vcl;
+
+class TLayerTestForm : public TForm {
+public:
+    explicit TLayerTestForm(TApplication* Owner) : TForm(Owner) {}
+    static const TFormDesign<TLayerTestForm>& Design();
+
+    TEdit* eField = nullptr;
+    TButton* buAct = nullptr;
+    TLabel* laOut = nullptr;
+    TLabel* laFixed = nullptr;
+
+    void FormCreate(TObject*) {
+        controlsAtCreate = eField != nullptr && buAct != nullptr && eField->Text.Get() == "design text";
+        changesBeforeCreate = changes;
+        eField->Text = "created";
+        if (throwInCreate) throw std::runtime_error("create failed");
+        laOut->Caption = "after create";
+    }
+    void eFieldChange(TObject* Sender) {
+        ++changes;
+        textSeenByChange = eField->Text;
+        senderOk = Sender == eField;
+        if (throwInChange) throw std::runtime_error("change failed");
+    }
+    void eFieldKeyPress(TObject*, char32_t& Key) {
+        keys.push_back(Key);
+        if (onKey) onKey(Key);
+    }
+    void buActClick(TObject*) {
+        ++clicks;
+        if (onAct) onAct();
+    }
+
+    static inline bool throwInCreate = false;
+    bool throwInChange = false;
+    bool controlsAtCreate = false;
+    int changesBeforeCreate = -1;
+    int changes = 0;
+    int clicks = 0;
+    bool senderOk = false;
+    std::string textSeenByChange;
+    std::vector<char32_t> keys;
+    std::function<void(char32_t&)> onKey;
+    std::function<void()> onAct;
+};
+
+const TFormDesign<TLayerTestForm>& TLayerTestForm::Design() {
+    using F = TLayerTestForm;
+    using Control = TControlDesign<F>;
+    static const TFormDesign<F> design{
+        .Caption = "layer test",
+        .Left = 10, .Top = 20, .Width = 400, .Height = 200,
+        .Font = TFontDesign{.Name = "MS Sans Serif", .Height = -11, .Color = clWindowText},
+        .OnCreate = &F::FormCreate,
+        .Controls = {
+            Control{.Field = &F::eField, .Name = "eField", .Left = 8, .Top = 8, .Width = 300, .Height = 21,
+                    .Caption = "design text", .TabOrder = 0, .OnChange = &F::eFieldChange,
+                    .OnKeyPress = &F::eFieldKeyPress},
+            Control{.Field = &F::buAct, .Name = "buAct", .Left = 8, .Top = 40, .Width = 100, .Height = 25,
+                    .Caption = "Act", .TabOrder = 1, .OnClick = &F::buActClick},
+            Control{.Field = &F::laOut, .Name = "laOut", .Left = 8, .Top = 80, .Width = 10, .Height = 13,
+                    .Caption = "out"},
+            Control{.Field = &F::laFixed, .Name = "laFixed", .Left = 8, .Top = 100, .Width = 200, .Height = 13,
+                    .Caption = "fixed", .AutoSize = false, .Alignment = taCenter, .Color = clBtnFace},
+        },
+    };
+    return design;
+}
+
+using LayerTest = FormTest<TLayerTestForm>;
+
+TEST_F(LayerTest, BuildsEveryControlBeforeOnCreateAndThenRunsIt) {
+    EXPECT_TRUE(form->controlsAtCreate);
+    EXPECT_EQ(form->changesBeforeCreate, 0);  // design texts raise no change event
+    EXPECT_EQ(form->changes, 1);              // the change made by FormCreate does, at once
+    EXPECT_EQ(form->textSeenByChange, "created");
+    EXPECT_EQ(form->laOut->Caption.Get(), "after create");
+    EXPECT_EQ(Application->MainForm(), form);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LayerTest, SettingTextRaisesChangeOnceAndOnlyWhenItDiffers) {
+    form->changes = 0;
+    form->eField->Text = "created";
+    EXPECT_EQ(form->changes, 0);
+    form->eField->Text = "other";
+    EXPECT_EQ(form->changes, 1);
+    EXPECT_EQ(form->textSeenByChange, "other");
+    EXPECT_TRUE(form->senderOk);
+    form->eField->Text = "";
+    EXPECT_EQ(form->changes, 2);
+}
+
+TEST_F(LayerTest, EditingByKeyboardRaisesChangeEveryTime) {
+    QLineEdit* edit = EditOf(form->eField);
+    edit->setFocus();
+    form->eField->Text = "";
+    form->changes = 0;
+    QTest::keyClicks(edit, "ab");
+    EXPECT_EQ(form->changes, 2);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(form->changes, 3);
+    EXPECT_EQ(form->eField->Text.Get(), "a");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);  // undo
+    EXPECT_EQ(form->changes, 4);
+    EXPECT_EQ(form->eField->Text.Get(), "ab");
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->changes, 5);
+    EXPECT_EQ(form->eField->Text.Get(), "abXY");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);  // cut
+    EXPECT_EQ(form->changes, 6);
+    EXPECT_EQ(form->eField->Text.Get(), "");
+}
+
+TEST_F(LayerTest, TextIsTheUtf8BytesOfWhatTheFieldShows) {
+    TypeText(EditOf(form->eField), QString::fromUtf8("\xc3\xa9\xe2\x82\xac"));
+    EXPECT_EQ(form->eField->Text.Get(), "created\xc3\xa9\xe2\x82\xac");
+    form->eField->Text = "caf\xc3\xa9 ";
+    EXPECT_EQ(EditOf(form->eField)->text(), QString::fromUtf8("caf\xc3\xa9 "));
+}
+
+TEST_F(LayerTest, KeyPressSeesEveryCharacterBeforeTheField) {
+    QLineEdit* edit = EditOf(form->eField);
+    form->eField->Text = "";
+    std::string textAtKey;
+    form->onKey = [&](char32_t&) { textAtKey = form->eField->Text; };
+    QTest::keyClicks(edit, "q");
+    EXPECT_EQ(textAtKey, "");  // the field had not yet taken the character
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form->keys, (std::vector<char32_t>{U'q', 13, 13}));
+    EXPECT_EQ(form->eField->Text.Get(), "q");  // Enter leaves the text alone
+}
+
+TEST_F(LayerTest, KeyPressHandlerMaySwallowOrReplaceTheCharacter) {
+    QLineEdit* edit = EditOf(form->eField);
+    form->eField->Text = "";
+    form->onKey = [](char32_t& key) {
+        if (key == U'a') key = 0;
+        if (key == U'b') key = U'c';
+    };
+    QTest::keyClicks(edit, "abd");
+    EXPECT_EQ(form->eField->Text.Get(), "cd");
+}
+
+TEST_F(LayerTest, EditFieldHasNoLengthLimit) {
+    const QString big(1 << 20, QLatin1Char('k'));
+    QApplication::clipboard()->setText(big);
+    QLineEdit* edit = EditOf(form->eField);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->eField->Text.Get().size(), std::size_t{1} << 20);
+    const std::string bigger(3 << 20, 'm');
+    form->eField->Text = bigger;
+    EXPECT_EQ(form->eField->Text.Get(), bigger);
+}
+
+TEST_F(LayerTest, ButtonAnswersMouseSpaceAndEnter) {
+    QPushButton* button = ButtonOf(form->buAct);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(form->clicks, 1);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(form->clicks, 2);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(form->clicks, 3);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form->clicks, 4);
+    EXPECT_FALSE(button->isDefault());
+    QTest::keyClick(EditOf(form->eField), Qt::Key_Return);  // Enter in a field presses no button
+    EXPECT_EQ(form->clicks, 4);
+}
+
+TEST_F(LayerTest, ErrorInAHandlerIsShownAndTheWindowGoesOn) {
+    form->onAct = [&] {
+        form->laOut->Caption = "step one";
+        throw std::runtime_error("Something went wrong");
+    };
+    QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, TMessageBoxKind::Error);
+    EXPECT_EQ(boxes[0].caption, Application->Title());
+    EXPECT_EQ(boxes[0].text, "Something went wrong");
+    EXPECT_EQ(form->laOut->Caption.Get(), "step one");
+    form->onAct = nullptr;
+    QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton);
+    EXPECT_EQ(form->clicks, 2);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// An error in a change event raised by a handler stops that handler too, and
+// is shown once.
+TEST_F(LayerTest, ErrorInANestedHandlerStopsTheOuterOne) {
+    form->throwInChange = true;
+    form->onAct = [&] {
+        form->eField->Text = "new";
+        form->laOut->Caption = "not reached";
+    };
+    QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "change failed");
+    EXPECT_EQ(form->eField->Text.Get(), "new");
+    EXPECT_EQ(form->laOut->Caption.Get(), "after create");
+}
+
+TEST_F(LayerTest, TerminateLetsTheRunningHandlerFinish) {
+    bool stepsAfterTerminate = false;
+    form->onAct = [&] {
+        Application->Terminate();
+        form->laOut->Caption = "finished";
+        stepsAfterTerminate = true;
+    };
+    QTimer::singleShot(0, [&] { QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton); });
+    Application->Run();  // returns once the quit request is taken
+    EXPECT_TRUE(stepsAfterTerminate);
+    EXPECT_EQ(form->laOut->Caption.Get(), "finished");
+}
+
+TEST_F(LayerTest, ClosingTheMainWindowEndsTheLoop) {
+    QTimer::singleShot(0, [&] { form->Window()->close(); });
+    Application->Run();
+    EXPECT_FALSE(form->Window()->isVisible());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LayerTest, LabelsSizeToTheirCaptionUnlessAutoSizeIsOff) {
+    QLabel* out = LabelOf(form->laOut);
+    form->laOut->Caption = "a longer caption than before";
+    EXPECT_EQ(out->width(), out->fontMetrics().horizontalAdvance(out->text()));
+    EXPECT_EQ(out->height(), out->fontMetrics().height());
+    QLabel* fixed = LabelOf(form->laFixed);
+    form->laFixed->Caption = "x";
+    EXPECT_EQ(fixed->width(), form->Scaled(200));
+    EXPECT_TRUE(fixed->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(fixed->autoFillBackground());
+}
+
+TEST_F(LayerTest, FontColourRepaintsTheCaptionInIt) {
+    form->laOut->Font->Color = clGreen;
+    EXPECT_EQ(TextColorOf(form->laOut), QColor(0, 128, 0));
+    form->laOut->Font->Color = clRed;
+    EXPECT_EQ(TextColorOf(form->laOut), QColor(255, 0, 0));
+    form->laOut->Font->Color = clWindow;
+    EXPECT_EQ(TextColorOf(form->laOut), QApplication::palette().color(QPalette::Base));
+}
+
+TEST(LayerColours, MapRgbAndSystemColours) {
+    EXPECT_EQ(qt::ToQColor(0x00332211), QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(qt::ToQColor(clBlack), QColor(0, 0, 0));
+    const QPalette palette = QApplication::palette();
+    EXPECT_EQ(qt::ToQColor(clWindow), palette.color(QPalette::Base));
+    EXPECT_EQ(qt::ToQColor(clWindowText), palette.color(QPalette::Text));
+    EXPECT_EQ(qt::ToQColor(clBtnFace), palette.color(QPalette::Button));
+}
+
+TEST(LayerTitle, IsFormedFromTheExecutablesName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"qzt38", "qzt38"},
+        {"/usr/local/bin/qzt38", "qzt38"},
+        {"QZT38.bin", "Qzt38"},
+        {"./build/QzT38.tar.gz", "Qzt38"},
+        {"Tool", "Tool"},
+    };
+    for (const auto& [path, title] : cases) EXPECT_EQ(DefaultTitleFor(path), title) << path;
+}
+
+class LayerCreateErrorTest : public ::testing::Test {};
+
+TEST_F(LayerCreateErrorTest, ErrorInOnCreateIsShownAndTheFormIsStillMade) {
+    std::vector<RecordedBox> boxes;
+    SetMessageBoxPresenter([&](TMessageBoxKind kind, const std::string& caption, const std::string& text) {
+        boxes.push_back({kind, caption, text});
+    });
+    TLayerTestForm::throwInCreate = true;
+    TLayerTestForm* form = nullptr;
+    Application->CreateForm(form);
+    TLayerTestForm::throwInCreate = false;
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "create failed");
+    EXPECT_EQ(form->eField->Text.Get(), "created");          // the step before the error
+    EXPECT_EQ(form->laOut->Caption.Get(), "out");            // the step after it is not done
+    Application->DestroyForms();
+    SetMessageBoxPresenter(nullptr);
+}

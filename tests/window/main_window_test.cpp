@@ -1,0 +1,295 @@
+// The main window on the real widgets: its design, its handlers and the
+// round-trip check, as a user drives them.
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "broken_scheme_report.h"
+#include "qt_bridge.h"
+#include "qzt38/less_ambig.h"
+#include "qzt38u1.h"
+#include "window_fixture.h"
+
+namespace {
+
+const std::string kVersionCaption = "QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b";
+const std::string kNeutral = "- - -";
+const std::string kMatch = "Both encode and decode seem to be working";
+const std::string kMismatch = "There is a problem with encode and/or decode";
+const std::string kUnacceptableP = std::string(qzt38::kUnacceptableInputPrefix) + "p";
+
+class MainWindowTest : public FormTest<TQZT38f1> {
+protected:
+    TQZT38f1*& Reference() override { return QZT38f1; }
+    void TypeInto(TEdit* edit, const QString& text) { TypeText(EditOf(edit), text); }
+    void PressEnterIn(TEdit* edit) { QTest::keyClick(EditOf(edit), Qt::Key_Return); }
+    void Click(TButton* button) { QTest::mouseClick(ButtonOf(button), Qt::LeftButton); }
+
+    enum class Check { Neutral, Match, Mismatch };
+    void ExpectCheck(Check state) {
+        const QColor color = TextColorOf(form->laCheckMatch);
+        switch (state) {
+            case Check::Neutral:
+                EXPECT_EQ(form->laCheckMatch->Caption.Get(), kNeutral);
+                EXPECT_EQ(color, QApplication::palette().color(QPalette::Base));
+                break;
+            case Check::Match:
+                EXPECT_EQ(form->laCheckMatch->Caption.Get(), kMatch);
+                EXPECT_EQ(color, QColor(0, 128, 0));
+                break;
+            case Check::Mismatch:
+                EXPECT_EQ(form->laCheckMatch->Caption.Get(), kMismatch);
+                EXPECT_EQ(color, QColor(255, 0, 0));
+                break;
+        }
+    }
+};
+
+TEST_F(MainWindowTest, StartsAsDesignedAfterFormCreate) {
+    EXPECT_EQ(QZT38f1, form);
+    EXPECT_EQ(form->Caption.Get(), kVersionCaption);
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "");
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), "eLessAmbig");
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "eOrigFrmLessAmbig");
+    ExpectCheck(Check::Neutral);
+    EXPECT_EQ(form->laAmbidOrig->Caption.Get(),
+              "1) Enter an Ambiguous Original. Then click \"Convert Original...\" button, or press the \"enter\" key.");
+    EXPECT_EQ(form->laLessAmib->Caption.Get(), "Less ambiguous alternative");
+    EXPECT_EQ(form->laAmbigFrmLessAmbig->Caption.Get(), "Ambiguous regenerated from less ambiguous");
+    EXPECT_EQ(form->buToLessAmbig->Caption.Get(), "2) Convert Original to Less Ambiguous");
+    EXPECT_EQ(form->buToOriginal->Caption.Get(),
+              "3) Convert from Less Ambiguous back to Ambiguous version. Check will be made for match with original.");
+    EXPECT_EQ(form->buQuit->Caption.Get(), "Quit");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, MemoHoldsItsEightLinesReadOnly) {
+    const std::vector<std::string> lines = form->Memo1->Lines;
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0].back(), ' ');
+    EXPECT_EQ(lines[1], "typefaces, 0s and O's are hard to distinguish.");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "The code presented here converts ANY string to one with less ambiguity.");
+    EXPECT_EQ(lines[5], "And the complementary function is also provided.");
+    EXPECT_EQ(lines[7].rfind("https://", 0), 0u);
+    auto* memo = static_cast<QPlainTextEdit*>(form->Memo1->Widget());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QTest::keyClicks(memo, "typed");
+    EXPECT_EQ(std::vector<std::string>(form->Memo1->Lines), lines);
+}
+
+TEST_F(MainWindowTest, TabOrderAndFirstFocusFollowTheDesign) {
+    form->Window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Window()));
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1->Widget());
+    const std::vector<QWidget*> order = {
+        form->Memo1->Widget(),      form->eAmbigOrig->Widget(), form->buToLessAmbig->Widget(),
+        form->buToOriginal->Widget(), form->eLessAmbig->Widget(), form->buQuit->Widget(),
+        form->eOrigFrmLessAmbig->Widget(), form->Memo1->Widget(),
+    };
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "tab " << i;
+    }
+    // Tab into a field selects its whole text.
+    while (QApplication::focusWidget() != form->eLessAmbig->Widget()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(EditOf(form->eLessAmbig)->selectedText(), QStringLiteral("eLessAmbig"));
+}
+
+// Every caption fits its control at the scale in use, with the button's padding.
+TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
+    EXPECT_GE(form->ScaleFactor(), 1.0);
+    for (TButton* button : {form->buToLessAmbig, form->buToOriginal, form->buQuit}) {
+        const QPushButton* widget = ButtonOf(button);
+        EXPECT_LE(widget->fontMetrics().horizontalAdvance(widget->text()) + 12, widget->width()) << button->Name();
+        EXPECT_GE(widget->height(), widget->fontMetrics().height() + 4) << button->Name();
+    }
+    QLabel* check = LabelOf(form->laCheckMatch);
+    for (const std::string& caption : {kMatch, kMismatch}) {
+        form->laCheckMatch->Caption = caption;
+        EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), check->width()) << caption;
+    }
+    for (TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig}) {
+        EXPECT_GE(EditOf(edit)->height(), EditOf(edit)->fontMetrics().height() + 4);
+    }
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheDesignPutsThem) {
+    struct Placement {
+        TControl* control;
+        int left, top, width;
+    };
+    const Placement placements[] = {
+        {form->Memo1, 12, 24, 650},          {form->eAmbigOrig, 12, 120, 650},   {form->buToLessAmbig, 8, 176, 217},
+        {form->eLessAmbig, 12, 224, 650},    {form->buToOriginal, 8, 280, 529},  {form->eOrigFrmLessAmbig, 12, 328, 650},
+        {form->laCheckMatch, 144, 360, 329}, {form->buQuit, 536, 360, 75},       {form->laAmbidOrig, 24, 96, -1},
+    };
+    for (const Placement& p : placements) {
+        const QRect geometry = p.control->Widget()->geometry();
+        EXPECT_EQ(geometry.left(), form->Scaled(p.left)) << p.control->Name();
+        EXPECT_EQ(geometry.top(), form->Scaled(p.top)) << p.control->Name();
+        if (p.width > 0) {
+            EXPECT_EQ(geometry.width(), form->Scaled(p.width)) << p.control->Name();
+        }
+    }
+    EXPECT_EQ(form->Window()->pos(), QPoint(25, 105));
+    // A window smaller than its controls scrolls rather than squeezing them.
+    form->Window()->resize(300, 200);
+    EXPECT_EQ(form->buQuit->Widget()->geometry().left(), form->Scaled(536));
+}
+
+TEST_F(MainWindowTest, EnterInTheEmptyFieldGivesPpAndThenAMatch) {
+    PressEnterIn(form->eAmbigOrig);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), "pp");
+    ExpectCheck(Check::Neutral);
+    Click(form->buToOriginal);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "");
+    ExpectCheck(Check::Match);
+}
+
+TEST_F(MainWindowTest, ConvertingBackStraightAfterStartIsAMismatch) {
+    Click(form->buToOriginal);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), qzt38::DecodeFromLessAmbig("eLessAmbig"));
+    ExpectCheck(Check::Mismatch);
+}
+
+TEST_F(MainWindowTest, RoundTripByButtonsTurnsGreen) {
+    TypeInto(form->eAmbigOrig, "Hello0OIl1");
+    Click(form->buToLessAmbig);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::EncodeToLessAmbig("Hello0OIl1"));
+    Click(form->buToOriginal);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "Hello0OIl1");
+    ExpectCheck(Check::Match);
+    Click(form->buToOriginal);  // a second press changes nothing
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "Hello0OIl1");
+    ExpectCheck(Check::Match);
+}
+
+TEST_F(MainWindowTest, ACaseChangeMadeByHandIsAMismatch) {
+    TypeInto(form->eAmbigOrig, "a");
+    PressEnterIn(form->eAmbigOrig);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), "pap");
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "a");
+    EditOf(form->eLessAmbig)->selectAll();
+    TypeInto(form->eLessAmbig, "pAp");
+    ExpectCheck(Check::Neutral);  // typing in eLessAmbig moves nothing
+    Click(form->buToOriginal);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "A");
+    ExpectCheck(Check::Mismatch);
+}
+
+TEST_F(MainWindowTest, ABlankGivesTheInvalidInputTextAndAMismatch) {
+    TypeInto(form->eAmbigOrig, "hello world");
+    PressEnterIn(form->eAmbigOrig);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::kInvalidInputText);
+    Click(form->buToOriginal);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), kUnacceptableP);
+    ExpectCheck(Check::Mismatch);
+}
+
+TEST_F(MainWindowTest, TypingAfterAMatchIsNeutralAtOnceAndKeepsTheOldTexts) {
+    TypeInto(form->eAmbigOrig, "key");
+    PressEnterIn(form->eAmbigOrig);
+    Click(form->buToOriginal);
+    ExpectCheck(Check::Match);
+    TypeInto(form->eAmbigOrig, "s");
+    ExpectCheck(Check::Neutral);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), "pkeyp");
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "key");
+    Click(form->buToOriginal);  // compares the old decoding with the new text
+    ExpectCheck(Check::Mismatch);
+}
+
+TEST_F(MainWindowTest, RepeatedEnterGivesTheSameTextAndLeavesTheLabel) {
+    TypeInto(form->eAmbigOrig, "x1");
+    PressEnterIn(form->eAmbigOrig);
+    Click(form->buToOriginal);
+    ExpectCheck(Check::Match);
+    for (int i = 0; i < 3; ++i) {
+        PressEnterIn(form->eAmbigOrig);
+        EXPECT_EQ(form->eLessAmbig->Text.Get(), "px3x8p");
+        ExpectCheck(Check::Match);
+    }
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "x1");
+}
+
+TEST_F(MainWindowTest, TextTypedIntoTheResultFieldNeverCounts) {
+    TypeInto(form->eAmbigOrig, "abc");
+    PressEnterIn(form->eAmbigOrig);
+    EditOf(form->eOrigFrmLessAmbig)->selectAll();
+    TypeInto(form->eOrigFrmLessAmbig, "something else");
+    ExpectCheck(Check::Neutral);
+    Click(form->buToOriginal);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "abc");
+    ExpectCheck(Check::Match);
+}
+
+TEST_F(MainWindowTest, TheUnacceptableInputTextRoundTripsToAMatch) {
+    form->eAmbigOrig->Text = kUnacceptableP;
+    PressEnterIn(form->eAmbigOrig);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::kInvalidInputText);
+    Click(form->buToOriginal);
+    ExpectCheck(Check::Match);
+}
+
+TEST_F(MainWindowTest, AnEmptyLessAmbiguousFieldIsDecodedLikeAnyOther) {
+    form->eLessAmbig->Text = "";
+    Click(form->buToOriginal);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), std::string(qzt38::kUnacceptableInputPrefix));
+    ExpectCheck(Check::Mismatch);
+}
+
+TEST_F(MainWindowTest, APastedMegabyteRoundTripsWhole) {
+    std::string big;
+    for (std::size_t i = 0; big.size() < (std::size_t{1} << 20); ++i) big += qzt38::sAlphaNum[i * 7 % 62];
+    QApplication::clipboard()->setText(QString::fromStdString(big));
+    QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), big);
+    PressEnterIn(form->eAmbigOrig);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::EncodeToLessAmbig(big));
+    Click(form->buToOriginal);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), big);
+    ExpectCheck(Check::Match);
+}
+
+TEST_F(MainWindowTest, NonAsciiTypedTextIsKeptAndRefused) {
+    TypeInto(form->eAmbigOrig, QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "caf\xc3\xa9");
+    PressEnterIn(form->eAmbigOrig);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::kInvalidInputText);
+}
+
+TEST_F(MainWindowTest, QuitEndsTheMessageLoopWithoutAQuestion) {
+    QTimer::singleShot(0, [&] { Click(form->buQuit); });
+    form->Window()->show();
+    vcl::Application->Run();
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A broken coding scheme is reported in the simple message box, the program
+// is asked to end, and the handler that met it still finishes.
+TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
+    const auto previous = qzt38::SetBrokenSchemeReaction(ReportBrokenScheme);
+    constexpr qzt38::SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', qzt38::sAlphaNum};
+    form->buToLessAmbig->OnClick = [&](TObject*) {
+        form->eLessAmbig->Text = qzt38::EncodeToLessAmbigUsing(kBroken, "Hello");
+        form->laCheckMatch->Caption = "handler finished";
+    };
+    QTimer::singleShot(0, [&] { Click(form->buToLessAmbig); });
+    vcl::Application->Run();
+    qzt38::SetBrokenSchemeReaction(previous);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, vcl::TMessageBoxKind::Message);
+    EXPECT_EQ(boxes[0].caption, vcl::Application->Title());
+    EXPECT_EQ(boxes[0].text, qzt38::kImpossibleSchemeMessage);
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), "pHexAxAx7p");
+    EXPECT_EQ(form->laCheckMatch->Caption.Get(), "handler finished");
+}
+
+}  // namespace
