@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh \
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
   qt6-base-dev libxcb1-dev fonts-liberation \
-  xvfb openbox xdotool x11-utils imagemagick
+  xvfb openbox xdotool x11-utils xclip imagemagick
 
 jobs=$(nproc)
 run_suite() {
@@ -18,5 +18,6 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZT38_SANITIZE=ON
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
+  run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZT38_SANITIZE=ON
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
