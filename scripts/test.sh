@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh \
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
   qt6-base-dev libxcb1-dev fonts-liberation \
-  xvfb openbox xdotool x11-utils xclip imagemagick
+  xvfb openbox xdotool x11-utils xclip imagemagick time
 
 jobs=$(nproc)
 run_suite() {
