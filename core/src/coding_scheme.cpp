@@ -1,5 +1,6 @@
 #include "qzt38/coding_scheme.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 
@@ -28,9 +29,11 @@ CodingScheme SetUpScheme(const SchemeConstants& constants) {
     scheme.sEscapable.push_back(constants.escChar);
     scheme.sEscapable.append(constants.notAllowed);
 
+    std::array<bool, 256> escapable{};
+    for (char c : scheme.sEscapable) escapable[static_cast<unsigned char>(c)] = true;
     scheme.sAllowed.reserve(constants.alphaNum.size());
     for (char c : constants.alphaNum) {
-        if (scheme.sEscapable.find(c) == std::string::npos) scheme.sAllowed.push_back(c);
+        if (!escapable[static_cast<unsigned char>(c)]) scheme.sAllowed.push_back(c);
     }
 
     if (IsBrokenScheme(constants)) {

@@ -21,7 +21,7 @@ EncodeTable BuildEncodeTable(const CodingScheme& scheme) {
     const std::size_t pairs = std::min(scheme.sEscapable.size(), scheme.sAllowed.size());
     for (std::size_t n = 0; n < pairs; ++n) {
         const std::uint8_t c = Byte(scheme.sEscapable[n]);
-        if (scheme.sEscapable.find(scheme.sEscapable[n]) != n) continue;
+        if (table.width[c] == 2) continue;
         table.width[c] = 2;
         table.first[c] = scheme.constants.escChar;
         table.second[c] = scheme.sAllowed[n];

@@ -1,0 +1,101 @@
+// Throughput of both conversions against memcpy of the same sizes, measured
+// in the same run. Each conversion row shows its ratio to memcpy (x_memcpy).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qzt38/less_ambig.h"
+
+namespace {
+
+enum Kind { kRandomAlphanumeric, kOnlyEscapable, kOnlyPlain };
+const char* const kKindNames[] = {"random", "escapable", "plain"};
+const std::int64_t kSizes[] = {16, 1 << 10, 64 << 10, 1 << 20, 64 << 20};
+
+std::string MakeInput(Kind kind, std::size_t size) {
+    const std::string_view pools[] = {qzt38::sAlphaNum, "x0oO1lLiI5sS2zZ", "KMNPQRTUVWXYabcdefghjkmnpqrtuvwy"};
+    const std::string_view pool = pools[kind];
+    std::mt19937 engine(static_cast<unsigned>(size) * 3 + kind);
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    std::string s(size, '\0');
+    for (char& c : s) c = pool[pick(engine)];
+    return s;
+}
+
+void Memcpy(benchmark::State& state) {
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::string source(size, 'a');
+    std::string target(size, '\0');
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), size);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Encode(benchmark::State& state) {
+    const std::string input = MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(qzt38::EncodeToLessAmbig(input));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Decode(benchmark::State& state) {
+    const std::string text =
+        qzt38::EncodeToLessAmbig(MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) benchmark::DoNotOptimize(qzt38::DecodeFromLessAmbig(text));
+    // Counted in bytes of the original, as for encoding.
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Register() {
+    for (std::int64_t size : kSizes) benchmark::RegisterBenchmark("memcpy", Memcpy)->Arg(size);
+    for (auto* conversion : {&Encode, &Decode}) {
+        const char* name = conversion == &Encode ? "EncodeToLessAmbig" : "DecodeFromLessAmbig";
+        for (int kind = 0; kind < 3; ++kind) {
+            for (std::int64_t size : kSizes) {
+                benchmark::RegisterBenchmark((std::string(name) + "/" + kKindNames[kind]).c_str(), conversion)
+                    ->Args({size, kind});
+            }
+        }
+    }
+}
+
+// Adds each conversion's throughput as a multiple of memcpy's at its size.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> annotated = runs;
+        for (Run& run : annotated) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (rate == run.counters.end()) continue;
+            // memcpy/SIZE, or CONVERSION/KIND/SIZE/KIND_NUMBER
+            std::vector<std::string> parts;
+            std::stringstream name(run.benchmark_name());
+            for (std::string part; std::getline(name, part, '/');) parts.push_back(part);
+            const bool isBaseline = parts.front() == "memcpy";
+            const std::string& size = parts[isBaseline ? 1 : 2];
+            if (isBaseline) baseline_[size] = rate->second.value;
+            if (baseline_.count(size)) run.counters["x_memcpy"] = rate->second.value / baseline_[size];
+        }
+        ConsoleReporter::ReportRuns(annotated);
+    }
+
+private:
+    std::map<std::string, double> baseline_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
