@@ -94,10 +94,6 @@ int TForm::Scaled(int designPixels) const {
     return static_cast<int>(std::lround(designPixels * scale_));
 }
 
-void TForm::Close() {
-    window_->close();
-}
-
 void TForm::ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                               const TFontDesign& font, int designTextHeight) {
     font_ = font;

@@ -25,17 +25,12 @@ class TForm : public TObject {
     TProperty<String> Caption;
     TNotifyEvent OnCreate;
 
-    // Closes the window; closing the main form ends the program.
-    void Close();
-
     // The factor by which design pixels are scaled: at least 1, and enough
     // that the font's text height and every fixed-size caption fit.
     double ScaleFactor() const { return scale_; }
     int Scaled(int designPixels) const;
     // The toolkit font of the form and its controls.
     const TFontDesign& FontDesign() const { return font_; }
-    TColor Color() const { return color_; }
-    const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
     QWidget* Window() const;
     QWidget* Client() const;
 
