@@ -2,11 +2,15 @@
 // in the same run. Each conversion row shows its ratio to memcpy (x_memcpy).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qzt38/less_ambig.h"
@@ -27,28 +31,65 @@ std::string MakeInput(Kind kind, std::size_t size) {
     return s;
 }
 
+// Page-aligned buffers for the baseline: glibc's memcpy runs ten times slower
+// on some processors when the target lies just past the source modulo 4 KiB,
+// as two std::strings of 64 KiB can happen to do.
+struct PageAligned {
+    explicit PageAligned(std::size_t size, char fill)
+        : data(static_cast<char*>(std::aligned_alloc(4096, (size + 4095) / 4096 * 4096))) {
+        std::memset(data.get(), fill, size);
+    }
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> data;
+};
+
 void Memcpy(benchmark::State& state) {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
-    const std::string source(size, 'a');
-    std::string target(size, '\0');
+    const PageAligned source(size, 'a');
+    PageAligned target(size, '\0');
     for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), size);
-        benchmark::DoNotOptimize(target.data());
+        std::memcpy(target.data.get(), source.data.get(), size);
+        benchmark::DoNotOptimize(target.data.get());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// Up to this size the argument is passed as a copy, as a caller would; the
+// copy is a few nanoseconds. Beyond it, each call is handed a fresh string of
+// its own (as by std::move) and only the call is timed: the copy and the
+// freeing of the result would otherwise be measured instead of the
+// conversion.
+constexpr std::size_t kTimedCopyLimit = 1 << 10;
+
+template <std::string (*Convert)(std::string)>
+void Run(benchmark::State& state, const std::string& argument) {
+    if (argument.size() <= kTimedCopyLimit) {
+        for (auto _ : state) benchmark::DoNotOptimize(Convert(argument));
+        return;
+    }
+    for (auto _ : state) {
+        std::string handedOver = argument;
+        const auto start = std::chrono::steady_clock::now();
+        std::string result = Convert(std::move(handedOver));
+        const auto stop = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(result.data());
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+}
+
 void Encode(benchmark::State& state) {
     const std::string input = MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(qzt38::EncodeToLessAmbig(input));
+    Run<qzt38::EncodeToLessAmbig>(state, input);
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 void Decode(benchmark::State& state) {
     const std::string text =
         qzt38::EncodeToLessAmbig(MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0))));
-    for (auto _ : state) benchmark::DoNotOptimize(qzt38::DecodeFromLessAmbig(text));
+    Run<qzt38::DecodeFromLessAmbig>(state, text);
     // Counted in bytes of the original, as for encoding.
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
@@ -59,8 +100,10 @@ void Register() {
         const char* name = conversion == &Encode ? "EncodeToLessAmbig" : "DecodeFromLessAmbig";
         for (int kind = 0; kind < 3; ++kind) {
             for (std::int64_t size : kSizes) {
-                benchmark::RegisterBenchmark((std::string(name) + "/" + kKindNames[kind]).c_str(), conversion)
-                    ->Args({size, kind});
+                auto* benchmark =
+                    benchmark::RegisterBenchmark((std::string(name) + "/" + kKindNames[kind]).c_str(), conversion)
+                        ->Args({size, kind});
+                if (static_cast<std::size_t>(size) > kTimedCopyLimit) benchmark->UseManualTime();
             }
         }
     }
@@ -69,6 +112,8 @@ void Register() {
 // Adds each conversion's throughput as a multiple of memcpy's at its size.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> annotated = runs;
         for (Run& run : annotated) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "qzt38/less_ambig.h"
+#include "random_strings.h"
 #include "reference_conversions.h"
 
 namespace qzt38 {
@@ -29,35 +29,6 @@ TEST(RoundTrip, EveryShortAlphanumericString) {
             }
         }
     }
-}
-
-// Draws strings from a chosen pool of bytes, so that both the accepting and
-// the refusing paths of each conversion are exercised at every length.
-class RandomStrings {
-  public:
-    explicit RandomStrings(unsigned seed) : engine_(seed) {}
-
-    std::string From(std::string_view pool, std::size_t length) {
-        std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
-        std::string s(length, '\0');
-        for (char& c : s) c = pool[pick(engine_)];
-        return s;
-    }
-    std::size_t Length(std::size_t most) {
-        return std::uniform_int_distribution<std::size_t>(0, most)(engine_);
-    }
-    std::size_t Index(std::size_t size) {
-        return std::uniform_int_distribution<std::size_t>(0, size - 1)(engine_);
-    }
-
-  private:
-    std::mt19937 engine_;
-};
-
-std::string AllBytes() {
-    std::string bytes(256, '\0');
-    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
-    return bytes;
 }
 
 TEST(RoundTrip, RandomAlphanumericStringsUpToOneHundredThousand) {

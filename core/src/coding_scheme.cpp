@@ -1,6 +1,7 @@
 #include "qzt38/coding_scheme.h"
 
 #include <array>
+#include <cstdint>
 #include <atomic>
 #include <cstdio>
 
@@ -25,16 +26,22 @@ bool IsBrokenScheme(const SchemeConstants& constants) {
 
 CodingScheme SetUpScheme(const SchemeConstants& constants) {
     CodingScheme scheme{constants, {}, {}};
-    scheme.sEscapable.reserve(constants.notAllowed.size() + 1);
-    scheme.sEscapable.push_back(constants.escChar);
-    scheme.sEscapable.append(constants.notAllowed);
+    // Written through data() rather than appended to a character at a time:
+    // the set-up runs on every call, and for a short key it is most of the cost.
+    scheme.sEscapable.resize(constants.notAllowed.size() + 1);
+    scheme.sEscapable[0] = constants.escChar;
+    constants.notAllowed.copy(scheme.sEscapable.data() + 1, constants.notAllowed.size());
 
-    std::array<bool, 256> escapable{};
-    for (char c : scheme.sEscapable) escapable[static_cast<unsigned char>(c)] = true;
-    scheme.sAllowed.reserve(constants.alphaNum.size());
+    std::array<std::uint8_t, 256> escapable{};
+    for (char c : scheme.sEscapable) escapable[static_cast<unsigned char>(c)] = 1;
+    scheme.sAllowed.resize(constants.alphaNum.size());
+    char* const allowed = scheme.sAllowed.data();
+    std::size_t count = 0;
     for (char c : constants.alphaNum) {
-        if (!escapable[static_cast<unsigned char>(c)]) scheme.sAllowed.push_back(c);
+        allowed[count] = c;
+        count += escapable[static_cast<unsigned char>(c)] ^ 1;
     }
+    scheme.sAllowed.resize(count);
 
     if (IsBrokenScheme(constants)) {
         BrokenSchemeReaction reaction = gReaction.load();

@@ -1,5 +1,7 @@
 #include <cstddef>
+#include <utility>
 
+#include "kernels.h"
 #include "qzt38/less_ambig.h"
 #include "scheme_tables.h"
 
@@ -12,64 +14,35 @@ std::string UnacceptableInputText(std::string_view schemeID) {
     return text;
 }
 
-// Whether every byte of the body is acceptable and every sEscChar opens a pair
-// that stands for a character. A byte after sEscChar that makes a valid pair
-// is never sEscChar itself, so each byte can be judged from itself and its
-// successor alone. Returns the number of pairs through `pairs`.
-bool IsAcceptableBody(const detail::DecodeTable& table, std::string_view body, std::size_t& pairs) {
-    bool acceptable = true;
-    std::size_t escapes = 0;
-    const std::size_t n = body.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t kind = table.kind[static_cast<std::uint8_t>(body[i])];
-        acceptable &= kind != 0;
-        if (kind == 2) {
-            ++escapes;
-            acceptable &= i + 1 < n && table.pairValid[static_cast<std::uint8_t>(body[i + 1])];
-        }
-    }
-    pairs = escapes;
-    return acceptable;
-}
-
-// The character for which the escape pair at `position` stands; leaves
-// `position` on the first byte after the pair.
-char TakeEscapedPair(const detail::DecodeTable& table, std::string_view body, std::size_t& position) {
-    const char safe = body[position + 1];
-    position += 2;
-    return table.unescaped[static_cast<std::uint8_t>(safe)];
-}
-
-}  // namespace
-
-std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text) {
+// Decodes `text` into its own buffer: the original is never longer than the
+// body, and the writing pass stays behind the bytes it still has to read.
+std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
     const CodingScheme scheme = SetUpScheme(constants);
     const detail::DecodeTable table = detail::BuildDecodeTable(scheme);
 
     // An empty text has no scheme ID to name; it is no less-ambiguous text.
     if (text.empty()) return UnacceptableInputText({});
-    const std::string_view schemeID = text.substr(0, 1);
-    const std::string_view body = text.size() > 2 ? text.substr(1, text.size() - 2) : std::string_view{};
+    // The frame is taken by position: the first and the last character.
+    const std::size_t bodySize = text.size() > 2 ? text.size() - 2 : 0;
+    const char* body = text.data() + 1;
+    const detail::Kernels& kernels = detail::KernelsFor(bodySize);
 
-    std::size_t pairs = 0;
-    if (!IsAcceptableBody(table, body, pairs)) return UnacceptableInputText(schemeID);
+    const detail::ScanResult scan = kernels.scanBody(table, body, bodySize);
+    if (!scan.valid) return UnacceptableInputText(std::string_view(text).substr(0, 1));
 
-    std::string original(body.size() - pairs, '\0');
-    char* out = original.data();
-    for (std::size_t position = 0; position < body.size(); ++out) {
-        const char c = body[position];
-        if (table.kind[static_cast<std::uint8_t>(c)] == 2) {
-            *out = TakeEscapedPair(table, body, position);
-        } else {
-            *out = c;
-            position += 1;
-        }
-    }
-    return original;
+    kernels.writeOriginal(table, body, bodySize, text.data());
+    text.resize(bodySize - scan.escapes);
+    return text;
+}
+
+}  // namespace
+
+std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text) {
+    return DecodeInPlace(constants, std::string(text));
 }
 
 std::string DecodeFromLessAmbig(std::string text) {
-    return DecodeFromLessAmbigUsing(ShippedSchemeConstants(), text);
+    return DecodeInPlace(ShippedSchemeConstants(), std::move(text));
 }
 
 }  // namespace qzt38

@@ -1,6 +1,8 @@
 #include <cstddef>
 
+#include "kernels.h"
 #include "qzt38/less_ambig.h"
+#include "result_text.h"
 #include "scheme_tables.h"
 
 namespace qzt38 {
@@ -23,29 +25,17 @@ std::string Framed(char schemeID, std::string_view body) {
 std::string EncodeToLessAmbigUsing(const SchemeConstants& constants, std::string_view input) {
     const CodingScheme scheme = SetUpScheme(constants);
     const detail::EncodeTable table = detail::BuildEncodeTable(scheme);
+    const detail::Kernels& kernels = detail::KernelsFor(input.size());
 
     // Validity pass over the whole input; it also sizes the result exactly.
-    std::size_t bodySize = 0;
-    bool valid = true;
-    for (char c : input) {
-        const std::uint8_t width = table.width[static_cast<std::uint8_t>(c)];
-        valid &= width != 0;
-        bodySize += width;
-    }
-    if (!valid) return Framed(constants.schemeID, kInvalidInputMessage);
+    const detail::ScanResult scan = kernels.scanInput(table, input.data(), input.size());
+    if (!scan.valid) return Framed(constants.schemeID, kInvalidInputMessage);
 
-    // Writing pass. Every byte writes two characters and advances by its
-    // width; a plain byte's second character is overwritten by the next one,
-    // and the last is overwritten by the closing scheme ID.
-    std::string text(bodySize + 2, constants.schemeID);
-    char* out = text.data() + 1;
-    for (char c : input) {
-        const auto b = static_cast<std::uint8_t>(c);
-        out[0] = table.first[b];
-        out[1] = table.second[b];
-        out += table.width[b];
-    }
-    *out = constants.schemeID;
+    // Writing pass, between the two scheme IDs of the frame. It may write
+    // over the closing one, which is set again afterwards.
+    std::string text = detail::MakeFramedText(input.size() + scan.escapes + 2, constants.schemeID);
+    kernels.writeBody(table, input.data(), input.size(), text.data() + 1, text.data() + text.size());
+    text.back() = constants.schemeID;
     return text;
 }
 

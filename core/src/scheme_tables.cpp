@@ -1,20 +1,13 @@
 #include "scheme_tables.h"
 
 namespace qzt38::detail {
-namespace {
-
-std::uint8_t Byte(char c) {
-    return static_cast<std::uint8_t>(c);
-}
-
-}  // namespace
 
 EncodeTable BuildEncodeTable(const CodingScheme& scheme) {
     EncodeTable table;
     for (char c : scheme.sAllowed) {
         table.width[Byte(c)] = 1;
-        table.first[Byte(c)] = c;
     }
+    table.escChar = scheme.constants.escChar;
     // The character at position n of sEscapable takes the safe character at
     // position n of sAllowed. Only a character's first position counts, and a
     // character left without a safe character cannot be written at all.
@@ -23,7 +16,6 @@ EncodeTable BuildEncodeTable(const CodingScheme& scheme) {
         const std::uint8_t c = Byte(scheme.sEscapable[n]);
         if (table.width[c] == 2) continue;
         table.width[c] = 2;
-        table.first[c] = scheme.constants.escChar;
         table.second[c] = scheme.sAllowed[n];
     }
     return table;
@@ -33,6 +25,7 @@ DecodeTable BuildDecodeTable(const CodingScheme& scheme) {
     DecodeTable table;
     for (char c : scheme.sAllowed) table.kind[Byte(c)] = 1;
     table.kind[Byte(scheme.constants.escChar)] = 2;
+    table.escChar = scheme.constants.escChar;
     // A safe character of rank k in sAllowed stands for the k-th character of
     // sEscapable; ranks beyond sEscapable stand for nothing.
     const std::size_t pairs = std::min(scheme.sEscapable.size(), scheme.sAllowed.size());

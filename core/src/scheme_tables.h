@@ -10,12 +10,16 @@
 
 namespace qzt38::detail {
 
+inline std::uint8_t Byte(char c) {
+    return static_cast<std::uint8_t>(c);
+}
+
 struct EncodeTable {
     // Output bytes for an input byte: 0 when the scheme cannot write it,
     // 1 when it stands for itself, 2 for an escape pair.
     std::array<std::uint8_t, 256> width{};
-    std::array<char, 256> first{};   // the byte itself, or sEscChar
-    std::array<char, 256> second{};  // the safe character of an escape pair
+    std::array<char, 256> second{};  // the safe character of an escape pair, else 0
+    char escChar = 0;                // the first character of every escape pair
 };
 
 struct DecodeTable {
@@ -26,6 +30,7 @@ struct DecodeTable {
     // and which one.
     std::array<bool, 256> pairValid{};
     std::array<char, 256> unescaped{};
+    char escChar = 0;
 };
 
 EncodeTable BuildEncodeTable(const CodingScheme& scheme);

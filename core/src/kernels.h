@@ -1,0 +1,47 @@
+// The two passes of each conversion over raw bytes: a validity pass that also
+// sizes the result, and a writing pass that may assume the input passed it.
+// Each exists as a portable scalar version and, on x86-64 processors with
+// AVX2, as a vector version chosen at run time; both give the same bytes.
+#pragma once
+
+#include <cstddef>
+
+#include "scheme_tables.h"
+
+namespace qzt38::detail {
+
+struct ScanResult {
+    bool valid;
+    std::size_t escapes;  // escape pairs the body holds or will hold
+};
+
+struct Kernels {
+    // Encoding: whether every input byte can be written, and how many of
+    // them become escape pairs.
+    ScanResult (*scanInput)(const EncodeTable& table, const char* in, std::size_t n);
+    // Writes the body for n valid input bytes at out. out may be written up
+    // to outEnd, which lies at least one byte past the body's end.
+    void (*writeBody)(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd);
+    // Decoding: whether the body is well formed, and how many escape pairs
+    // it holds.
+    ScanResult (*scanBody)(const DecodeTable& table, const char* body, std::size_t n);
+    // Writes the original of a well-formed body at out. out may lie before
+    // body, even inside the same buffer: no byte of the body is overwritten
+    // before it has been read.
+    void (*writeOriginal)(const DecodeTable& table, const char* body, std::size_t n, char* out);
+};
+
+const Kernels& ScalarKernels();
+// The AVX2 kernels, or nullptr where the build or the processor has none.
+const Kernels* VectorKernels();
+// The fastest kernels this processor runs.
+const Kernels& ActiveKernels();
+
+// Below this many bytes, deriving the vector tables costs more than they save.
+inline constexpr std::size_t kVectorThreshold = 64;
+
+inline const Kernels& KernelsFor(std::size_t bytes) {
+    return bytes >= kVectorThreshold ? ActiveKernels() : ScalarKernels();
+}
+
+}  // namespace qzt38::detail

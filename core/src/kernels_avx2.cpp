@@ -1,0 +1,304 @@
+// AVX2 kernels. Byte classes are tested with the low and high nibble of each
+// byte as indexes into 16-byte shuffle tables, and byte-to-byte maps are
+// looked up one high-nibble row at a time; all tables are derived here from
+// the per-call scalar tables. Only this file uses AVX2, and only through
+// functions carrying the target attribute, so the rest of the build runs on
+// any x86-64.
+#include "kernels.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+
+#include "scalar_passes.h"
+
+#define QZT38_AVX2 __attribute__((target("avx2,popcnt")))
+
+namespace qzt38::detail {
+namespace {
+
+// A set of byte values: bit r of row[k][l] is set when the byte with high
+// nibble 8k + r and low nibble l is in the set.
+struct NibbleSet {
+    __m256i rows0;  // high nibbles 0..7
+    __m256i rows1;  // high nibbles 8..15
+};
+
+// A map from byte values to bytes over the high-nibble rows first to
+// first + count - 1 (at most 8 rows). delta[k] holds row first + k XORed with
+// the row before it, so that XORing the lookups of rows first to h gives
+// row h; what the map yields for bytes outside its rows is unspecified.
+struct RowMap {
+    int first = 0;
+    int count = 0;
+    __m256i delta[8];
+};
+
+QZT38_AVX2 inline __m256i Splat(char c) {
+    return _mm256_set1_epi8(c);
+}
+
+QZT38_AVX2 inline __m256i Broadcast(const std::uint8_t* sixteen) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
+}
+
+QZT38_AVX2 inline __m256i Broadcast(const char* sixteen) {
+    return Broadcast(reinterpret_cast<const std::uint8_t*>(sixteen));
+}
+
+// The set of bytes b with flags[b] != 0 (when `value` is 0) or flags[b] ==
+// value.
+template <typename T>
+QZT38_AVX2 NibbleSet MakeSet(const std::array<T, 256>& flags, std::uint8_t value) {
+    static_assert(sizeof(T) == 1);
+    __m256i rows[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (int high = 0; high < 16; ++high) {
+        const __m256i row = Broadcast(reinterpret_cast<const std::uint8_t*>(flags.data()) + 16 * high);
+        const __m256i in = value == 0 ? _mm256_xor_si256(_mm256_cmpeq_epi8(row, _mm256_setzero_si256()),
+                                                         _mm256_set1_epi8(-1))
+                                      : _mm256_cmpeq_epi8(row, Splat(static_cast<char>(value)));
+        const __m256i bit = Splat(static_cast<char>(1 << (high & 7)));
+        rows[high / 8] = _mm256_or_si256(rows[high / 8], _mm256_and_si256(in, bit));
+    }
+    return {rows[0], rows[1]};
+}
+
+// The map b -> image[b] over the rows from the lowest to the highest that
+// holds a byte b with covered[b] != 0; false when those rows span more than
+// 8, which the map cannot hold.
+QZT38_AVX2 bool MakeRowMap(RowMap& map, const std::uint8_t* covered, const std::array<char, 256>& image) {
+    int lowest = 16;
+    int highest = -1;
+    for (int high = 0; high < 16; ++high) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covered + 16 * high));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(row, _mm_setzero_si128())) == 0xFFFF) continue;
+        lowest = std::min(lowest, high);
+        highest = high;
+    }
+    map.first = lowest > highest ? 0 : lowest;
+    map.count = lowest > highest ? 0 : highest - lowest + 1;
+    if (map.count > 8) return false;
+    __m256i before = _mm256_setzero_si256();
+    for (int k = 0; k < map.count; ++k) {
+        const __m256i row = Broadcast(image.data() + 16 * (map.first + k));
+        map.delta[k] = _mm256_xor_si256(row, before);
+        before = row;
+    }
+    return true;
+}
+
+struct Nibbles {
+    __m256i low;
+    __m256i high;
+};
+
+QZT38_AVX2 inline Nibbles Split(__m256i v) {
+    const __m256i mask = Splat(0x0F);
+    return {_mm256_and_si256(v, mask), _mm256_and_si256(_mm256_srli_epi16(v, 4), mask)};
+}
+
+// 0xFF in each byte whose value is outside the set, 0 elsewhere.
+QZT38_AVX2 inline __m256i Outside(const NibbleSet& set, Nibbles n) {
+    const __m256i kBits0 = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                                   1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i kBits1 = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,  //
+                                                   0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i a = _mm256_and_si256(_mm256_shuffle_epi8(set.rows0, n.low), _mm256_shuffle_epi8(kBits0, n.high));
+    const __m256i b = _mm256_and_si256(_mm256_shuffle_epi8(set.rows1, n.low), _mm256_shuffle_epi8(kBits1, n.high));
+    return _mm256_cmpeq_epi8(_mm256_or_si256(a, b), _mm256_setzero_si256());
+}
+
+QZT38_AVX2 inline std::uint32_t Bits(__m256i mask) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+}
+
+// A shuffle yields 0 for an index with its top bit set. Lowering the byte by
+// 16 a row at a time, each row's lookup thus counts for exactly the bytes of
+// that row and the rows above it, of which the XOR keeps the byte's own row.
+QZT38_AVX2 inline __m256i Lookup(const RowMap& map, __m256i v) {
+    const __m256i sixteen = Splat(16);
+    __m256i index = _mm256_sub_epi8(v, Splat(static_cast<char>(16 * map.first)));
+    __m256i result = _mm256_setzero_si256();
+    for (int k = 0; k < map.count; ++k) {
+        result = _mm256_xor_si256(result, _mm256_shuffle_epi8(map.delta[k], index));
+        index = _mm256_sub_epi8(index, sixteen);
+    }
+    return result;
+}
+
+// Shuffle patterns that keep, of 8 (first, second) pairs, every first byte
+// and the second bytes whose bit is set: the spreading of 8 input bytes into
+// their output when the set bits mark escape pairs.
+constexpr std::array<std::array<std::uint8_t, 16>, 256> MakeSpreadPatterns() {
+    std::array<std::array<std::uint8_t, 16>, 256> patterns{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int k = 0;
+        for (int j = 0; j < 8; ++j) {
+            patterns[mask][k++] = static_cast<std::uint8_t>(2 * j);
+            if (mask & (1 << j)) patterns[mask][k++] = static_cast<std::uint8_t>(2 * j + 1);
+        }
+        while (k < 16) patterns[mask][k++] = 0x80;
+    }
+    return patterns;
+}
+
+// Shuffle patterns that pack the bytes whose bit is set, of 8, to the front.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> MakePackPatterns() {
+    std::array<std::array<std::uint8_t, 8>, 256> patterns{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int k = 0;
+        for (int j = 0; j < 8; ++j) {
+            if (mask & (1 << j)) patterns[mask][k++] = static_cast<std::uint8_t>(j);
+        }
+        while (k < 8) patterns[mask][k++] = 0x80;
+    }
+    return patterns;
+}
+
+constexpr auto kSpread = MakeSpreadPatterns();
+constexpr auto kPack = MakePackPatterns();
+
+QZT38_AVX2 ScanResult ScanInput(const EncodeTable& table, const char* in, std::size_t n) {
+    const NibbleSet writable = MakeSet(table.width, 0);
+    const NibbleSet escaped = MakeSet(table.width, 2);
+    std::uint32_t invalid = 0;
+    std::size_t escapes = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const Nibbles v = Split(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
+        invalid |= Bits(Outside(writable, v));
+        escapes += static_cast<std::size_t>(__builtin_popcount(~Bits(Outside(escaped, v))));
+    }
+    const ScanResult tail = ScanInputBytes(table, in + i, n - i);
+    return {invalid == 0 && tail.valid, escapes + tail.escapes};
+}
+
+// Writes the output of 8 input bytes, given as (first, second) pairs.
+QZT38_AVX2 inline char* Spread(__m128i pairs, std::uint32_t escapes, char* out) {
+    const __m128i pattern = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpread[escapes].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, pattern));
+    return out + 8 + __builtin_popcount(escapes);
+}
+
+QZT38_AVX2 void WriteBody(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd) {
+    // The map of second bytes covers every byte the input may hold, and a
+    // plain byte's second byte is 0, so the map tells the escaped bytes too,
+    // unless some escape pair's second byte is itself 0.
+    RowMap seconds;
+    bool mapped = MakeRowMap(seconds, table.width.data(), table.second);
+    for (int b = 0; b < 256; ++b) mapped &= table.width[b] != 2 || table.second[b] != 0;
+    if (!mapped) return WriteBodyBytes(table, in, n, out);
+    const __m256i escape = Splat(table.escChar);
+
+    std::size_t i = 0;
+    // 32 input bytes write at most 64 output bytes.
+    for (; i + 32 <= n && outEnd - out >= 64; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i second = Lookup(seconds, v);
+        const __m256i isPlain = _mm256_cmpeq_epi8(second, _mm256_setzero_si256());
+        const std::uint32_t escapes = ~Bits(isPlain);
+        if (escapes == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+            out += 32;
+            continue;
+        }
+        const __m256i first = _mm256_blendv_epi8(escape, v, isPlain);
+        const __m256i low = _mm256_unpacklo_epi8(first, second);   // bytes 0-7 | 16-23
+        const __m256i high = _mm256_unpackhi_epi8(first, second);  // bytes 8-15 | 24-31
+        out = Spread(_mm256_castsi256_si128(low), escapes & 0xFF, out);
+        out = Spread(_mm256_castsi256_si128(high), (escapes >> 8) & 0xFF, out);
+        out = Spread(_mm256_extracti128_si256(low, 1), (escapes >> 16) & 0xFF, out);
+        out = Spread(_mm256_extracti128_si256(high, 1), escapes >> 24, out);
+    }
+    WriteBodyBytes(table, in + i, n - i, out);
+}
+
+QZT38_AVX2 ScanResult ScanBody(const DecodeTable& table, const char* body, std::size_t n) {
+    const NibbleSet acceptable = MakeSet(table.kind, 0);
+    const NibbleSet pairSeconds = MakeSet(table.pairValid, 0);
+    const __m256i escape = Splat(table.escChar);
+    std::uint32_t faults = 0;
+    std::uint32_t carry = 0;  // whether the byte before the block was sEscChar
+    std::size_t escapes = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(body + i));
+        const Nibbles nibbles = Split(v);
+        const std::uint32_t escBits = Bits(_mm256_cmpeq_epi8(v, escape));
+        const std::uint32_t afterEscape = (escBits << 1) | carry;
+        carry = escBits >> 31;
+        faults |= Bits(Outside(acceptable, nibbles)) | (afterEscape & Bits(Outside(pairSeconds, nibbles)));
+        escapes += static_cast<std::size_t>(__builtin_popcount(escBits));
+    }
+    const ScanResult tail = ScanBodyBytes(table, body + i, n - i, carry != 0);
+    return {faults == 0 && tail.valid, escapes + tail.escapes};
+}
+
+// Writes the 8 bytes of `bytes` whose bit is set, packed, at out.
+QZT38_AVX2 inline char* Pack(__m128i bytes, std::uint32_t keep, char* out) {
+    const __m128i pattern = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack[keep].data()));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pattern));
+    return out + __builtin_popcount(keep);
+}
+
+QZT38_AVX2 void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out) {
+    RowMap originals;
+    if (!MakeRowMap(originals, reinterpret_cast<const std::uint8_t*>(table.pairValid.data()), table.unescaped)) {
+        return WriteOriginalBytes(table, body, n, out, false);
+    }
+    const __m256i escape = Splat(table.escChar);
+    // The block before the first one holds no sEscChar.
+    __m256i previous = Splat(static_cast<char>(table.escChar ^ 1));
+    std::size_t i = 0;
+    // Reads stay inside the block, and writes end before its last byte: out
+    // trails the block's start by at least one byte.
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(body + i));
+        const __m256i isEscape = _mm256_cmpeq_epi8(v, escape);
+        // The block shifted by one byte, with the previous block's last byte first.
+        const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
+        const __m256i afterEscape = _mm256_cmpeq_epi8(before, escape);
+        previous = v;
+        const std::uint32_t keep = ~Bits(isEscape);
+        if (keep == 0xFFFFFFFFu && Bits(afterEscape) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+            out += 32;
+            continue;
+        }
+        const __m256i decoded = _mm256_blendv_epi8(v, Lookup(originals, v), afterEscape);
+        const __m128i low = _mm256_castsi256_si128(decoded);
+        const __m128i high = _mm256_extracti128_si256(decoded, 1);
+        out = Pack(low, keep & 0xFF, out);
+        out = Pack(_mm_unpackhi_epi64(low, low), (keep >> 8) & 0xFF, out);
+        out = Pack(high, (keep >> 16) & 0xFF, out);
+        out = Pack(_mm_unpackhi_epi64(high, high), keep >> 24, out);
+    }
+    const bool afterEscape = Bits(_mm256_cmpeq_epi8(previous, escape)) >> 31;
+    WriteOriginalBytes(table, body + i, n - i, out, afterEscape);
+}
+
+constexpr Kernels kAvx2{ScanInput, WriteBody, ScanBody, WriteOriginal};
+
+}  // namespace
+
+const Kernels* VectorKernels() {
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return supported ? &kAvx2 : nullptr;
+}
+
+}  // namespace qzt38::detail
+
+#else
+
+namespace qzt38::detail {
+
+const Kernels* VectorKernels() {
+    return nullptr;
+}
+
+}  // namespace qzt38::detail
+
+#endif

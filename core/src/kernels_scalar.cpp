@@ -1,0 +1,36 @@
+#include "kernels.h"
+#include "scalar_passes.h"
+
+namespace qzt38::detail {
+namespace {
+
+ScanResult ScanInput(const EncodeTable& table, const char* in, std::size_t n) {
+    return ScanInputBytes(table, in, n);
+}
+
+void WriteBody(const EncodeTable& table, const char* in, std::size_t n, char* out, char*) {
+    WriteBodyBytes(table, in, n, out);
+}
+
+ScanResult ScanBody(const DecodeTable& table, const char* body, std::size_t n) {
+    return ScanBodyBytes(table, body, n, false);
+}
+
+void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out) {
+    WriteOriginalBytes(table, body, n, out, false);
+}
+
+constexpr Kernels kScalar{ScanInput, WriteBody, ScanBody, WriteOriginal};
+
+}  // namespace
+
+const Kernels& ScalarKernels() {
+    return kScalar;
+}
+
+const Kernels& ActiveKernels() {
+    static const Kernels* const active = VectorKernels() != nullptr ? VectorKernels() : &kScalar;
+    return *active;
+}
+
+}  // namespace qzt38::detail

@@ -1,0 +1,73 @@
+// Byte-at-a-time passes. They are the whole of the scalar kernels and finish
+// the bytes that the vector kernels leave over at the end of an input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kernels.h"
+
+namespace qzt38::detail {
+
+// Widths are 0, 1 or 2: the input is valid when the least is not 0, and the
+// widths add up to the input's length plus one per escape pair.
+inline ScanResult ScanInputBytes(const EncodeTable& table, const char* in, std::size_t n) {
+    std::uint8_t least = 1;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t width = table.width[Byte(in[i])];
+        least = width < least ? width : least;
+        total += width;
+    }
+    return {least != 0, total - n};
+}
+
+// Every byte writes two characters and advances by its width; a plain byte's
+// second character is overwritten by the next one, which is why out must have
+// one byte of room past the body.
+inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t n, char* out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = Byte(in[i]);
+        const std::uint8_t width = table.width[b];
+        out[0] = width == 2 ? table.escChar : in[i];
+        out[1] = table.second[b];
+        out += width;
+    }
+}
+
+// A byte after sEscChar that makes a valid pair is never sEscChar itself, so
+// each byte is judged from itself and its predecessor alone. afterEscape says
+// whether the byte before `body` was an sEscChar opening a pair.
+inline ScanResult ScanBodyBytes(const DecodeTable& table, const char* body, std::size_t n, bool afterEscape) {
+    bool acceptable = true;
+    std::size_t escapes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = Byte(body[i]);
+        const std::uint8_t kind = table.kind[b];
+        acceptable &= kind != 0;
+        acceptable &= !afterEscape || table.pairValid[b];
+        afterEscape = kind == 2;
+        escapes += afterEscape;
+    }
+    // sEscChar as the body's last byte opens a pair that has no second byte.
+    acceptable &= !afterEscape;
+    return {acceptable, escapes};
+}
+
+// afterEscape as for ScanBodyBytes. Branch-free: every byte writes one
+// character, and only bytes other than an opening sEscChar advance, so an
+// opening sEscChar's character is overwritten by its pair's. Each byte is read
+// before anything is written at its position, so out may trail body in one
+// buffer.
+inline void WriteOriginalBytes(const DecodeTable& table, const char* body, std::size_t n, char* out,
+                               bool afterEscape) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = Byte(body[i]);
+        const bool opensPair = !afterEscape && table.kind[b] == 2;
+        *out = afterEscape ? table.unescaped[b] : body[i];
+        out += !opensPair;
+        afterEscape = opensPair;
+    }
+}
+
+}  // namespace qzt38::detail

@@ -1,0 +1,163 @@
+// The vector kernels against the scalar ones and against the plain
+// character-by-character conversions, at every length around the vector
+// block size and with every byte value at every position of a block.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernels.h"
+#include "qzt38/less_ambig.h"
+#include "random_strings.h"
+#include "reference_conversions.h"
+
+namespace qzt38 {
+namespace {
+
+constexpr std::string_view kBodyBytes = "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwyx";
+constexpr std::string_view kDensePairs = "x3456789ABCDEFGHJKMKmnp";
+
+// Runs both kernel sets over one input and one body and expects the same
+// verdicts and the same bytes.
+class KernelsAgree {
+  public:
+    explicit KernelsAgree(const SchemeConstants& constants)
+        : scheme_(SetUpScheme(constants)),
+          encodeTable_(detail::BuildEncodeTable(scheme_)),
+          decodeTable_(detail::BuildDecodeTable(scheme_)) {}
+
+    void OnInput(const std::string& input) const {
+        const detail::ScanResult scalar = detail::ScalarKernels().scanInput(encodeTable_, input.data(), input.size());
+        const detail::ScanResult vector = vector_->scanInput(encodeTable_, input.data(), input.size());
+        ASSERT_EQ(scalar.valid, vector.valid) << input;
+        if (!scalar.valid) return;
+        ASSERT_EQ(scalar.escapes, vector.escapes) << input;
+        ASSERT_EQ(Write(detail::ScalarKernels(), input, scalar.escapes), Write(*vector_, input, scalar.escapes))
+            << input;
+    }
+
+    void OnBody(const std::string& body) const {
+        const detail::ScanResult scalar = detail::ScalarKernels().scanBody(decodeTable_, body.data(), body.size());
+        const detail::ScanResult vector = vector_->scanBody(decodeTable_, body.data(), body.size());
+        ASSERT_EQ(scalar.valid, vector.valid) << body;
+        if (!scalar.valid) return;
+        ASSERT_EQ(scalar.escapes, vector.escapes) << body;
+        ASSERT_EQ(Unwrite(detail::ScalarKernels(), body, scalar.escapes), Unwrite(*vector_, body, scalar.escapes))
+            << body;
+    }
+
+    const detail::Kernels* vector_ = detail::VectorKernels();
+
+  private:
+    std::string Write(const detail::Kernels& kernels, const std::string& input, std::size_t escapes) const {
+        std::string out(input.size() + escapes + 1, '\0');
+        kernels.writeBody(encodeTable_, input.data(), input.size(), out.data(), out.data() + out.size());
+        out.pop_back();
+        return out;
+    }
+    // In place, as the conversion does it: the body one byte into its buffer.
+    std::string Unwrite(const detail::Kernels& kernels, const std::string& body, std::size_t escapes) const {
+        std::string buffer = "p" + body + "p";
+        kernels.writeOriginal(decodeTable_, buffer.data() + 1, body.size(), buffer.data());
+        buffer.resize(body.size() - escapes);
+        return buffer;
+    }
+
+    CodingScheme scheme_;
+    detail::EncodeTable encodeTable_;
+    detail::DecodeTable decodeTable_;
+};
+
+TEST(Kernels, AgreeWithThePlainConversionsAtEveryLengthAroundTheBlocks) {
+    RandomStrings random(2024);
+    const std::string pools[] = {std::string(sAlphaNum), std::string(kBodyBytes), std::string(kDensePairs),
+                                 "0oO1lLiI5sS2zZx", "KMNPQRTUVWXYabcdefghjkmnpqrtuvwy"};
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+    for (std::size_t n : {4096 + 17, (1 << 20) + 5}) lengths.push_back(n);
+    for (const std::string& pool : pools) {
+        for (std::size_t n : lengths) {
+            const std::string s = random.From(pool, n);
+            ASSERT_EQ(EncodeToLessAmbig(s), reference::Encode(s)) << s;
+            const std::string framed = "p" + s + "p";
+            ASSERT_EQ(DecodeFromLessAmbig(framed), reference::Decode(framed)) << framed;
+            const std::string encoded = EncodeToLessAmbig(s);
+            ASSERT_EQ(DecodeFromLessAmbig(encoded), reference::Decode(encoded)) << encoded;
+        }
+    }
+}
+
+TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
+    RandomStrings random(99);
+    const std::string input = random.From(sAlphaNum, 70);
+    const std::string body = random.From(kDensePairs, 70);
+    for (std::size_t position = 0; position < 70; ++position) {
+        for (int value = 0; value < 256; ++value) {
+            std::string s = input;
+            s[position] = static_cast<char>(value);
+            ASSERT_EQ(EncodeToLessAmbig(s), reference::Encode(s)) << position << " " << value;
+            std::string text = "p" + body + "p";
+            text[position + 1] = static_cast<char>(value);
+            ASSERT_EQ(DecodeFromLessAmbig(text), reference::Decode(text)) << position << " " << value;
+        }
+    }
+}
+
+// An escape pair split by a block boundary, followed by more blocks or by
+// the end of the body.
+TEST(Kernels, EscapePairsAcrossBlockBoundaries) {
+    for (std::size_t before = 0; before <= 130; ++before) {
+        for (std::string_view after : {"", "3", "J", "K", "x", "3x3", "44"}) {
+            for (std::size_t rest : {0, 70}) {
+                std::string text(before + 2, '7');
+                text.front() = 'p';
+                text.back() = 'x';
+                text.append(after).append(rest, '7').push_back('p');
+                ASSERT_EQ(DecodeFromLessAmbig(text), reference::Decode(text)) << text;
+            }
+        }
+    }
+}
+
+TEST(Kernels, VectorAndScalarAgreeOnTheShippedScheme) {
+    const KernelsAgree agree(ShippedSchemeConstants());
+    if (agree.vector_ == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
+    RandomStrings random(5);
+    for (int i = 0; i < 3000; ++i) {
+        std::string s = random.From(i % 2 ? sAlphaNum : kDensePairs, random.Length(i % 100 == 0 ? 20000 : 200));
+        if (i % 5 == 0 && !s.empty()) s[random.Index(s.size())] = static_cast<char>(random.Index(256));
+        agree.OnInput(s);
+        agree.OnBody(s);
+    }
+}
+
+// Schemes whose characters span more high-nibble rows than one vector map
+// holds, or whose safe characters include 0, take the scalar way inside the
+// vector kernels; the bytes must not change.
+TEST(Kernels, VectorAndScalarAgreeOnOtherSchemes) {
+    const std::string wideAlphabet = [] {
+        std::string bytes;
+        for (int b = 1; b < 256; b += 3) bytes.push_back(static_cast<char>(b));
+        return bytes;
+    }();
+    const std::string withZero = std::string("\0", 1) + "0123456789abcdefghijklmnopqrstuvwxyz";
+    const SchemeConstants schemes[] = {
+        {"0oO1lLiI5sS2zZ", 'x', 'p', wideAlphabet},
+        {"\x10\x40\xA0\xF1", '\x07', 'p', wideAlphabet},
+        {"0oO1lLiI5sS2zZ", 'x', 'p', withZero},
+    };
+    RandomStrings random(6);
+    for (const SchemeConstants& constants : schemes) {
+        const KernelsAgree agree(constants);
+        if (agree.vector_ == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
+        const std::string pool = std::string(constants.alphaNum) + constants.escChar;
+        for (int i = 0; i < 1000; ++i) {
+            const std::string s = random.From(pool, random.Length(300));
+            agree.OnInput(s);
+            agree.OnBody(s);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qzt38
