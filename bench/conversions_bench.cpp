@@ -22,7 +22,8 @@ const char* const kKindNames[] = {"random", "escapable", "plain"};
 const std::int64_t kSizes[] = {16, 1 << 10, 64 << 10, 1 << 20, 64 << 20};
 
 std::string MakeInput(Kind kind, std::size_t size) {
-    const std::string_view pools[] = {qzt38::sAlphaNum, "x0oO1lLiI5sS2zZ", "KMNPQRTUVWXYabcdefghjkmnpqrtuvwy"};
+    const std::string_view pools[] = {qzt38::sAlphaNum, "x0oO1lLiI5sS2zZ",
+                                      "KMNPQRTUVWXYabcdefghjkmnpqrtuvwy"};
     const std::string_view pool = pools[kind];
     std::mt19937 engine(static_cast<unsigned>(size) * 3 + kind);
     std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
@@ -81,14 +82,15 @@ void Run(benchmark::State& state, const std::string& argument) {
 }
 
 void Encode(benchmark::State& state) {
-    const std::string input = MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0)));
+    const std::string input =
+        MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0)));
     Run<qzt38::EncodeToLessAmbig>(state, input);
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 void Decode(benchmark::State& state) {
-    const std::string text =
-        qzt38::EncodeToLessAmbig(MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0))));
+    const std::string text = qzt38::EncodeToLessAmbig(
+        MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0))));
     Run<qzt38::DecodeFromLessAmbig>(state, text);
     // Counted in bytes of the original, as for encoding.
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -100,9 +102,9 @@ void Register() {
         const char* name = conversion == &Encode ? "EncodeToLessAmbig" : "DecodeFromLessAmbig";
         for (int kind = 0; kind < 3; ++kind) {
             for (std::int64_t size : kSizes) {
-                auto* benchmark =
-                    benchmark::RegisterBenchmark((std::string(name) + "/" + kKindNames[kind]).c_str(), conversion)
-                        ->Args({size, kind});
+                auto* benchmark = benchmark::RegisterBenchmark(
+                                      (std::string(name) + "/" + kKindNames[kind]).c_str(), conversion)
+                                      ->Args({size, kind});
                 if (static_cast<std::size_t>(size) > kTimedCopyLimit) benchmark->UseManualTime();
             }
         }
@@ -111,7 +113,7 @@ void Register() {
 
 // Adds each conversion's throughput as a multiple of memcpy's at its size.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -131,7 +133,7 @@ public:
         ConsoleReporter::ReportRuns(annotated);
     }
 
-private:
+  private:
     std::map<std::string, double> baseline_;
 };
 

@@ -1,14 +1,20 @@
 // lessambig: the less-ambiguous conversions as a filter for scripts.
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
-#include "line_reader.h"
+#include "block_reader.h"
+#include "convert_lines.h"
+#include "output.h"
 #include "qzt38/less_ambig.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -31,79 +37,104 @@ constexpr const char* kUsage =
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n";
 
-enum class Command { Encode, Decode, Check };
-
-bool gBrokenScheme = false;
+std::atomic<bool> gBrokenScheme{false};
 
 void ReportBrokenScheme(std::string_view message) {
     gBrokenScheme = true;
     std::fprintf(stderr, "lessambig: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
-// Buffers standard output and writes it in large blocks.
-class Output {
-public:
-    ~Output() { Flush(); }
-    void Line(std::string_view text) {
-        if (buffer_.size() + text.size() + 1 > kLimit) Flush();
-        if (text.size() >= kLimit) {
-            Write(text);
-            Write("\n");
-            return;
-        }
-        buffer_.append(text);
-        buffer_.push_back('\n');
-    }
-    void Flush() {
-        Write(buffer_);
-        buffer_.clear();
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    static constexpr std::size_t kLimit = 1 << 20;
-    void Write(std::string_view data) {
-        while (!data.empty() && !failed_) {
-            const ssize_t n = ::write(STDOUT_FILENO, data.data(), data.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                failed_ = true;
-                break;
-            }
-            data.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-    std::string buffer_;
-    bool failed_ = false;
-};
-
-const qzt38::SchemeConstants kScheme = qzt38::ShippedSchemeConstants();
-
-// Converts one text and prints the result; false when the text was refused
-// or failed the check.
-bool Convert(Command command, std::string_view text, std::size_t number, Output& out) {
-    switch (command) {
-        case Command::Encode: {
-            const std::string result = qzt38::EncodeToLessAmbigUsing(kScheme, text);
-            out.Line(result);
-            return result != qzt38::kInvalidInputText;
-        }
-        case Command::Decode: {
-            const std::string result = qzt38::DecodeFromLessAmbigUsing(kScheme, text);
-            out.Line(result);
-            return result.compare(0, qzt38::kUnacceptableInputPrefix.size(), qzt38::kUnacceptableInputPrefix) != 0;
-        }
-        case Command::Check: {
-            const std::string encoded = qzt38::EncodeToLessAmbigUsing(kScheme, text);
-            out.Line(encoded);
-            if (qzt38::DecodeFromLessAmbigUsing(kScheme, encoded) == text) return true;
+// Prints converted lines, whose numbers start at `firstNumber`, flushing
+// standard output before each mismatch report so that the report follows its
+// line.
+bool Print(const ConvertedLines& converted, std::size_t firstNumber, Output& out) {
+    std::size_t mismatch = 0;
+    for (std::size_t piece = 0; piece < converted.pieces.size(); ++piece) {
+        const std::string_view text = converted.pieces[piece];
+        std::size_t printed = 0;
+        for (; mismatch < converted.mismatches.size() && converted.mismatches[mismatch].piece == piece;
+             ++mismatch) {
+            const ConvertedLines::Mismatch& at = converted.mismatches[mismatch];
+            out.Append(text.substr(printed, at.end - printed));
             out.Flush();
-            std::fprintf(stderr, "lessambig: text %zu does not survive the round trip\n", number);
-            return false;
+            printed = at.end;
+            std::fprintf(stderr, "lessambig: text %zu does not survive the round trip\n",
+                         firstNumber + at.number);
+        }
+        out.Append(text.substr(printed));
+    }
+    return converted.allConverted;
+}
+
+// Below this many bytes a block of lines is converted on the calling thread.
+constexpr std::size_t kParallelBlock = 256 << 10;
+
+// Converts blocks of whole lines, each split into runs of about equal size
+// over worker threads while the caller reads on, and prints the results in
+// input order.
+class BlockConverter {
+  public:
+    explicit BlockConverter(Command command) : command_(command) {}
+
+    // Starts converting `block`, which must stay alive until Finish.
+    void Start(std::string_view block) {
+        // The threads start with the first block that needs them.
+        if (block.size() >= kParallelBlock && !pool_) {
+            pool_ = std::make_unique<WorkerPool>(
+                std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8));
+        }
+        parts_ = block.size() >= kParallelBlock ? pool_->Size() : 1;
+        if (runs_.size() < parts_) runs_.resize(parts_);
+        // Each run ends after the first line end past its share of the bytes.
+        bounds_.assign(1, 0);
+        for (std::size_t part = 1; part < parts_; ++part) {
+            const std::size_t from = std::max(bounds_.back(), block.size() * part / parts_);
+            const std::size_t lf = block.find('\n', from);
+            bounds_.push_back(lf == std::string_view::npos ? block.size() : lf + 1);
+        }
+        bounds_.push_back(block.size());
+        job_ = [this, block](std::size_t run) {
+            // Built apart from its neighbours in runs_, which share cache lines
+            // with it, and keeping its memory from block to block.
+            Run work;
+            work.converted.pieces.swap(runs_[run].converted.pieces);
+            work.converted.Clear();
+            work.lines.swap(runs_[run].lines);
+            SplitLines(block.substr(bounds_[run], bounds_[run + 1] - bounds_[run]), work.lines);
+            ConvertLines(command_, work.lines, 0, work.converted);
+            runs_[run] = std::move(work);
+        };
+        if (parts_ == 1) {
+            job_(0);
+        } else {
+            pool_->Start(job_);
         }
     }
-    return false;
-}
+
+    // Waits for the started block and prints it, its lines numbered from
+    // `firstNumber`; false when any of them was refused or failed the check.
+    bool Finish(std::size_t& firstNumber, Output& out) {
+        if (parts_ > 1) pool_->Wait();
+        bool allConverted = true;
+        for (std::size_t run = 0; run < parts_; ++run) {
+            allConverted &= Print(runs_[run].converted, firstNumber, out);
+            firstNumber += runs_[run].converted.texts;
+        }
+        return allConverted;
+    }
+
+  private:
+    struct Run {
+        std::vector<std::string_view> lines;
+        ConvertedLines converted;
+    };
+    Command command_;
+    std::unique_ptr<WorkerPool> pool_;
+    std::vector<Run> runs_;
+    std::vector<std::size_t> bounds_;
+    std::size_t parts_ = 0;
+    std::function<void(std::size_t)> job_;
+};
 
 int UsageError(const std::string& fault) {
     std::fprintf(stderr, "lessambig: %s (try 'lessambig --help')\n", fault.c_str());
@@ -142,17 +173,30 @@ int main(int argc, char** argv) {
     Output out;
     bool allConverted = true;
     if (firstText < argc) {
-        for (int i = firstText; i < argc; ++i) {
-            allConverted &= Convert(command, argv[i], static_cast<std::size_t>(i - firstText + 1), out);
-        }
+        const std::vector<std::string_view> texts(argv + firstText, argv + argc);
+        ConvertedLines converted;
+        ConvertLines(command, texts, 1, converted);
+        allConverted = Print(converted, 0, out);
     } else {
-        LineReader in(STDIN_FILENO);
-        std::string_view line;
+        // Two blocks in turn: the next one is read while the last one
+        // converts, as long as reading needs no waiting. Otherwise the
+        // results are printed first, so that they reach the reader before
+        // the filter waits for more input.
+        BlockConverter converter(command);
+        BlockReader in(STDIN_FILENO);
+        Block blocks[2];
         bool readError = false;
-        for (std::size_t number = 1; in.Next(line, readError); ++number) {
-            allConverted &= Convert(command, line, number, out);
-            // Results reach the reader before the filter waits for more input.
-            if (!in.HasBufferedLine()) out.Flush();
+        std::size_t number = 1;
+        std::size_t current = 0;
+        bool more = in.Next(blocks[current], readError);
+        while (more) {
+            converter.Start(blocks[current].Bytes());
+            const bool readAhead = in.Ready();
+            if (readAhead) more = in.Next(blocks[current ^ 1], readError);
+            allConverted &= converter.Finish(number, out);
+            out.Flush();
+            if (!readAhead) more = in.Next(blocks[current ^ 1], readError);
+            current ^= 1;
         }
         if (readError) {
             std::perror("lessambig: reading standard input");

@@ -1,12 +1,13 @@
 // The vector kernels against the scalar ones and against the plain
 // character-by-character conversions, at every length around the vector
 // block size and with every byte value at every position of a block.
+#include "kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "kernels.h"
 #include "qzt38/less_ambig.h"
 #include "random_strings.h"
 #include "reference_conversions.h"
@@ -27,22 +28,26 @@ class KernelsAgree {
           decodeTable_(detail::BuildDecodeTable(scheme_)) {}
 
     void OnInput(const std::string& input) const {
-        const detail::ScanResult scalar = detail::ScalarKernels().scanInput(encodeTable_, input.data(), input.size());
+        const detail::ScanResult scalar =
+            detail::ScalarKernels().scanInput(encodeTable_, input.data(), input.size());
         const detail::ScanResult vector = vector_->scanInput(encodeTable_, input.data(), input.size());
         ASSERT_EQ(scalar.valid, vector.valid) << input;
         if (!scalar.valid) return;
         ASSERT_EQ(scalar.escapes, vector.escapes) << input;
-        ASSERT_EQ(Write(detail::ScalarKernels(), input, scalar.escapes), Write(*vector_, input, scalar.escapes))
+        ASSERT_EQ(Write(detail::ScalarKernels(), input, scalar.escapes),
+                  Write(*vector_, input, scalar.escapes))
             << input;
     }
 
     void OnBody(const std::string& body) const {
-        const detail::ScanResult scalar = detail::ScalarKernels().scanBody(decodeTable_, body.data(), body.size());
+        const detail::ScanResult scalar =
+            detail::ScalarKernels().scanBody(decodeTable_, body.data(), body.size());
         const detail::ScanResult vector = vector_->scanBody(decodeTable_, body.data(), body.size());
         ASSERT_EQ(scalar.valid, vector.valid) << body;
         if (!scalar.valid) return;
         ASSERT_EQ(scalar.escapes, vector.escapes) << body;
-        ASSERT_EQ(Unwrite(detail::ScalarKernels(), body, scalar.escapes), Unwrite(*vector_, body, scalar.escapes))
+        ASSERT_EQ(Unwrite(detail::ScalarKernels(), body, scalar.escapes),
+                  Unwrite(*vector_, body, scalar.escapes))
             << body;
     }
 
@@ -124,7 +129,8 @@ TEST(Kernels, VectorAndScalarAgreeOnTheShippedScheme) {
     if (agree.vector_ == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
     RandomStrings random(5);
     for (int i = 0; i < 3000; ++i) {
-        std::string s = random.From(i % 2 ? sAlphaNum : kDensePairs, random.Length(i % 100 == 0 ? 20000 : 200));
+        std::string s =
+            random.From(i % 2 ? sAlphaNum : kDensePairs, random.Length(i % 100 == 0 ? 20000 : 200));
         if (i % 5 == 0 && !s.empty()) s[random.Index(s.size())] = static_cast<char>(random.Index(256));
         agree.OnInput(s);
         agree.OnBody(s);

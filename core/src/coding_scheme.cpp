@@ -1,8 +1,8 @@
 #include "qzt38/coding_scheme.h"
 
 #include <array>
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 namespace qzt38 {

@@ -103,11 +103,13 @@ QZT38_AVX2 inline Nibbles Split(__m256i v) {
 // 0xFF in each byte whose value is outside the set, 0 elsewhere.
 QZT38_AVX2 inline __m256i Outside(const NibbleSet& set, Nibbles n) {
     const __m256i kBits0 = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                                   1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+                                            1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m256i kBits1 = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,  //
-                                                   0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128);
-    const __m256i a = _mm256_and_si256(_mm256_shuffle_epi8(set.rows0, n.low), _mm256_shuffle_epi8(kBits0, n.high));
-    const __m256i b = _mm256_and_si256(_mm256_shuffle_epi8(set.rows1, n.low), _mm256_shuffle_epi8(kBits1, n.high));
+                                            0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i a =
+        _mm256_and_si256(_mm256_shuffle_epi8(set.rows0, n.low), _mm256_shuffle_epi8(kBits0, n.high));
+    const __m256i b =
+        _mm256_and_si256(_mm256_shuffle_epi8(set.rows1, n.low), _mm256_shuffle_epi8(kBits1, n.high));
     return _mm256_cmpeq_epi8(_mm256_or_si256(a, b), _mm256_setzero_si256());
 }
 
@@ -188,9 +190,9 @@ QZT38_AVX2 void WriteBody(const EncodeTable& table, const char* in, std::size_t 
     // plain byte's second byte is 0, so the map tells the escaped bytes too,
     // unless some escape pair's second byte is itself 0.
     RowMap seconds;
-    bool mapped = MakeRowMap(seconds, table.width.data(), table.second);
-    for (int b = 0; b < 256; ++b) mapped &= table.width[b] != 2 || table.second[b] != 0;
-    if (!mapped) return WriteBodyBytes(table, in, n, out);
+    if (table.zeroSecond || !MakeRowMap(seconds, table.width.data(), table.second)) {
+        return WriteBodyBytes(table, in, n, out);
+    }
     const __m256i escape = Splat(table.escChar);
 
     std::size_t i = 0;
@@ -246,7 +248,8 @@ QZT38_AVX2 inline char* Pack(__m128i bytes, std::uint32_t keep, char* out) {
 
 QZT38_AVX2 void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out) {
     RowMap originals;
-    if (!MakeRowMap(originals, reinterpret_cast<const std::uint8_t*>(table.pairValid.data()), table.unescaped)) {
+    if (!MakeRowMap(originals, reinterpret_cast<const std::uint8_t*>(table.pairValid.data()),
+                    table.unescaped)) {
         return WriteOriginalBytes(table, body, n, out, false);
     }
     const __m256i escape = Splat(table.escChar);

@@ -17,6 +17,7 @@ EncodeTable BuildEncodeTable(const CodingScheme& scheme) {
         if (table.width[c] == 2) continue;
         table.width[c] = 2;
         table.second[c] = scheme.sAllowed[n];
+        table.zeroSecond |= scheme.sAllowed[n] == '\0';
     }
     return table;
 }

@@ -20,6 +20,7 @@ struct EncodeTable {
     std::array<std::uint8_t, 256> width{};
     std::array<char, 256> second{};  // the safe character of an escape pair, else 0
     char escChar = 0;                // the first character of every escape pair
+    bool zeroSecond = false;         // whether some pair's safe character is the byte 0
 };
 
 struct DecodeTable {

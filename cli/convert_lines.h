@@ -1,0 +1,31 @@
+// Converting a run of texts into the lines the filter prints.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Command { Encode, Decode, Check };
+
+struct ConvertedLines {
+    struct Mismatch {
+        std::size_t piece;   // the piece in which the failing text's line ends
+        std::size_t end;     // where in that piece it ends
+        std::size_t number;  // the text's number, counted from firstNumber
+    };
+    // The results in order, each followed by a line end. Short results share
+    // a piece; a long one is a piece of its own, so that it is never copied.
+    std::vector<std::string> pieces;
+    std::vector<Mismatch> mismatches;
+    std::size_t texts = 0;
+    bool allConverted = true;  // no text refused and none failed the check
+
+    // Empties the lines, keeping the first piece's memory.
+    void Clear();
+};
+
+// Converts `texts`, numbered from `firstNumber`, and appends to `out`.
+void ConvertLines(Command command, std::span<const std::string_view> texts, std::size_t firstNumber,
+                  ConvertedLines& out);
