@@ -1,32 +1,123 @@
 #!/usr/bin/env bash
-# Builds a release and measures, side by side in one run: both conversions
-# against memcpy at 16 B to 64 MiB, and the lessambig filter against
-# coreutils base64 on the same 64 MiB file.
+# Builds a release and measures, side by side in one run:
+#  - both conversions against memcpy at 16 B to 64 MiB (Google Benchmark);
+#  - the program against a bare Qt 6 window of the same size built here:
+#    start to first paint, quit, peak memory, and CPU time over 10 idle
+#    seconds, on Xvfb with openbox;
+#  - a 1 MiB text pasted into the window and round-tripped, against the
+#    toolkit's cost of showing those texts;
+#  - the lessambig filter against coreutils base64 on the same 64 MiB file.
+# Arguments go to the conversion benchmark (e.g. --benchmark_filter=64).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/ensure-packages.sh cmake make g++ pkg-config libbenchmark-dev qt6-base-dev libxcb1-dev time bc
+bash scripts/ensure-packages.sh cmake make g++ pkg-config libbenchmark-dev qt6-base-dev libxcb1-dev \
+  fonts-liberation xvfb openbox xdotool hyperfine bc python3
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQZT38_BUILD_TESTS=OFF > /dev/null
-cmake --build build/bench -j "$(nproc)" --target conversions_bench lessambig > /dev/null
-
-echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-build/bench/bench/conversions_bench --benchmark_color=false --benchmark_min_time=0.2 "$@"
+cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench lessambig qzt38 > /dev/null
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# 64 MiB of random alphanumerics in 1 KiB lines.
+cleanup() {
+  [ -n "${wm:-}" ] && kill "$wm" 2> /dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "== conversions against memcpy"
+build/bench/bench/conversions_bench --benchmark_min_time=0.2 "$@"
+
+# The bare window: a QWidget of the window's size, nothing else.
+cat > "$work/bare.cpp" << 'CPP'
+#include <QApplication>
+#include <QWidget>
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle("bare");
+    window.resize(699, 430);
+    window.show();
+    return app.exec();
+}
+CPP
+# shellcheck disable=SC2046
+g++ -O2 -fPIC "$work/bare.cpp" -o "$work/bare" $(pkg-config --cflags --libs Qt6Widgets)
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox > /dev/null 2>&1 &
+wm=$!
+sleep 1
+
+now() { date +%s.%N; }
+# The first visible window of process $1, looked for every 5 ms.
+visible_window() {
+  local win
+  until win=$(xdotool search --onlyvisible --pid "$1" 2> /dev/null | head -n 1) && [ -n "$win" ]; do
+    sleep 0.005
+  done
+  echo "$win"
+}
+# One run of a window program: seconds to its first visible window, seconds
+# from Alt+F4 to its exit, and its peak memory in KiB.
+window_run() {
+  local start shown pid win quit_start hwm
+  start=$(now)
+  "$1" > /dev/null 2>&1 &
+  pid=$!
+  win=$(visible_window "$pid")
+  shown=$(now)
+  hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+  quit_start=$(now)
+  xdotool windowactivate --sync "$win" key alt+F4
+  wait "$pid" || true
+  echo "$(echo "$shown - $start" | bc -l) $(echo "$(now) - $quit_start" | bc -l) $hwm"
+}
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+# CPU seconds that a shown, untouched window takes over 10 seconds.
+idle_cpu() {
+  local pid win before after
+  "$1" > /dev/null 2>&1 &
+  pid=$!
+  win=$(visible_window "$pid")
+  sleep 1
+  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep 10
+  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  xdotool windowactivate --sync "$win" key alt+F4
+  wait "$pid" || true
+  echo "($after - $before) * 1000 / $(getconf CLK_TCK)" | bc
+}
+
+echo "== the program against a bare Qt window (median of 5 runs, Xvfb with openbox)"
+printf '%-10s %14s %10s %12s %18s\n' "" "first paint" "quit" "peak memory" "CPU in 10 s idle"
+for program in build/bench/app/qzt38 "$work/bare"; do
+  for _ in 1 2 3 4 5; do window_run "$program"; done > "$work/runs"
+  printf '%-10s %12.0f ms %7.0f ms %8.1f MiB %15s ms\n' "$(basename "$program")" \
+    "$(cut -d' ' -f1 "$work/runs" | median | awk '{print $1 * 1000}')" \
+    "$(cut -d' ' -f2 "$work/runs" | median | awk '{print $1 * 1000}')" \
+    "$(cut -d' ' -f3 "$work/runs" | median | awk '{print $1 / 1024}')" \
+    "$(idle_cpu "$program")"
+done
+
+echo "== a 1 MiB paste round trip against the toolkit's cost of showing it (median of 7)"
+build/bench/bench/window_bench 2> /dev/null
+
+echo "== the filter against base64 on a 64 MiB file of 1 KiB lines (hyperfine, mean of 10)"
 head -c $((48 << 20)) /dev/urandom | base64 -w 1024 | tr -d '+/=' | head -c $((64 << 20)) > "$work/keys.txt"
 build/bench/cli/lessambig encode < "$work/keys.txt" > "$work/keys.lessambig" || true
 base64 < "$work/keys.txt" > "$work/keys.b64"
-measure() {
-  local label=$1
-  shift
-  /usr/bin/time -f "%e %M" -o "$work/t" "$@" > /dev/null || true
-  read -r seconds rss < "$work/t"
-  printf '%-28s %8.3f s %10.1f MiB/s %8d KiB peak\n' "$label" "$seconds" \
-    "$(echo "64 / $seconds" | bc -l 2>/dev/null || echo 0)" "$rss"
-}
-echo "== 64 MiB file, 1 KiB lines"
-measure "lessambig encode" sh -c "build/bench/cli/lessambig encode < '$work/keys.txt'"
-measure "base64" sh -c "base64 < '$work/keys.txt'"
-measure "lessambig decode" sh -c "build/bench/cli/lessambig decode < '$work/keys.lessambig'"
-measure "base64 -d" sh -c "base64 -d < '$work/keys.b64'"
+hyperfine -w 2 -r 10 --export-json "$work/filter.json" \
+  -n "lessambig encode" "build/bench/cli/lessambig encode < '$work/keys.txt' > /dev/null" \
+  -n "base64" "base64 < '$work/keys.txt' > /dev/null" \
+  -n "lessambig decode" "build/bench/cli/lessambig decode < '$work/keys.lessambig' > /dev/null" \
+  -n "base64 -d" "base64 -d < '$work/keys.b64' > /dev/null" > /dev/null
+python3 - "$work/filter.json" << 'PY'
+import json, sys
+runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+for name, base in (("lessambig encode", "base64"), ("lessambig decode", "base64 -d")):
+    print(f"{name:18} {runs[name] * 1000:7.1f} ms   {base:10} {runs[base] * 1000:7.1f} ms   "
+          f"{runs[base] / runs[name]:.1f}x faster")
+PY

@@ -22,10 +22,10 @@ bool BlockReader::Ready() const {
 }
 
 bool BlockReader::ReadMore(Block& block, bool& error) {
-    if (block.memory.size() < block.size + kBlock)
+    if (block.memory.size() < block.size + kRead)
         block.memory.resize(std::max(2 * block.memory.size(), block.size + kBlock));
     for (;;) {
-        const ssize_t n = ::read(fd_, block.memory.data() + block.size, kBlock);
+        const ssize_t n = ::read(fd_, block.memory.data() + block.size, kRead);
         if (n > 0) {
             block.size += static_cast<std::size_t>(n);
             return true;

@@ -30,6 +30,9 @@ class BlockReader {
 
   private:
     static constexpr std::size_t kBlock = 1 << 20;
+    // Read a quarter block at a time: a read into memory that stays in the
+    // processor's cache runs faster while the worker threads are busy.
+    static constexpr std::size_t kRead = kBlock / 4;
     bool ReadMore(Block& block, bool& error);
 
     int fd_;
