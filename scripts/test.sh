@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in a release build, once in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: once in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, once in a release build
+# (which also tests installing and the Debian packages), and a brief run of
+# each libFuzzer target in a clang build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/ensure-packages.sh \
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
   qt6-base-dev libxcb1-dev fonts-liberation \
-  xvfb openbox xdotool x11-utils xclip imagemagick time
+  xvfb openbox xdotool x11-utils xclip imagemagick time \
+  clang libclang-rt-14-dev dpkg-dev desktop-file-utils file
 
 jobs=$(nproc)
 run_suite() {
@@ -21,3 +24,4 @@ run_suite() {
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
   run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZT38_SANITIZE=ON
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
+run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQZT38_BUILD_FUZZ=ON

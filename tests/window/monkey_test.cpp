@@ -1,0 +1,303 @@
+// A long random session on the real window: seeded sequences of thousands of
+// actions a person could take (typing, pasting, deleting, undo, Enter, the
+// two conversion buttons, Tab, editing the result fields by hand), with the
+// window's invariants checked after every step. Texts of up to 8 MiB are
+// pasted among the steps. A failure names its seed and step; replay it with
+//   QZT38_MONKEY_SEED=<seed> window_tests --gtest_filter='Monkey*'
+// (QZT38_MONKEY_STEPS sets the number of steps).
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "qzt38/less_ambig.h"
+#include "qzt38u1.h"
+#include "window_fixture.h"
+
+namespace {
+
+enum class Check { Neutral, Match, Mismatch };
+
+const char* Name(Check check) {
+    switch (check) {
+        case Check::Neutral:
+            return "neutral";
+        case Check::Match:
+            return "match";
+        case Check::Mismatch:
+            return "mismatch";
+    }
+    return "?";
+}
+
+// Where big texts are pasted: step index and size.
+struct BigPaste {
+    int step;
+    std::size_t size;
+};
+
+class MonkeyTest : public FormTest<TQZT38f1> {
+  protected:
+    TQZT38f1*& Reference() override { return QZT38f1; }
+
+    // Runs `steps` random actions from `seed`; false, after reporting, at
+    // the first broken invariant.
+    bool RunSession(unsigned seed, int steps, const std::vector<BigPaste>& bigPastes) {
+        random_.seed(seed);
+        seed_ = seed;
+        form->Window()->show();
+        std::size_t nextBig = 0;
+        for (step_ = 0; step_ < steps; ++step_) {
+            if (nextBig < bigPastes.size() && bigPastes[nextBig].step == step_) {
+                if (!BigRoundTrip(bigPastes[nextBig++].size)) return false;
+                continue;
+            }
+            if (!RandomAction()) return false;
+        }
+        return true;
+    }
+
+  private:
+    TEdit* Field(int index) const {
+        TEdit* const fields[] = {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig};
+        return fields[index];
+    }
+
+    Check Shown() const {
+        const std::string caption = form->laCheckMatch->Caption.Get();
+        if (caption == "Both encode and decode seem to be working") return Check::Match;
+        if (caption == "There is a problem with encode and/or decode") return Check::Mismatch;
+        return Check::Neutral;
+    }
+
+    bool Fail(const std::string& what) {
+        ADD_FAILURE() << "monkey seed " << seed_ << ", step " << step_ << " (" << action_ << "): " << what
+                      << "\nreplay: QZT38_MONKEY_SEED=" << seed_ << " window_tests --gtest_filter='Monkey*'";
+        return false;
+    }
+
+    // A short random text: ASCII letters and digits mostly, some other
+    // printable ASCII, and characters beyond ASCII, one outside the BMP.
+    QString ShortText(std::size_t most) {
+        static const QString others =
+            QString::fromUtf8("0oO1lLiI5sS2zZx .-_~\xc3\xa9\xc3\x9f\xe4\xb8\xad\xf0\x9f\x98\x80");
+        const std::string_view alnum = qzt38::sAlphaNum;
+        QString text;
+        const std::size_t length = Pick(most + 1);
+        for (std::size_t i = 0; i < length; ++i) {
+            if (Pick(5) != 0) {
+                text += QChar(alnum[Pick(alnum.size())]);
+            } else {
+                const qsizetype k = static_cast<qsizetype>(Pick(static_cast<std::size_t>(others.size())));
+                // Keep a surrogate pair whole.
+                if (others[k].isLowSurrogate()) {
+                    text += others.mid(k - 1, 2);
+                } else if (others[k].isHighSurrogate()) {
+                    text += others.mid(k, 2);
+                } else {
+                    text += others[k];
+                }
+            }
+        }
+        return text;
+    }
+
+    std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+
+    // One key event per character, as a keyboard sends them: a character
+    // outside the BMP comes whole, as its surrogate pair.
+    static void TypeCharacters(QLineEdit* edit, const QString& text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(i, length);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(edit, &release);
+            i += length - 1;
+        }
+    }
+
+    void Paste(TEdit* field, const QString& text, bool replaceAll) {
+        QLineEdit* edit = EditOf(field);
+        QApplication::clipboard()->setText(text);
+        if (replaceAll) QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // One random action, then the invariants.
+    bool RandomAction() {
+        const int target = static_cast<int>(Pick(3));
+        TEdit* field = Field(target);
+        QLineEdit* edit = EditOf(field);
+        const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+        const Check shownBefore = Shown();
+        std::string expectedText;  // what `field` must hold afterwards, where that is known
+        bool known = false;
+        bool converted = false;
+        bool checked = false;
+        switch (Pick(11)) {
+            case 0: {
+                action_ = "type at the end";
+                const QString text = ShortText(8);
+                QTest::keyClick(edit, Qt::Key_End);
+                TypeCharacters(edit, text);
+                expectedText = before[target] + text.toStdString();
+                known = true;
+                break;
+            }
+            case 1: {
+                action_ = "paste over all";
+                const QString text = ShortText(40);
+                Paste(field, text, true);
+                expectedText = text.toStdString();
+                known = true;
+                break;
+            }
+            case 2:
+                action_ = "paste at the cursor";
+                Paste(field, ShortText(20), false);
+                break;
+            case 3:
+                action_ = "backspace";
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                break;
+            case 4:
+                action_ = "select all and delete";
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(edit, Qt::Key_Delete);
+                expectedText.clear();
+                known = true;
+                break;
+            case 5:
+                action_ = "undo";
+                QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+                break;
+            case 6:
+                action_ = "home and delete";
+                QTest::keyClick(edit, Qt::Key_Home);
+                QTest::keyClick(edit, Qt::Key_Delete);
+                break;
+            case 7:
+                action_ = "Enter";
+                QTest::keyClick(edit, Qt::Key_Return);
+                converted = target == 0;
+                break;
+            case 8:
+                action_ = "click buToLessAmbig";
+                QTest::mouseClick(ButtonOf(form->buToLessAmbig), Qt::LeftButton);
+                converted = true;
+                break;
+            case 9:
+                action_ = "click buToOriginal";
+                QTest::mouseClick(ButtonOf(form->buToOriginal), Qt::LeftButton);
+                checked = true;
+                break;
+            default:
+                action_ = "Tab";
+                QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : edit,
+                                Qt::Key_Tab);
+                break;
+        }
+        return CheckAfter(before, shownBefore, target, known ? &expectedText : nullptr, converted, checked);
+    }
+
+    bool CheckAfter(const std::string (&before)[3], Check shownBefore, int target,
+                    const std::string* expected, bool converted, bool checked) {
+        const std::string after[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+        if (expected != nullptr && after[target] != *expected) {
+            return Fail("field " + std::to_string(target) + " holds " + std::to_string(after[target].size()) +
+                        " bytes, expected " + std::to_string(expected->size()));
+        }
+        if (converted && after[1] != qzt38::EncodeToLessAmbig(after[0])) {
+            return Fail("eLessAmbig is not the encoding of eAmbigOrig");
+        }
+        const Check shown = Shown();
+        if (checked) {
+            // The fields hold UTF-8: an unacceptable-input text that ends in
+            // the lead byte of a character beyond ASCII shows U+FFFD there.
+            const std::string decoded =
+                QString::fromStdString(qzt38::DecodeFromLessAmbig(before[1])).toStdString();
+            if (after[2] != decoded) return Fail("eOrigFrmLessAmbig is not the decoding");
+            const Check due = after[2] == after[0] ? Check::Match : Check::Mismatch;
+            if (shown != due)
+                return Fail(std::string("the check shows ") + Name(shown) + ", due " + Name(due));
+        } else if (after[0] != before[0]) {
+            if (shown != Check::Neutral)
+                return Fail(std::string("eAmbigOrig changed, the check shows ") + Name(shown));
+        } else if (shown != shownBefore && !(target == 0 && shown == Check::Neutral)) {
+            // Only an edit of eAmbigOrig that leaves its text as it was may
+            // still count as a change.
+            return Fail(std::string("the check moved from ") + Name(shownBefore) + " to " + Name(shown));
+        }
+        return true;
+    }
+
+    // A big text pasted over eAmbigOrig, converted and checked, then all
+    // three fields replaced by short texts again, each step checked.
+    bool BigRoundTrip(std::size_t size) {
+        std::string big;
+        big.reserve(size);
+        while (big.size() < size) big += qzt38::sAlphaNum[Pick(qzt38::sAlphaNum.size())];
+        const QString text = QString::fromStdString(big);
+        for (int i = 0; i < 3; ++i) {
+            const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+            const Check shownBefore = Shown();
+            if (i == 0) {
+                action_ = "paste " + std::to_string(size) + " bytes over eAmbigOrig";
+                Paste(form->eAmbigOrig, text, true);
+                if (!CheckAfter(before, shownBefore, 0, &big, false, false)) return false;
+            } else if (i == 1) {
+                action_ = "Enter after the big paste";
+                QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Return);
+                if (!CheckAfter(before, shownBefore, 0, &big, true, false)) return false;
+            } else {
+                action_ = "buToOriginal after the big paste";
+                QTest::mouseClick(ButtonOf(form->buToOriginal), Qt::LeftButton);
+                if (!CheckAfter(before, shownBefore, 2, &big, false, true)) return false;
+            }
+        }
+        for (int target : {0, 1, 2}) {
+            const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+            const Check shownBefore = Shown();
+            action_ = "paste a short text over a big field";
+            const QString shortText = ShortText(10);
+            const std::string expected = shortText.toStdString();
+            Paste(Field(target), shortText, true);
+            if (!CheckAfter(before, shownBefore, target, &expected, false, false)) return false;
+        }
+        return true;
+    }
+
+    std::mt19937 random_;
+    unsigned seed_ = 0;
+    int step_ = 0;
+    std::string action_;
+};
+
+int EnvironmentNumber(const char* name, int otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::atoi(value) : otherwise;
+}
+
+TEST_F(MonkeyTest, ThousandsOfRandomActionsKeepTheInvariants) {
+    const int steps = EnvironmentNumber("QZT38_MONKEY_STEPS", 3000);
+    const int replay = EnvironmentNumber("QZT38_MONKEY_SEED", -1);
+    const std::vector<unsigned> seeds = replay >= 0 ? std::vector<unsigned>{static_cast<unsigned>(replay)}
+                                                    : std::vector<unsigned>{38, 1438, 2024};
+    // The first session also pastes big texts, the largest 8 MiB.
+    const std::vector<BigPaste> bigPastes = {{steps / 4, 1 << 20}, {steps / 2, 8 << 20}};
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const bool passed = RunSession(seeds[i], steps, i == 0 ? bigPastes : std::vector<BigPaste>{});
+        std::printf("monkey seed %u: %s after %d steps\n", seeds[i], passed ? "passed" : "failed", steps);
+        if (!passed) return;
+        vcl::Application->DestroyForms();
+        vcl::Application->CreateForm(QZT38f1);
+        form = QZT38f1;
+    }
+}
+
+}  // namespace
