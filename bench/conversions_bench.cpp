@@ -96,6 +96,18 @@ void Decode(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// Encoding that does not own its argument: the same conversion without the
+// freeing of a handed-over string, which at 64 MiB is a large part of the
+// cost that the caller of EncodeToLessAmbig pays.
+void EncodeView(benchmark::State& state) {
+    const std::string input =
+        MakeInput(static_cast<Kind>(state.range(1)), static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qzt38::EncodeToLessAmbigUsing(qzt38::ShippedSchemeConstants(), input));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 void Register() {
     for (std::int64_t size : kSizes) benchmark::RegisterBenchmark("memcpy", Memcpy)->Arg(size);
     for (auto* conversion : {&Encode, &Decode}) {
@@ -108,6 +120,11 @@ void Register() {
                 if (static_cast<std::size_t>(size) > kTimedCopyLimit) benchmark->UseManualTime();
             }
         }
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        benchmark::RegisterBenchmark((std::string("EncodeToLessAmbigUsing/view-") + kKindNames[kind]).c_str(),
+                                     EncodeView)
+            ->Args({64 << 20, kind});
     }
 }
 
