@@ -1,8 +1,10 @@
 #include "convert_lines.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
+#include "output.h"
 #include "qzt38/less_ambig.h"
 
 namespace {
@@ -67,4 +69,23 @@ void ConvertLines(Command command, std::span<const std::string_view> texts, std:
         ++number;
     }
     out.texts += texts.size();
+}
+
+bool PrintLines(const ConvertedLines& converted, std::size_t firstNumber, Output& out) {
+    std::size_t mismatch = 0;
+    for (std::size_t piece = 0; piece < converted.pieces.size(); ++piece) {
+        const std::string_view text = converted.pieces[piece];
+        std::size_t printed = 0;
+        for (; mismatch < converted.mismatches.size() && converted.mismatches[mismatch].piece == piece;
+             ++mismatch) {
+            const ConvertedLines::Mismatch& at = converted.mismatches[mismatch];
+            out.Append(text.substr(printed, at.end - printed));
+            out.Flush();
+            printed = at.end;
+            std::fprintf(stderr, "lessambig: text %zu does not survive the round trip\n",
+                         firstNumber + at.number);
+        }
+        out.Append(text.substr(printed));
+    }
+    return converted.allConverted;
 }

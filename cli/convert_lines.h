@@ -26,6 +26,13 @@ struct ConvertedLines {
     void Clear();
 };
 
+class Output;
+
 // Converts `texts`, numbered from `firstNumber`, and appends to `out`.
 void ConvertLines(Command command, std::span<const std::string_view> texts, std::size_t firstNumber,
                   ConvertedLines& out);
+
+// Prints converted lines, whose numbers start at `firstNumber`, flushing
+// standard output before each mismatch report so that the report follows its
+// line. False when any of them was refused or failed the check.
+bool PrintLines(const ConvertedLines& converted, std::size_t firstNumber, Output& out);

@@ -1,15 +1,14 @@
 // lessambig: the less-ambiguous conversions as a filter for scripts.
-#include <algorithm>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "block_converter.h"
 #include "block_reader.h"
 #include "convert_lines.h"
 #include "output.h"
@@ -43,98 +42,6 @@ void ReportBrokenScheme(std::string_view message) {
     gBrokenScheme = true;
     std::fprintf(stderr, "lessambig: %.*s\n", static_cast<int>(message.size()), message.data());
 }
-
-// Prints converted lines, whose numbers start at `firstNumber`, flushing
-// standard output before each mismatch report so that the report follows its
-// line.
-bool Print(const ConvertedLines& converted, std::size_t firstNumber, Output& out) {
-    std::size_t mismatch = 0;
-    for (std::size_t piece = 0; piece < converted.pieces.size(); ++piece) {
-        const std::string_view text = converted.pieces[piece];
-        std::size_t printed = 0;
-        for (; mismatch < converted.mismatches.size() && converted.mismatches[mismatch].piece == piece;
-             ++mismatch) {
-            const ConvertedLines::Mismatch& at = converted.mismatches[mismatch];
-            out.Append(text.substr(printed, at.end - printed));
-            out.Flush();
-            printed = at.end;
-            std::fprintf(stderr, "lessambig: text %zu does not survive the round trip\n",
-                         firstNumber + at.number);
-        }
-        out.Append(text.substr(printed));
-    }
-    return converted.allConverted;
-}
-
-// Below this many bytes a block of lines is converted on the calling thread.
-constexpr std::size_t kParallelBlock = 256 << 10;
-
-// Converts blocks of whole lines, each split into runs of about equal size
-// over worker threads while the caller reads on, and prints the results in
-// input order.
-class BlockConverter {
-  public:
-    explicit BlockConverter(Command command) : command_(command) {}
-
-    // Starts converting `block`, which must stay alive until Finish.
-    void Start(std::string_view block) {
-        // The threads start with the first block that needs them.
-        if (block.size() >= kParallelBlock && !pool_) {
-            pool_ = std::make_unique<WorkerPool>(
-                std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8));
-        }
-        parts_ = block.size() >= kParallelBlock ? pool_->Size() : 1;
-        if (runs_.size() < parts_) runs_.resize(parts_);
-        // Each run ends after the first line end past its share of the bytes.
-        bounds_.assign(1, 0);
-        for (std::size_t part = 1; part < parts_; ++part) {
-            const std::size_t from = std::max(bounds_.back(), block.size() * part / parts_);
-            const std::size_t lf = block.find('\n', from);
-            bounds_.push_back(lf == std::string_view::npos ? block.size() : lf + 1);
-        }
-        bounds_.push_back(block.size());
-        job_ = [this, block](std::size_t run) {
-            // Built apart from its neighbours in runs_, which share cache lines
-            // with it, and keeping its memory from block to block.
-            Run work;
-            work.converted.pieces.swap(runs_[run].converted.pieces);
-            work.converted.Clear();
-            work.lines.swap(runs_[run].lines);
-            SplitLines(block.substr(bounds_[run], bounds_[run + 1] - bounds_[run]), work.lines);
-            ConvertLines(command_, work.lines, 0, work.converted);
-            runs_[run] = std::move(work);
-        };
-        if (parts_ == 1) {
-            job_(0);
-        } else {
-            pool_->Start(job_);
-        }
-    }
-
-    // Waits for the started block and prints it, its lines numbered from
-    // `firstNumber`; false when any of them was refused or failed the check.
-    bool Finish(std::size_t& firstNumber, Output& out) {
-        if (parts_ > 1) pool_->Wait();
-        bool allConverted = true;
-        for (std::size_t run = 0; run < parts_; ++run) {
-            allConverted &= Print(runs_[run].converted, firstNumber, out);
-            firstNumber += runs_[run].converted.texts;
-        }
-        return allConverted;
-    }
-
-  private:
-    struct Run {
-        std::vector<std::string_view> lines;
-        ConvertedLines converted;
-    };
-    Command command_;
-    std::unique_ptr<WorkerPool> pool_;
-    std::vector<Run> runs_;
-    std::vector<std::size_t> bounds_;
-    std::size_t parts_ = 0;
-    std::function<void(std::size_t)> job_;
-};
 
 int UsageError(const std::string& fault) {
     std::fprintf(stderr, "lessambig: %s (try 'lessambig --help')\n", fault.c_str());
@@ -176,17 +83,18 @@ int main(int argc, char** argv) {
         const std::vector<std::string_view> texts(argv + firstText, argv + argc);
         ConvertedLines converted;
         ConvertLines(command, texts, 1, converted);
-        allConverted = Print(converted, 0, out);
+        allConverted = PrintLines(converted, 0, out);
     } else {
+        LazyWorkerPool pool;
+        bool readError = false;
+        std::size_t number = 1;
         // Two blocks in turn: the next one is read while the last one
         // converts, as long as reading needs no waiting. Otherwise the
         // results are printed first, so that they reach the reader before
         // the filter waits for more input.
-        BlockConverter converter(command);
+        BlockConverter converter(command, pool);
         BlockReader in(STDIN_FILENO);
         Block blocks[2];
-        bool readError = false;
-        std::size_t number = 1;
         std::size_t current = 0;
         bool more = in.Next(blocks[current], readError);
         while (more) {

@@ -1,5 +1,7 @@
 #include "worker_pool.h"
 
+#include <algorithm>
+
 WorkerPool::WorkerPool(std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) threads_.emplace_back([this, i] { Work(i); });
 }
@@ -48,4 +50,11 @@ void WorkerPool::Work(std::size_t index) {
         }
         if (last) done_.notify_one();
     }
+}
+
+WorkerPool& LazyWorkerPool::Get() {
+    if (!pool_)
+        pool_ =
+            std::make_unique<WorkerPool>(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8));
+    return *pool_;
 }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,4 +35,14 @@ class WorkerPool {
     std::size_t generation_ = 0;
     std::size_t running_ = 0;
     bool stopping_ = false;
+};
+
+// The worker pool, started when first needed: one thread per processor, at
+// most eight.
+class LazyWorkerPool {
+  public:
+    WorkerPool& Get();
+
+  private:
+    std::unique_ptr<WorkerPool> pool_;
 };
