@@ -54,19 +54,34 @@ inline ScanResult ScanBodyBytes(const DecodeTable& table, const char* body, std:
     return {acceptable, escapes};
 }
 
-// afterEscape as for ScanBodyBytes. Branch-free: every byte writes one
-// character, and only bytes other than an opening sEscChar advance, so an
-// opening sEscChar's character is overwritten by its pair's. Each byte is read
-// before anything is written at its position, so out may trail body in one
-// buffer.
+// The character for which the escape pair at `position` stands, looked up
+// from its safe character (whose rank in sAllowed names the character of
+// sEscapable); leaves `position` on the first byte after the pair.
+inline char TakeEscapedPair(const DecodeTable& table, const char* body, std::size_t& position) {
+    const char safe = body[position + 1];
+    position += 2;
+    return table.unescaped[Byte(safe)];
+}
+
+// The writing scan of a well-formed body. afterEscape says that the sEscChar
+// of a pair came just before `body`, and body starts with its safe
+// character. Each byte is read before anything is written at its position,
+// so out may trail body in one buffer.
 inline void WriteOriginalBytes(const DecodeTable& table, const char* body, std::size_t n, char* out,
                                bool afterEscape) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t b = Byte(body[i]);
-        const bool opensPair = !afterEscape && table.kind[b] == 2;
-        *out = afterEscape ? table.unescaped[b] : body[i];
-        out += !opensPair;
-        afterEscape = opensPair;
+    std::size_t position = 0;
+    if (afterEscape && n > 0) {
+        // The pair opened on the byte before body.
+        std::size_t pair = 0;
+        *out++ = TakeEscapedPair(table, body - 1, pair);
+        position = pair - 1;
+    }
+    while (position < n) {
+        if (table.kind[Byte(body[position])] == 2) {
+            *out++ = TakeEscapedPair(table, body, position);
+        } else {
+            *out++ = body[position++];
+        }
     }
 }
 
