@@ -79,7 +79,8 @@ TEST(Kernels, AgreeWithThePlainConversionsAtEveryLengthAroundTheBlocks) {
                                  "0oO1lLiI5sS2zZx", "KMNPQRTUVWXYabcdefghjkmnpqrtuvwy"};
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
-    for (std::size_t n : {4096 + 17, (1 << 20) + 5}) lengths.push_back(n);
+    // The last one is large enough for a result on huge pages.
+    for (std::size_t n : {4096 + 17, (1 << 20) + 5, (5 << 20) + 3}) lengths.push_back(n);
     for (const std::string& pool : pools) {
         for (std::size_t n : lengths) {
             const std::string s = random.From(pool, n);
