@@ -80,10 +80,14 @@ class MonkeyTest : public FormTest<TQZT38f1> {
     }
 
     // A short random text: ASCII letters and digits mostly, some other
-    // printable ASCII, and characters beyond ASCII, one outside the BMP.
-    QString ShortText(std::size_t most) {
-        static const QString others =
-            QString::fromUtf8("0oO1lLiI5sS2zZx .-_~\xc3\xa9\xc3\x9f\xe4\xb8\xad\xf0\x9f\x98\x80");
+    // printable ASCII, and characters beyond ASCII, one outside the BMP. A
+    // pasted text also holds control characters, which no key types.
+    enum class Source { Keyboard, Clipboard };
+    QString ShortText(std::size_t most, Source source = Source::Clipboard) {
+        static const QString printable =
+            QString::fromUtf8("0oO1lLiI5sS2zZx .-_~\xc2\xa0\xc3\xa9\xc3\x9f\xe4\xb8\xad\xf0\x9f\x98\x80");
+        static const QString any = printable + QString::fromUtf8("\t\x01\x1b\x7f");
+        const QString& others = source == Source::Keyboard ? printable : any;
         const std::string_view alnum = qzt38::sAlphaNum;
         QString text;
         const std::size_t length = Pick(most + 1);
@@ -142,7 +146,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
         switch (Pick(11)) {
             case 0: {
                 action_ = "type at the end";
-                const QString text = ShortText(8);
+                const QString text = ShortText(8, Source::Keyboard);
                 QTest::keyClick(edit, Qt::Key_End);
                 TypeCharacters(edit, text);
                 expectedText = before[target] + text.toStdString();
