@@ -31,7 +31,7 @@ void BlockConverter::Start(std::string_view block) {
         work.converted.Clear();
         work.lines.swap(runs_[run].lines);
         SplitLines(block.substr(bounds_[run], bounds_[run + 1] - bounds_[run]), work.lines);
-        ConvertLines(command_, work.lines, 0, work.converted);
+        ConvertLines(command_, work.lines, work.converted);
         runs_[run] = std::move(work);
     };
     if (parts_ == 1) {

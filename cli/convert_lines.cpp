@@ -38,9 +38,8 @@ void ConvertedLines::Clear() {
     allConverted = true;
 }
 
-void ConvertLines(Command command, std::span<const std::string_view> texts, std::size_t firstNumber,
-                  ConvertedLines& out) {
-    std::size_t number = firstNumber;
+void ConvertLines(Command command, std::span<const std::string_view> texts, ConvertedLines& out) {
+    std::size_t index = out.texts;
     for (std::string_view text : texts) {
         switch (command) {
             case Command::Encode: {
@@ -60,13 +59,13 @@ void ConvertLines(Command command, std::span<const std::string_view> texts, std:
                 const bool survives = qzt38::DecodeFromLessAmbigUsing(kScheme, encoded) == text;
                 AppendLine(out, std::move(encoded));
                 if (!survives) {
-                    out.mismatches.push_back({out.pieces.size() - 1, out.pieces.back().size(), number});
+                    out.mismatches.push_back({out.pieces.size() - 1, out.pieces.back().size(), index});
                     out.allConverted = false;
                 }
                 break;
             }
         }
-        ++number;
+        ++index;
     }
     out.texts += texts.size();
 }
@@ -83,7 +82,7 @@ bool PrintLines(const ConvertedLines& converted, std::size_t firstNumber, Output
             out.Flush();
             printed = at.end;
             std::fprintf(stderr, "lessambig: text %zu does not survive the round trip\n",
-                         firstNumber + at.number);
+                         firstNumber + at.index);
         }
         out.Append(text.substr(printed));
     }

@@ -11,9 +11,9 @@ enum class Command { Encode, Decode, Check };
 
 struct ConvertedLines {
     struct Mismatch {
-        std::size_t piece;   // the piece in which the failing text's line ends
-        std::size_t end;     // where in that piece it ends
-        std::size_t number;  // the text's number, counted from firstNumber
+        std::size_t piece;  // the piece in which the failing text's line ends
+        std::size_t end;    // where in that piece it ends
+        std::size_t index;  // the text's place among the converted ones, from 0
     };
     // The results in order, each followed by a line end. Short results share
     // a piece; a long one is a piece of its own, so that it is never copied.
@@ -28,11 +28,10 @@ struct ConvertedLines {
 
 class Output;
 
-// Converts `texts`, numbered from `firstNumber`, and appends to `out`.
-void ConvertLines(Command command, std::span<const std::string_view> texts, std::size_t firstNumber,
-                  ConvertedLines& out);
+// Converts `texts` and appends their results to `out`.
+void ConvertLines(Command command, std::span<const std::string_view> texts, ConvertedLines& out);
 
-// Prints converted lines, whose numbers start at `firstNumber`, flushing
+// Prints converted lines, numbering the texts from `firstNumber`, flushing
 // standard output before each mismatch report so that the report follows its
 // line. False when any of them was refused or failed the check.
 bool PrintLines(const ConvertedLines& converted, std::size_t firstNumber, Output& out);

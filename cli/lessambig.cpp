@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     if (firstText < argc) {
         const std::vector<std::string_view> texts(argv + firstText, argv + argc);
         ConvertedLines converted;
-        ConvertLines(command, texts, 1, converted);
-        allConverted = PrintLines(converted, 0, out);
+        ConvertLines(command, texts, converted);
+        allConverted = PrintLines(converted, 1, out);
     } else {
         LazyWorkerPool pool;
         bool readError = false;
