@@ -7,10 +7,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <limits>
 
 #include "form_window.h"
+#include "line_field.h"
 #include "qt_bridge.h"
+#include "readable_colour.h"
 #include "vcl/forms.h"
 
 namespace vcl {
@@ -32,7 +33,7 @@ TFont::TFont(std::function<void()> changed)
 // ---- TControl
 
 TControl::TControl(TForm* Owner, String Name, QWidget* widget)
-    : Font(new TFont([this] { ApplyFont(); })),
+    : Font(new TFont([this] { ApplyColours(); })),
       owner_(Owner),
       name_(std::move(Name)),
       widget_(widget),
@@ -58,8 +59,12 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height) {
 
 void TControl::ApplyFont() {
     widget_->setFont(static_cast<TForm::WindowImpl*>(owner_->Window())->designFont);
+    ApplyColours();
+}
+
+void TControl::ApplyColours() {
     QPalette palette = widget_->palette();
-    const QColor color = ToQColor(Font->Color);
+    const QColor color = qt::ReadableTextColour(Font->Color, Background());
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
@@ -92,14 +97,14 @@ TLabel::TLabel(TForm* Owner, String Name)
             [this](const TColor& color) {
                 if (color == color_) return;
                 color_ = color;
-                ApplyColor();
+                ApplyColours();
             }) {
     QLabel* label = LabelOf(Widget());
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setAutoFillBackground(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ApplyColor();
+    ApplyColours();
 }
 
 void TLabel::SetAutoSize(bool AutoSize) {
@@ -114,15 +119,15 @@ void TLabel::SetAlignment(TAlignment Alignment) {
     LabelOf(Widget())->setAlignment(horizontal | Qt::AlignTop);
 }
 
-void TLabel::ApplyColor() {
+void TLabel::ApplyColours() {
     QPalette palette = Widget()->palette();
     palette.setColor(QPalette::Window, ToQColor(color_));
     Widget()->setPalette(palette);
+    TControl::ApplyColours();
 }
 
 void TLabel::ApplyFont() {
     TControl::ApplyFont();
-    ApplyColor();
     Place();
 }
 
@@ -139,41 +144,14 @@ void TLabel::Place() {
 
 // ---- TEdit
 
-class TEdit::Native : public QLineEdit {
+class TEdit::Native : public qt::LineField {
   public:
-    explicit Native(TEdit* owner) : owner_(owner) {
-        setMaxLength(std::numeric_limits<int>::max());
-        setFrame(true);
+    explicit Native(TEdit* owner)
+        : LineField([owner](char32_t typed) { return owner->FilterTyped(typed); }), owner_(owner) {
         connect(this, &QLineEdit::textChanged, [this] { owner_->RaiseChange(); });
     }
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        const char32_t typed = TypedCharacter(*event);
-        if (typed != 0 && owner_->OnKeyPress) {
-            char32_t key = typed;
-            const bool completed = DispatchEvent([&] { owner_->OnKeyPress(owner_, key); });
-            if (!completed || key == 0) {
-                event->accept();
-                return;
-            }
-            if (key != typed && key >= 32) {
-                insert(QString::fromUcs4(&key, 1));
-                event->accept();
-                return;
-            }
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-
   private:
-    // The character a key press types, 13 for either Enter key, 0 for none.
-    static char32_t TypedCharacter(const QKeyEvent& event) {
-        if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return 13;
-        const QList<uint> codes = event.text().toUcs4();
-        return codes.size() == 1 ? static_cast<char32_t>(codes.front()) : 0;
-    }
-
     TEdit* owner_;
 };
 
@@ -194,6 +172,13 @@ TEdit::TEdit(TForm* Owner, String Name)
       edit_(static_cast<Native*>(TControl::Widget())) {
     edit_->setFocusPolicy(Qt::StrongFocus);
     Place();
+}
+
+char32_t TEdit::FilterTyped(char32_t typed) {
+    if (!OnKeyPress) return typed;
+    char32_t key = typed;
+    const bool completed = DispatchEvent([&] { OnKeyPress(this, key); });
+    return completed ? key : 0;
 }
 
 void TEdit::RaiseChange() {

@@ -1,4 +1,5 @@
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScrollBar>
@@ -29,6 +30,15 @@ TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
     setWidgetResizable(true);
     setWidget(client_);
     client_->setAutoFillBackground(true);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TForm::WindowImpl::eventFilter(QObject* watched, QEvent* event) {
+    // The toolkit tells a change of the application's palette, by the program
+    // or by the desktop's theme, to the application object alone.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        form_->ApplySchemeColours();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void TForm::WindowImpl::setDesignedFrameSize(QSize size) {
@@ -105,10 +115,7 @@ void TForm::ApplyFormSettings(const String& caption, int left, int top, int widt
     height_ = height;
     window_->designFont = qt::ToQFont(font);
     window_->setFont(window_->designFont);
-    QPalette palette = window_->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    window_->setPalette(palette);
-    window_->client()->setPalette(palette);
+    ApplySchemeColours();
     window_->setWindowIconText(ToQString(owner_->Title()));
     Caption = caption;
 }
@@ -141,6 +148,8 @@ void TForm::FinishBuild() {
     window_->setDesignedFrameSize(QSize(Scaled(width_), Scaled(height_)));
 
     // Tab order; the first control in it takes the focus when the window shows.
+    ApplySchemeColours();  // each control on its own background, now that all are built
+
     std::vector<TControl*> order;
     for (const auto& control : controls_) {
         if (control->TabOrder() >= 0) order.push_back(control.get());
@@ -152,6 +161,14 @@ void TForm::FinishBuild() {
     if (!order.empty()) order.front()->Widget()->setFocus(Qt::OtherFocusReason);
 
     RaiseCreate();
+}
+
+void TForm::ApplySchemeColours() {
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, ToQColor(color_));
+    window_->setPalette(palette);
+    window_->client()->setPalette(palette);
+    for (const auto& control : controls_) control->ApplyColours();
 }
 
 void TForm::RaiseCreate() {

@@ -5,16 +5,18 @@
 #include <QFont>
 #include <QString>
 
+#include "code_page.h"
 #include "vcl/design.h"
 #include "vcl/types.h"
 
 namespace vcl::qt {
 
+// The layer's strings are in the Western code page, one byte a character.
 inline QString ToQString(const String& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return FromCodePage(s);
 }
 inline String FromQString(const QString& s) {
-    return s.toUtf8().toStdString();
+    return ToCodePage(s);
 }
 
 // An RGB value as is; a system colour from the application's palette.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "caret_blink.h"
 #include "vcl/forms.h"
 
 namespace vcl {
@@ -20,6 +21,7 @@ namespace {
 int gArgc = 1;
 char* gArgv[2] = {nullptr, nullptr};
 QApplication* gToolkit = nullptr;
+qt::CaretBlinkTimeout* gCaretBlink = nullptr;
 
 bool UsesX11() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -69,12 +71,15 @@ TPlatformLifetime::TPlatformLifetime(int argc, char** argv) {
     // The main icon is the program's resource MAINICON, where it has one.
     if (QFile::exists(QStringLiteral(":/MAINICON")))
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    gCaretBlink = new qt::CaretBlinkTimeout;
     Application = new TApplication(DefaultTitleFor(path));
 }
 
 TPlatformLifetime::~TPlatformLifetime() {
     delete Application;
     Application = nullptr;
+    delete gCaretBlink;
+    gCaretBlink = nullptr;
     delete gToolkit;
     gToolkit = nullptr;
 }

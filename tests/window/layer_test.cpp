@@ -125,10 +125,10 @@ TEST_F(LayerTest, EditingByKeyboardRaisesChangeEveryTime) {
     EXPECT_EQ(form->eField->Text.Get(), "");
 }
 
-TEST_F(LayerTest, TextIsTheUtf8BytesOfWhatTheFieldShows) {
+TEST_F(LayerTest, TextHasOneByteForEachCharacterTheFieldShows) {
     TypeText(EditOf(form->eField), QString::fromUtf8("\xc3\xa9\xe2\x82\xac"));
-    EXPECT_EQ(form->eField->Text.Get(), "created\xc3\xa9\xe2\x82\xac");
-    form->eField->Text = "caf\xc3\xa9 ";
+    EXPECT_EQ(form->eField->Text.Get(), "created\xe9\x80");
+    form->eField->Text = "caf\xe9 ";
     EXPECT_EQ(EditOf(form->eField)->text(), QString::fromUtf8("caf\xc3\xa9 "));
 }
 

@@ -49,8 +49,13 @@ class TControl : public TObject {
   protected:
     TControl(TForm* Owner, String Name, QWidget* widget);
     TForm* Owner() const { return owner_; }
-    // Called when the font's colour or the scale changes.
+    // Called when the scale changes.
     virtual void ApplyFont();
+    // Called when the font's colour changes, and when the desktop's colour
+    // scheme does: system colours are looked up again each time.
+    virtual void ApplyColours();
+    // The colour behind the control's text.
+    virtual TColor Background() const { return clBtnFace; }
     // Places the widget from the design bounds and the owner's scale.
     virtual void Place();
 
@@ -78,8 +83,9 @@ class TLabel : public TControl {
 
   private:
     void ApplyFont() override;
+    void ApplyColours() override;
+    TColor Background() const override { return color_; }
     void Place() override;
-    void ApplyColor();
     bool autoSize_ = true;
     TColor color_ = clBtnFace;
 };
@@ -88,7 +94,7 @@ class TEdit : public TControl {
   public:
     TEdit(TForm* Owner, String Name);
 
-    // The UTF-8 bytes of the field's text. Setting an equal text does nothing;
+    // The field's text, one byte a character. Setting an equal text does nothing;
     // a different one raises OnChange once, before the setter returns.
     TProperty<String> Text;
     // Every change of the text: typing, deleting, pasting, cutting, undo, or Text.
@@ -99,7 +105,11 @@ class TEdit : public TControl {
   private:
     class Native;
     void Place() override;
+    TColor Background() const override { return clWindow; }
     void RaiseChange();
+    // Runs OnKeyPress for a typed character; the character the field takes,
+    // 0 for none.
+    char32_t FilterTyped(char32_t typed);
     Native* edit_;
 };
 
@@ -124,6 +134,7 @@ class TMemo : public TControl {
 
   private:
     class Native;
+    TColor Background() const override { return clWindow; }
     Native* memo_;
 };
 

@@ -53,6 +53,8 @@ class TForm : public TObject {
     void ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                            const TFontDesign& font, int designTextHeight);
     void FinishBuild();  // scale, tab order, then OnCreate
+    // Looks up the system colours of the form and its controls again.
+    void ApplySchemeColours();
     void RaiseCreate();
 
     TApplication* owner_;
