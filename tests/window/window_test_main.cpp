@@ -9,8 +9,8 @@
 
 namespace {
 
-// Far above the slowest test (the monkey session under the sanitizers).
-constexpr std::chrono::seconds kDefaultTimeLimit{120};
+// Four times the slowest test, the monkey session under the sanitizers.
+constexpr std::chrono::seconds kDefaultTimeLimit{60};
 
 }  // namespace
 
