@@ -41,35 +41,9 @@ bool TForm::WindowImpl::eventFilter(QObject* watched, QEvent* event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-void TForm::WindowImpl::setDesignedFrameSize(QSize size) {
-    designedFrameSize_ = size;
-    frameFitted_ = false;
-    resize(size);
-    fitFrame();
-}
-
-void TForm::WindowImpl::fitFrame() {
-    if (frameFitted_ || !isVisible()) return;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.isEmpty()) return;  // no frame known (yet)
-    frameFitted_ = true;
-    resize(designedFrameSize_ - frame);
-}
-
 bool TForm::WindowImpl::event(QEvent* event) {
-    const bool handled = QScrollArea::event(event);
-    // The window manager tells the frame's extents only once the window is
-    // mapped; the first move or resize after that brings them.
-    switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Move:
-        case QEvent::Resize:
-            fitFrame();
-            break;
-        default:
-            break;
-    }
-    return handled;
+    if (event->type() == QEvent::Show) prepareFrame();
+    return QScrollArea::event(event);
 }
 
 void TForm::WindowImpl::closeEvent(QCloseEvent* event) {
@@ -144,8 +118,7 @@ void TForm::FinishBuild() {
     }
     // Scroll bars appear once the window is smaller than its controls.
     window_->client()->setMinimumSize(right, bottom);
-    window_->move(left_, top_);
-    window_->setDesignedFrameSize(QSize(Scaled(width_), Scaled(height_)));
+    window_->setDesignedFrame(QPoint(left_, top_), QSize(Scaled(width_), Scaled(height_)));
 
     // Tab order; the first control in it takes the focus when the window shows.
     ApplySchemeColours();  // each control on its own background, now that all are built
