@@ -76,6 +76,29 @@ help=$("$root/usr/bin/lessambig" --help) || fail "lessambig --help failed"
 for command in encode decode check; do
   grep -q "$command" <<< "$help" || fail "lessambig --help names no $command"
 done
+# Each example of the filter's manual prints what the manual shows under it.
+check_example() {
+  [ -n "$command" ] || return 0
+  local got
+  got=$(PATH="$root/usr/bin:$PATH" bash -c "$command" 2> /dev/null) || true
+  [ "$got" = "$expected" ] || fail "lessambig(1): \$ $command printed [$got], the manual shows [$expected]"
+}
+command=''
+expected=''
+while IFS= read -r line; do
+  case $line in
+    '$ '*)
+      check_example
+      command=${line#\$ }
+      expected=''
+      ;;
+    '') check_example; command='' ;;
+    *) expected+=${expected:+$'\n'}$line ;;
+  esac
+done < <(MANWIDTH=200 man -l "$root/usr/share/man/man1/lessambig.1.gz" 2> /dev/null |
+  sed -n '/^EXAMPLES/,/^[A-Z]/{/^ /s/^       //p;/^$/p}')
+check_example
+
 QT_QPA_PLATFORM=offscreen timeout 10 "$root/usr/bin/qzt38" & pid=$!
 sleep 2
 kill -0 "$pid" 2> /dev/null || fail "the unpacked program did not start"
