@@ -12,6 +12,8 @@
 #include "qzt38u1.h"
 #include "window_fixture.h"
 
+using namespace vcl;
+
 namespace {
 
 const std::string kVersionCaption =
