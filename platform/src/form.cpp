@@ -119,10 +119,9 @@ void TForm::FinishBuild() {
     // Scroll bars appear once the window is smaller than its controls.
     window_->client()->setMinimumSize(right, bottom);
     window_->setDesignedFrame(QPoint(left_, top_), QSize(Scaled(width_), Scaled(height_)));
-
-    // Tab order; the first control in it takes the focus when the window shows.
     ApplySchemeColours();  // each control on its own background, now that all are built
 
+    // Tab order; the first control in it takes the focus when the window shows.
     std::vector<TControl*> order;
     for (const auto& control : controls_) {
         if (control->TabOrder() >= 0) order.push_back(control.get());

@@ -36,16 +36,16 @@ class TFieldTestForm : public TForm {
 // clang-format off
 const TFormDesign<TFieldTestForm>& TFieldTestForm::Design() {
     using F = TFieldTestForm;
-    using Control = TControlDesign<F>;
+    using Edit = TEditDesign<F>;
     static const TFormDesign<F> design{
         .Caption = "field test",
         .Left = 10, .Top = 20, .Width = 400, .Height = 120,
         .Font = TFontDesign{.Name = "MS Sans Serif", .Height = -11, .Color = clWindowText},
         .Controls = {
-            Control{.Field = &F::eField, .Name = "eField", .Left = 8, .Top = 8, .Width = 300, .Height = 21,
-                    .TabOrder = 0, .OnChange = &F::eFieldChange, .OnKeyPress = &F::eFieldKeyPress},
-            Control{.Field = &F::eQuiet, .Name = "eQuiet", .Left = 8, .Top = 40, .Width = 300, .Height = 21,
-                    .TabOrder = 1},
+            Edit{.Field = &F::eField, .Name = "eField", .Left = 8, .Top = 8, .Width = 300, .Height = 21,
+                 .TabOrder = 0, .OnChange = &F::eFieldChange, .OnKeyPress = &F::eFieldKeyPress},
+            Edit{.Field = &F::eQuiet, .Name = "eQuiet", .Left = 8, .Top = 40, .Width = 300, .Height = 21,
+                 .TabOrder = 1},
         },
     };
     return design;

@@ -61,22 +61,24 @@ class TLayerTestForm : public TForm {
 // clang-format off
 const TFormDesign<TLayerTestForm>& TLayerTestForm::Design() {
     using F = TLayerTestForm;
-    using Control = TControlDesign<F>;
+    using Label = TLabelDesign<F>;
+    using Edit = TEditDesign<F>;
+    using Button = TButtonDesign<F>;
     static const TFormDesign<F> design{
         .Caption = "layer test",
         .Left = 10, .Top = 20, .Width = 400, .Height = 200,
         .Font = TFontDesign{.Name = "MS Sans Serif", .Height = -11, .Color = clWindowText},
         .OnCreate = &F::FormCreate,
         .Controls = {
-            Control{.Field = &F::eField, .Name = "eField", .Left = 8, .Top = 8, .Width = 300, .Height = 21,
-                    .Caption = "design text", .TabOrder = 0, .OnChange = &F::eFieldChange,
-                    .OnKeyPress = &F::eFieldKeyPress},
-            Control{.Field = &F::buAct, .Name = "buAct", .Left = 8, .Top = 40, .Width = 100, .Height = 25,
-                    .Caption = "Act", .TabOrder = 1, .OnClick = &F::buActClick},
-            Control{.Field = &F::laOut, .Name = "laOut", .Left = 8, .Top = 80, .Width = 10, .Height = 13,
-                    .Caption = "out"},
-            Control{.Field = &F::laFixed, .Name = "laFixed", .Left = 8, .Top = 100, .Width = 200, .Height = 13,
-                    .Caption = "fixed", .AutoSize = false, .Alignment = taCenter, .Color = clBtnFace},
+            Edit{.Field = &F::eField, .Name = "eField", .Left = 8, .Top = 8, .Width = 300, .Height = 21,
+                 .Text = "design text", .TabOrder = 0, .OnChange = &F::eFieldChange,
+                 .OnKeyPress = &F::eFieldKeyPress},
+            Button{.Field = &F::buAct, .Name = "buAct", .Left = 8, .Top = 40, .Width = 100, .Height = 25,
+                   .Caption = "Act", .TabOrder = 1, .OnClick = &F::buActClick},
+            Label{.Field = &F::laOut, .Name = "laOut", .Left = 8, .Top = 80, .Width = 10, .Height = 13,
+                  .Caption = "out"},
+            Label{.Field = &F::laFixed, .Name = "laFixed", .Left = 8, .Top = 100, .Width = 200, .Height = 13,
+                  .Caption = "fixed", .AutoSize = false, .Alignment = taCenter, .Color = clBtnFace},
         },
     };
     return design;

@@ -19,6 +19,8 @@
 #include "qzt38u1.h"
 #include "window_fixture.h"
 
+using namespace vcl;
+
 namespace {
 
 enum class Check { Neutral, Match, Mismatch };
