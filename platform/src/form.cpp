@@ -87,7 +87,8 @@ void TForm::ApplyFormSettings(const String& caption, int left, int top, int widt
     top_ = top;
     width_ = width;
     height_ = height;
-    window_->designFont = qt::ToQFont(font);
+    dpiScale_ = std::max(1.0, qt::LogicalDpiScale());
+    window_->designFont = qt::ToQFont(font, dpiScale_);
     window_->setFont(window_->designFont);
     ApplySchemeColours();
     window_->setWindowIconText(ToQString(owner_->Title()));
@@ -95,9 +96,10 @@ void TForm::ApplyFormSettings(const String& caption, int left, int top, int widt
 }
 
 void TForm::FinishBuild() {
-    // Scale so that the font's height and every fixed-size caption fit; never shrink.
+    // Scale with the screen's logical pixels per inch, and further so that
+    // the font's height and every fixed-size caption fit; never shrink.
     const QFontMetrics metrics(window_->designFont);
-    double scale = std::max(1.0, static_cast<double>(metrics.height()) / designTextHeight_);
+    double scale = std::max(dpiScale_, static_cast<double>(metrics.height()) / designTextHeight_);
     for (const auto& control : controls_) {
         int needed = 0;
         if (auto* button = dynamic_cast<TButton*>(control.get())) {

@@ -284,11 +284,25 @@ TEST(LayerColours, MapRgbAndSystemColours) {
 
 TEST(LayerTitle, IsFormedFromTheExecutablesName) {
     const std::pair<std::string, std::string> cases[] = {
-        {"qzt38", "qzt38"},     {"/usr/local/bin/qzt38", "qzt38"},
-        {"QZT38.bin", "Qzt38"}, {"./build/QzT38.tar.gz", "Qzt38"},
+        {"qzt38", "qzt38"},
+        {"/usr/local/bin/qzt38", "qzt38"},
+        {"QZT38.bin", "Qzt38"},
+        {"./build/QzT38.tar.gz", "Qzt38"},
         {"Tool", "Tool"},
+        // Character by character, in the layer's code page.
+        {"/opt/Q\xc3\x89"
+         "B.X",
+         "Q\xe9"
+         "b"},
+        {"\xc3\x84RGER", "\xc4rger"},
+        {"\xc3\xa9T\xc3\x89", "\xe9t\xe9"},
+        {"A\xe4\xb8\xad" "B", "A?b"},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(DefaultTitleFor(path), title) << path;
+}
+
+TEST(LayerTitle, ComesFromTheRunningExecutableNotFromArgv0) {
+    EXPECT_EQ(Application->Title(), "window_tests");  // main passes argv on unchanged
 }
 
 using LayerCreateErrorTest = WindowTest;

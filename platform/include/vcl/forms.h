@@ -68,6 +68,7 @@ class TForm : public TObject {
     int designTextHeight_ = 13;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     double scale_ = 1.0;
+    double dpiScale_ = 1.0;
 };
 
 class TApplication : public TObject {
