@@ -71,6 +71,15 @@ for package in qzt38 lessambig libqzt38-dev; do
 done
 bash "$source/tests/install/check_data_files.sh" "$root/usr"
 
+# Built hardened: lintian no longer looks for the stack protector.
+for program in qzt38 lessambig; do
+  elf=$(readelf -d -lW --dyn-syms "$root/usr/bin/$program")
+  grep -q 'FLAGS.*BIND_NOW' <<< "$elf" || fail "$program is not linked with -z now"
+  grep -q GNU_RELRO <<< "$elf" || fail "$program is not linked with -z relro"
+  grep -q '__stack_chk_fail' <<< "$elf" || fail "$program has no stack protector"
+  grep -q '__[a-z]*_chk\b' <<< "$elf" || fail "$program calls no checked libc function"
+done
+
 [ "$("$root/usr/bin/lessambig" encode Hello)" = pHex9x9x6p ] || fail "unpacked filter"
 help=$("$root/usr/bin/lessambig" --help) || fail "lessambig --help failed"
 for command in encode decode check; do
