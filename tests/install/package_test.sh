@@ -71,6 +71,24 @@ for package in qzt38 lessambig libqzt38-dev; do
 done
 bash "$source/tests/install/check_data_files.sh" "$root/usr"
 
+# A new version comes with its changelog entry, its manuals and its release in
+# the metainfo.
+# The first line matching $1, reading to the end so that no writer is cut off.
+first_line() { awk -v pattern="$1" '!found && $0 ~ pattern { print; found = 1 }'; }
+for package in qzt38 lessambig libqzt38-dev; do
+  version=$(dpkg-deb -f "$(deb $package)" Version)
+  entry=$(gzip -dc "$root/usr/share/doc/$package/changelog.gz" | first_line .)
+  grep -qF "qzt38 ($version) " <<< "$entry" || fail "the changelog of $package begins with [$entry], not $version"
+done
+for page in qzt38 lessambig; do
+  header=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" | first_line '^\.TH ')
+  grep -qF "\"QZT38 $version\"" <<< "$header" || fail "$page(1) is not the manual of version $version: $header"
+done
+for metainfo in "$root"/usr/share/metainfo/*.xml; do
+  release=$(first_line '<release ' < "$metainfo")
+  grep -qF "version=\"$version\"" <<< "$release" || fail "$(basename "$metainfo") begins its releases with $release"
+done
+
 # Built hardened: lintian no longer looks for the stack protector.
 for program in qzt38 lessambig; do
   elf=$(readelf -d -lW --dyn-syms "$root/usr/bin/$program")
