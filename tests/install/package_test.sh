@@ -81,7 +81,7 @@ for package in qzt38 lessambig libqzt38-dev; do
   grep -qF "qzt38 ($version) " <<< "$entry" || fail "the changelog of $package begins with [$entry], not $version"
 done
 for page in qzt38 lessambig; do
-  header=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" | first_line '^\.TH ')
+  header=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" | first_line '^[.]TH ')
   grep -qF "\"QZT38 $version\"" <<< "$header" || fail "$page(1) is not the manual of version $version: $header"
 done
 for metainfo in "$root"/usr/share/metainfo/*.xml; do
