@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <limits>
 
+#include "accessibility.h"
 #include "form_window.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
@@ -84,9 +85,12 @@ TLabel::TLabel(TForm* Owner, String Name)
       Caption([this] { return FromQString(LabelOf(Widget())->text()); },
               [this](const String& caption) {
                   const QString text = ToQString(caption);
-                  if (LabelOf(Widget())->text() == text) return;
-                  LabelOf(Widget())->setText(text);
-                  Place();
+                  const bool changed = LabelOf(Widget())->text() != text;
+                  if (changed) {
+                      LabelOf(Widget())->setText(text);
+                      Place();
+                  }
+                  accessibility::CaptionSet(LabelOf(Widget()), changed);
               }),
       Color([this] { return color_; },
             [this](const TColor& color) {
@@ -215,6 +219,7 @@ class TButton::Native : public QPushButton {
         setAutoDefault(false);
         setDefault(false);
         connect(this, &QPushButton::clicked, [this] {
+            const accessibility::ButtonPress press(this);
             if (owner_->OnClick) DispatchEvent([this] { owner_->OnClick(owner_); });
         });
     }

@@ -32,6 +32,7 @@ struct TControlDesign {
     TAlignment Alignment = taLeftJustify;
     std::optional<TColor> Color{};      // set: ParentColor is False
     std::optional<TColor> FontColor{};  // set: ParentFont is False, the form's font in this colour
+    String AccessibleName{};            // what a screen reader calls it where no label names it
     void (TFormClass::*OnChange)(TObject* Sender) = nullptr;
     void (TFormClass::*OnKeyPress)(TObject* Sender, char32_t& Key) = nullptr;
     void (TFormClass::*OnClick)(TObject* Sender) = nullptr;

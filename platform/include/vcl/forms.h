@@ -140,6 +140,7 @@ void TForm::Build(TFormClass& form, const TFormDesign<TFormClass>& design) {
                 control->SetBounds(item.Left, item.Top, item.Width, item.Height);
                 control->SetTabOrder(item.TabOrder);
                 if (item.FontColor) control->Font->Color = *item.FontColor;
+                if (!item.AccessibleName.empty()) control->SetAccessibleName(item.AccessibleName);
                 if constexpr (std::is_same_v<TControlClass, TLabel>) {
                     control->SetAutoSize(item.AutoSize);
                     control->SetAlignment(item.Alignment);
