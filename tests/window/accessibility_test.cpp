@@ -26,10 +26,10 @@ namespace {
 
 // Ends the whole run with a message when a call does not return in time: a
 // query that spins must fail the suite within seconds, not hang it.
-class Watchdog {
+class CallDeadline {
   public:
-    explicit Watchdog(std::chrono::seconds limit) : limit_(limit), thread_([this] { Watch(); }) {}
-    ~Watchdog() {
+    explicit CallDeadline(std::chrono::seconds limit) : limit_(limit), thread_([this] { Watch(); }) {}
+    ~CallDeadline() {
         {
             const std::lock_guard lock(mutex_);
             stop_ = true;
@@ -271,7 +271,7 @@ TextRange Expected(int length, int period, int offset, QAccessible::TextBoundary
 }
 
 TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
-    Watchdog watchdog(std::chrono::seconds(10));
+    CallDeadline deadline(std::chrono::seconds(10));
     const QString word = QStringLiteral("pHex9x9x6p ");
     QString big;
     while (big.size() < (1 << 20)) big += word;
@@ -315,13 +315,13 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
                                                  " offset " + std::to_string(offset) + " " + boundaryName +
                                                  " " + whichName;
                         int start = -2, end = -2;
-                        watchdog.Arm(what);
+                        deadline.Arm(what);
                         const QString found = which == Neighbour::Before
                                                   ? text->textBeforeOffset(offset, boundary, &start, &end)
                                               : which == Neighbour::At
                                                   ? text->textAtOffset(offset, boundary, &start, &end)
                                                   : text->textAfterOffset(offset, boundary, &start, &end);
-                        watchdog.Disarm();
+                        deadline.Disarm();
                         // A memo of 1 MiB wraps onto screen lines of its own width.
                         const bool wrapped =
                             field.control == form->Memo1 && boundary == QAccessible::LineBoundary && n > 100;
@@ -342,9 +342,9 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
                 }
                 if (offset < 0) continue;
                 int start = -2, end = -2;
-                watchdog.Arm("attributes");
+                deadline.Arm("attributes");
                 text->attributes(offset, &start, &end);
-                watchdog.Disarm();
+                deadline.Disarm();
                 EXPECT_EQ(start, 0) << "attribute run at " << offset << " of " << n;
                 EXPECT_EQ(end, n) << "attribute run at " << offset << " of " << n;
             }
