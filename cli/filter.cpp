@@ -1,6 +1,5 @@
 #include "filter.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -16,20 +15,20 @@
 
 namespace {
 
-ExitStatus OutOfMemory() {
-    std::fputs("lessambig: out of memory\n", stderr);
+ExitStatus OutOfMemory(Diagnostics& diagnostics) {
+    diagnostics.Say("out of memory");
     return ExitStatus::Resources;
 }
 
-ExitStatus Failed(const char* what, int error) {
-    std::fprintf(stderr, "lessambig: %s: %s\n", what, std::strerror(error));
+ExitStatus Failed(Diagnostics& diagnostics, const char* what, int error) {
+    diagnostics.Say("%s: %s", what, std::strerror(error));
     return ExitStatus::InputOutput;
 }
 
 // Flushes what is left and tells how the run ended.
-ExitStatus Conclude(Output& out, const Printer& printer, ExitStatus status) {
+ExitStatus Conclude(Output& out, const Printer& printer, Diagnostics& diagnostics, ExitStatus status) {
     out.Flush();
-    if (out.Failed()) status = Worst(status, Failed("writing standard output", out.Error()));
+    if (out.Failed()) status = Worst(status, Failed(diagnostics, "writing standard output", out.Error()));
     if (printer.AnyFailed()) status = Worst(status, ExitStatus::Refused);
     return status;
 }
@@ -41,7 +40,8 @@ std::string_view WithoutLineEnd(std::string_view line) {
 }
 
 // The loop over blocks of lines; false when memory ran out.
-bool ConvertAll(Command command, LineReader& in, Printer& printer, ExitStatus& status) {
+bool ConvertAll(Command command, LineReader& in, Printer& printer, Diagnostics& diagnostics,
+                ExitStatus& status) {
     WorkerPool pool(UsableProcessors());
     BlockConverter converter(command, pool);
     LongLineConverter longLines(command, pool);
@@ -75,44 +75,46 @@ bool ConvertAll(Command command, LineReader& in, Printer& printer, ExitStatus& s
         }
         if (!converter.Finish(printer) || !readAhead) return false;
     }
-    if (in.Error() != 0) status = Worst(status, Failed("reading standard input", in.Error()));
+    if (in.Error() != 0) status = Worst(status, Failed(diagnostics, "reading standard input", in.Error()));
     return true;
 }
 
 }  // namespace
 
-ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink) {
+ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diagnostics& diagnostics) {
     try {
         Output out(sink);
-        Printer printer(command, out);
+        Printer printer(command, out, diagnostics);
         ExitStatus status = ExitStatus::Converted;
         try {
             SchemeRefusalSpotter spotter(command);
             LineReader in(source, spotter);
-            if (!ConvertAll(command, in, printer, status)) status = OutOfMemory();
+            if (!ConvertAll(command, in, printer, diagnostics, status)) status = OutOfMemory(diagnostics);
         } catch (const std::bad_alloc&) {
-            status = OutOfMemory();
+            status = OutOfMemory(diagnostics);
         }
-        return Conclude(out, printer, status);
+        return Conclude(out, printer, diagnostics, status);
     } catch (const std::bad_alloc&) {
-        return OutOfMemory();
+        return OutOfMemory(diagnostics);
     }
 }
 
-ExitStatus ConvertTexts(Command command, std::span<const std::string_view> texts, ByteSink& sink) {
+ExitStatus ConvertTexts(Command command, std::span<const std::string_view> texts, ByteSink& sink,
+                        Diagnostics& diagnostics) {
     try {
         Output out(sink);
-        Printer printer(command, out);
+        Printer printer(command, out, diagnostics);
         ConvertedTexts converted;
         for (std::string_view text : texts) ConvertText(command, text, converted);
         printer.Print(converted);
-        return Conclude(out, printer, ExitStatus::Converted);
+        return Conclude(out, printer, diagnostics, ExitStatus::Converted);
     } catch (const std::bad_alloc&) {
-        return OutOfMemory();
+        return OutOfMemory(diagnostics);
     }
 }
 
-ExitStatus PrintText(std::string_view text, ByteSink& sink) {
-    if (const int error = sink.Write(text); error != 0) return Failed("writing standard output", error);
+ExitStatus PrintText(std::string_view text, ByteSink& sink, Diagnostics& diagnostics) {
+    if (const int error = sink.Write(text); error != 0)
+        return Failed(diagnostics, "writing standard output", error);
     return ExitStatus::Converted;
 }

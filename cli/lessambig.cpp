@@ -9,6 +9,7 @@
 
 #include "arguments.h"
 #include "byte_streams.h"
+#include "diagnostics.h"
 #include "exit_status.h"
 #include "filter.h"
 #include "help_text.h"
@@ -25,13 +26,15 @@ void ReportBrokenScheme(std::string_view message) noexcept {
 
 ExitStatus Run(const Arguments& arguments) {
     FdSink out(STDOUT_FILENO);
+    FdSink errors(STDERR_FILENO);
+    Diagnostics diagnostics(errors);
     switch (arguments.action) {
         case Arguments::Action::Help:
-            return PrintText(kHelpText, out);
+            return PrintText(kHelpText, out, diagnostics);
         case Arguments::Action::Version:
-            return PrintText(kVersionText, out);
+            return PrintText(kVersionText, out, diagnostics);
         case Arguments::Action::UsageError:
-            std::fprintf(stderr, "lessambig: %s (try 'lessambig --help')\n", arguments.fault.c_str());
+            diagnostics.Say("%s (try 'lessambig --help')", arguments.fault.c_str());
             return ExitStatus::Usage;
         case Arguments::Action::Convert:
             break;
@@ -40,9 +43,9 @@ ExitStatus Run(const Arguments& arguments) {
     ExitStatus status = ExitStatus::Converted;
     if (arguments.texts.empty()) {
         FdSource in(STDIN_FILENO);
-        status = FilterLines(arguments.command, in, out);
+        status = FilterLines(arguments.command, in, out, diagnostics);
     } else {
-        status = ConvertTexts(arguments.command, arguments.texts, out);
+        status = ConvertTexts(arguments.command, arguments.texts, out, diagnostics);
     }
     return gBrokenScheme ? Worst(status, ExitStatus::BrokenScheme) : status;
 }

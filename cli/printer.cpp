@@ -1,6 +1,5 @@
 #include "printer.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -37,7 +36,7 @@ void Printer::EndText(std::optional<Verdict::Kind> verdict) {
 // Standard output is flushed first, so that the report follows its line.
 void Printer::Report(std::size_t number, Verdict::Kind kind) {
     out_.Flush();
-    std::fprintf(
-        stderr, "lessambig: text %zu %s\n", number,
+    diagnostics_.Say(
+        "text %zu %s", number,
         kind == Verdict::Kind::Refused ? "is refused by the encoder" : "does not survive the round trip");
 }

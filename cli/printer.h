@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "arguments.h"
+#include "diagnostics.h"
 #include "output.h"
 #include "text_verdicts.h"
 
 class Printer {
   public:
-    Printer(Command command, Output& out) : command_(command), out_(out) {}
+    Printer(Command command, Output& out, Diagnostics& diagnostics)
+        : command_(command), out_(out), diagnostics_(diagnostics) {}
     void Print(const ConvertedTexts& converted);
     // A text printed in parts: its result, then its end with the verdict
     // on it, if any.
@@ -29,6 +31,7 @@ class Printer {
 
     Command command_;
     Output& out_;
+    Diagnostics& diagnostics_;
     std::size_t printed_ = 0;  // texts printed before
     bool anyFailed_ = false;
 };
