@@ -37,7 +37,7 @@ TEST(CodingScheme, EscapePairsFollowTheTable) {
 // Counts what the guard reports, so a test can see it fire or stay silent.
 int gReports = 0;
 std::string gLastReport;
-void CountReport(std::string_view message) {
+void CountReport(std::string_view message) noexcept {
     ++gReports;
     gLastReport = message;
 }

@@ -1,7 +1,7 @@
 // The vector kernels against the scalar ones and against the plain
 // character-by-character conversions, at every length around the vector
 // block size and with every byte value at every position of a block.
-#include "kernels.h"
+#include "qzt38/internal/kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,7 @@ constexpr std::string_view kDensePairs = "x3456789ABCDEFGHJKMKmnp";
 class KernelsAgree {
   public:
     explicit KernelsAgree(const SchemeConstants& constants)
-        : scheme_(SetUpScheme(constants)),
-          encodeTable_(detail::BuildEncodeTable(scheme_)),
-          decodeTable_(detail::BuildDecodeTable(scheme_)) {}
+        : encodeTable_(detail::SetUpEncoding(constants)), decodeTable_(detail::SetUpDecoding(constants)) {}
 
     void OnInput(const std::string& input) const {
         const detail::ScanResult scalar =
@@ -68,7 +66,6 @@ class KernelsAgree {
         return buffer;
     }
 
-    CodingScheme scheme_;
     detail::EncodeTable encodeTable_;
     detail::DecodeTable decodeTable_;
 };

@@ -4,7 +4,7 @@
 // the per-call scalar tables. Only this file uses AVX2, and only through
 // functions carrying the target attribute, so the rest of the build runs on
 // any x86-64.
-#include "kernels.h"
+#include "qzt38/internal/kernels.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels.h"
+#include "qzt38/internal/kernels.h"
 
 namespace qzt38::detail {
 
