@@ -8,8 +8,8 @@ int main(int argc, char* argv[]) {
     const vcl::TPlatformLifetime platform(argc, argv);
     qzt38::SetBrokenSchemeReaction(ReportBrokenScheme);
 
-    Application->Initialize();
-    Application->CreateForm(QZT38f1);
-    Application->Run();
+    vcl::Application->Initialize();
+    vcl::Application->CreateForm(QZT38f1);
+    vcl::Application->Run();
     return 0;
 }

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, once in a release build
-# (which also tests installing and the Debian packages), and a brief run of
-# each libFuzzer target in a clang build.
+# (which also tests installing and the Debian packages, and builds the
+# benchmarks so they keep compiling), and a brief run of each libFuzzer target
+# in a clang build.
+#
+# Each suite has a build folder of its own under build/test/ with every option
+# set here, so whatever another command configured (start.sh, a hand-made
+# build, an earlier run with other options) never decides what is tested.
+# A suite that runs no test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,10 +24,15 @@ run_suite() {
   shift
   cmake -S . -B "$dir" "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 }
 
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
-  run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZT38_SANITIZE=ON
-run_suite build/release -DCMAKE_BUILD_TYPE=Release
-run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQZT38_BUILD_FUZZ=ON
+  run_suite build/test/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+  -DQZT38_SANITIZE=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON -DQZT38_BUILD_BENCH=OFF \
+  -DQZT38_BUILD_FUZZ=OFF
+run_suite build/test/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+  -DQZT38_SANITIZE=OFF -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON -DQZT38_BUILD_BENCH=ON \
+  -DQZT38_BUILD_FUZZ=OFF
+run_suite build/test/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQZT38_SANITIZE=OFF -DQZT38_BUILD_FUZZ=ON

@@ -3,32 +3,31 @@
 
 #include "vcl/forms.h"
 
-using namespace vcl;
-
-class TQZT38f1 : public TForm {
+class TQZT38f1 : public vcl::TForm {
   public:
-    explicit TQZT38f1(TApplication* Owner) : TForm(Owner) {}
+    explicit TQZT38f1(vcl::TApplication* Owner) : TForm(Owner) {}
 
-    static const TFormDesign<TQZT38f1>& Design();
+    static const vcl::TFormDesign<TQZT38f1>& Design();
 
-    TMemo* Memo1 = nullptr;
-    TEdit* eAmbigOrig = nullptr;
-    TButton* buToLessAmbig = nullptr;
-    TButton* buToOriginal = nullptr;
-    TLabel* laAmbidOrig = nullptr;
-    TLabel* laLessAmib = nullptr;
-    TLabel* laAmbigFrmLessAmbig = nullptr;
-    TLabel* laCheckMatch = nullptr;
-    TEdit* eLessAmbig = nullptr;
-    TButton* buQuit = nullptr;
-    TEdit* eOrigFrmLessAmbig = nullptr;
+    vcl::TMemo* Memo1 = nullptr;
+    vcl::TEdit* eAmbigOrig = nullptr;
+    vcl::TButton* buToLessAmbig = nullptr;
+    vcl::TButton* buToOriginal = nullptr;
+    // laAmbidOrig and laLessAmib are spelt as the form has always named them.
+    vcl::TLabel* laAmbidOrig = nullptr;
+    vcl::TLabel* laLessAmib = nullptr;
+    vcl::TLabel* laAmbigFrmLessAmbig = nullptr;
+    vcl::TLabel* laCheckMatch = nullptr;
+    vcl::TEdit* eLessAmbig = nullptr;
+    vcl::TButton* buQuit = nullptr;
+    vcl::TEdit* eOrigFrmLessAmbig = nullptr;
 
-    void eAmbigOrigChange(TObject* Sender);
-    void FormCreate(TObject* Sender);
-    void buToLessAmbigClick(TObject* Sender);
-    void buToOriginalClick(TObject* Sender);
-    void buQuitClick(TObject* Sender);
-    void eAmbigOrigKeyPress(TObject* Sender, char32_t& Key);
+    void eAmbigOrigChange(vcl::TObject* Sender);
+    void FormCreate(vcl::TObject* Sender);
+    void buToLessAmbigClick(vcl::TObject* Sender);
+    void buToOriginalClick(vcl::TObject* Sender);
+    void buQuitClick(vcl::TObject* Sender);
+    void eAmbigOrigKeyPress(vcl::TObject* Sender, char32_t& Key);
 };
 
 extern TQZT38f1* QZT38f1;

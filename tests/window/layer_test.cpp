@@ -1,5 +1,8 @@
 // The widget layer's guarantees, on a small form of its own.
+#include <gtest/gtest-spi.h>
+
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
@@ -11,7 +14,7 @@
 using namespace vcl;
 
 class TLayerTestForm : public TForm {
-public:
+  public:
     explicit TLayerTestForm(TApplication* Owner) : TForm(Owner) {}
     static const TFormDesign<TLayerTestForm>& Design();
 
@@ -55,28 +58,32 @@ public:
     std::function<void()> onAct;
 };
 
+// clang-format off
 const TFormDesign<TLayerTestForm>& TLayerTestForm::Design() {
     using F = TLayerTestForm;
-    using Control = TControlDesign<F>;
+    using Label = TLabelDesign<F>;
+    using Edit = TEditDesign<F>;
+    using Button = TButtonDesign<F>;
     static const TFormDesign<F> design{
         .Caption = "layer test",
         .Left = 10, .Top = 20, .Width = 400, .Height = 200,
         .Font = TFontDesign{.Name = "MS Sans Serif", .Height = -11, .Color = clWindowText},
         .OnCreate = &F::FormCreate,
         .Controls = {
-            Control{.Field = &F::eField, .Name = "eField", .Left = 8, .Top = 8, .Width = 300, .Height = 21,
-                    .Caption = "design text", .TabOrder = 0, .OnChange = &F::eFieldChange,
-                    .OnKeyPress = &F::eFieldKeyPress},
-            Control{.Field = &F::buAct, .Name = "buAct", .Left = 8, .Top = 40, .Width = 100, .Height = 25,
-                    .Caption = "Act", .TabOrder = 1, .OnClick = &F::buActClick},
-            Control{.Field = &F::laOut, .Name = "laOut", .Left = 8, .Top = 80, .Width = 10, .Height = 13,
-                    .Caption = "out"},
-            Control{.Field = &F::laFixed, .Name = "laFixed", .Left = 8, .Top = 100, .Width = 200, .Height = 13,
-                    .Caption = "fixed", .AutoSize = false, .Alignment = taCenter, .Color = clBtnFace},
+            Edit{.Field = &F::eField, .Name = "eField", .Left = 8, .Top = 8, .Width = 300, .Height = 21,
+                 .Text = "design text", .TabOrder = 0, .OnChange = &F::eFieldChange,
+                 .OnKeyPress = &F::eFieldKeyPress},
+            Button{.Field = &F::buAct, .Name = "buAct", .Left = 8, .Top = 40, .Width = 100, .Height = 25,
+                   .Caption = "Act", .TabOrder = 1, .OnClick = &F::buActClick},
+            Label{.Field = &F::laOut, .Name = "laOut", .Left = 8, .Top = 80, .Width = 10, .Height = 13,
+                  .Caption = "out"},
+            Label{.Field = &F::laFixed, .Name = "laFixed", .Left = 8, .Top = 100, .Width = 200, .Height = 13,
+                  .Caption = "fixed", .AutoSize = false, .Alignment = taCenter, .Color = clBtnFace},
         },
     };
     return design;
 }
+// clang-format on
 
 using LayerTest = FormTest<TLayerTestForm>;
 
@@ -143,6 +150,17 @@ TEST_F(LayerTest, KeyPressSeesEveryCharacterBeforeTheField) {
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(form->keys, (std::vector<char32_t>{U'q', 13, 13}));
     EXPECT_EQ(form->eField->Text.Get(), "q");  // Enter leaves the text alone
+}
+
+// A character beyond the BMP is one key press, one character, four bytes.
+TEST_F(LayerTest, ACharacterBeyondTheBmpIsTypedAsOneCharacter) {
+    form->eField->Text = "";
+    TypeText(EditOf(form->eField), QString::fromUtf8("a\xf0\x9f\x98\x80"
+                                                     "b"));
+    EXPECT_EQ(form->keys, (std::vector<char32_t>{U'a', U'\U0001F600', U'b'}));
+    EXPECT_EQ(form->eField->Text.Get(),
+              "a\xf0\x9f\x98\x80"
+              "b");
 }
 
 TEST_F(LayerTest, KeyPressHandlerMaySwallowOrReplaceTheCharacter) {
@@ -267,22 +285,16 @@ TEST(LayerColours, MapRgbAndSystemColours) {
 
 TEST(LayerTitle, IsFormedFromTheExecutablesName) {
     const std::pair<std::string, std::string> cases[] = {
-        {"qzt38", "qzt38"},
-        {"/usr/local/bin/qzt38", "qzt38"},
-        {"QZT38.bin", "Qzt38"},
-        {"./build/QzT38.tar.gz", "Qzt38"},
+        {"qzt38", "qzt38"},     {"/usr/local/bin/qzt38", "qzt38"},
+        {"QZT38.bin", "Qzt38"}, {"./build/QzT38.tar.gz", "Qzt38"},
         {"Tool", "Tool"},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(DefaultTitleFor(path), title) << path;
 }
 
-class LayerCreateErrorTest : public ::testing::Test {};
+using LayerCreateErrorTest = WindowTest;
 
 TEST_F(LayerCreateErrorTest, ErrorInOnCreateIsShownAndTheFormIsStillMade) {
-    std::vector<RecordedBox> boxes;
-    SetMessageBoxPresenter([&](TMessageBoxKind kind, const std::string& caption, const std::string& text) {
-        boxes.push_back({kind, caption, text});
-    });
     TLayerTestForm::throwInCreate = true;
     TLayerTestForm* form = nullptr;
     Application->CreateForm(form);
@@ -290,8 +302,22 @@ TEST_F(LayerCreateErrorTest, ErrorInOnCreateIsShownAndTheFormIsStillMade) {
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "create failed");
-    EXPECT_EQ(form->eField->Text.Get(), "created");          // the step before the error
-    EXPECT_EQ(form->laOut->Caption.Get(), "out");            // the step after it is not done
-    Application->DestroyForms();
-    SetMessageBoxPresenter(nullptr);
+    EXPECT_EQ(form->eField->Text.Get(), "created");  // the step before the error
+    EXPECT_EQ(form->laOut->Caption.Get(), "out");    // the step after it is not done
+}
+
+// A loop nobody ends is ended by the fixture's watchdog, as a failure.
+TEST_F(LayerTest, AnEventLoopThatNeverEndsFailsWithinItsLimit) {
+    watchdog.SetLimit(std::chrono::milliseconds(300));
+    EXPECT_NONFATAL_FAILURE(Application->Run(), "watchdog: an event loop ran for more than 300 ms");
+}
+
+// A time-consuming test that runs no loop is no concern of the watchdog.
+TEST_F(LayerTest, TheWatchdogCountsOnlyTimeInsideALoop) {
+    watchdog.SetLimit(std::chrono::milliseconds(100));
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.elapsed() < 400) QApplication::processEvents();
+    QTimer::singleShot(0, [] { Application->Terminate(); });
+    Application->Run();
 }

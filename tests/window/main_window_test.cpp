@@ -12,22 +12,30 @@
 #include "qzt38u1.h"
 #include "window_fixture.h"
 
+using namespace vcl;
+
 namespace {
 
-const std::string kVersionCaption = "QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b";
+const std::string kVersionCaption =
+    "QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b";
 const std::string kNeutral = "- - -";
 const std::string kMatch = "Both encode and decode seem to be working";
 const std::string kMismatch = "There is a problem with encode and/or decode";
-const std::string kUnacceptableP = std::string(qzt38::kUnacceptableInputPrefix) + "p";
+const std::string kInvalidInput = "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p";
+const std::string kUnacceptable =
+    "Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: ";
+const std::string kUnacceptableP = kUnacceptable + "p";
 
 class MainWindowTest : public FormTest<TQZT38f1> {
-protected:
+  public:
+    enum class Check { Neutral, Match, Mismatch };
+
+  protected:
     TQZT38f1*& Reference() override { return QZT38f1; }
     void TypeInto(TEdit* edit, const QString& text) { TypeText(EditOf(edit), text); }
     void PressEnterIn(TEdit* edit) { QTest::keyClick(EditOf(edit), Qt::Key_Return); }
     void Click(TButton* button) { QTest::mouseClick(ButtonOf(button), Qt::LeftButton); }
 
-    enum class Check { Neutral, Match, Mismatch };
     void ExpectCheck(Check state) {
         const QColor color = TextColorOf(form->laCheckMatch);
         switch (state) {
@@ -55,12 +63,14 @@ TEST_F(MainWindowTest, StartsAsDesignedAfterFormCreate) {
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "eOrigFrmLessAmbig");
     ExpectCheck(Check::Neutral);
     EXPECT_EQ(form->laAmbidOrig->Caption.Get(),
-              "1) Enter an Ambiguous Original. Then click \"Convert Original...\" button, or press the \"enter\" key.");
+              "1) Enter an Ambiguous Original. Then click \"Convert Original...\" button, or press the "
+              "\"enter\" key.");
     EXPECT_EQ(form->laLessAmib->Caption.Get(), "Less ambiguous alternative");
     EXPECT_EQ(form->laAmbigFrmLessAmbig->Caption.Get(), "Ambiguous regenerated from less ambiguous");
     EXPECT_EQ(form->buToLessAmbig->Caption.Get(), "2) Convert Original to Less Ambiguous");
     EXPECT_EQ(form->buToOriginal->Caption.Get(),
-              "3) Convert from Less Ambiguous back to Ambiguous version. Check will be made for match with original.");
+              "3) Convert from Less Ambiguous back to Ambiguous version. Check will be made for match with "
+              "original.");
     EXPECT_EQ(form->buQuit->Caption.Get(), "Quit");
     EXPECT_TRUE(boxes.empty());
 }
@@ -87,9 +97,14 @@ TEST_F(MainWindowTest, TabOrderAndFirstFocusFollowTheDesign) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form->Window()));
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1->Widget());
     const std::vector<QWidget*> order = {
-        form->Memo1->Widget(),      form->eAmbigOrig->Widget(), form->buToLessAmbig->Widget(),
-        form->buToOriginal->Widget(), form->eLessAmbig->Widget(), form->buQuit->Widget(),
-        form->eOrigFrmLessAmbig->Widget(), form->Memo1->Widget(),
+        form->Memo1->Widget(),
+        form->eAmbigOrig->Widget(),
+        form->buToLessAmbig->Widget(),
+        form->buToOriginal->Widget(),
+        form->eLessAmbig->Widget(),
+        form->buQuit->Widget(),
+        form->eOrigFrmLessAmbig->Widget(),
+        form->Memo1->Widget(),
     };
     for (std::size_t i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -107,7 +122,8 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
     EXPECT_GE(form->ScaleFactor(), 1.0);
     for (TButton* button : {form->buToLessAmbig, form->buToOriginal, form->buQuit}) {
         const QPushButton* widget = ButtonOf(button);
-        EXPECT_LE(widget->fontMetrics().horizontalAdvance(widget->text()) + 12, widget->width()) << button->Name();
+        EXPECT_LE(widget->fontMetrics().horizontalAdvance(widget->text()) + 12, widget->width())
+            << button->Name();
         EXPECT_GE(widget->height(), widget->fontMetrics().height() + 4) << button->Name();
     }
     QLabel* check = LabelOf(form->laCheckMatch);
@@ -126,9 +142,11 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDesignPutsThem) {
         int left, top, width;
     };
     const Placement placements[] = {
-        {form->Memo1, 12, 24, 650},          {form->eAmbigOrig, 12, 120, 650},   {form->buToLessAmbig, 8, 176, 217},
-        {form->eLessAmbig, 12, 224, 650},    {form->buToOriginal, 8, 280, 529},  {form->eOrigFrmLessAmbig, 12, 328, 650},
-        {form->laCheckMatch, 144, 360, 329}, {form->buQuit, 536, 360, 75},       {form->laAmbidOrig, 24, 96, -1},
+        {form->Memo1, 12, 24, 650},          {form->eAmbigOrig, 12, 120, 650},
+        {form->buToLessAmbig, 8, 176, 217},  {form->eLessAmbig, 12, 224, 650},
+        {form->buToOriginal, 8, 280, 529},   {form->eOrigFrmLessAmbig, 12, 328, 650},
+        {form->laCheckMatch, 144, 360, 329}, {form->buQuit, 536, 360, 75},
+        {form->laAmbidOrig, 24, 96, -1},
     };
     for (const Placement& p : placements) {
         const QRect geometry = p.control->Widget()->geometry();
@@ -144,31 +162,72 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDesignPutsThem) {
     EXPECT_EQ(form->buQuit->Widget()->geometry().left(), form->Scaled(536));
 }
 
-TEST_F(MainWindowTest, EnterInTheEmptyFieldGivesPpAndThenAMatch) {
-    PressEnterIn(form->eAmbigOrig);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), "pp");
+// Type into eAmbigOrig, convert, convert back, and what the three fields and
+// the check label must then show.
+enum class Convert { ByEnter, ByButton };
+struct RoundTrip {
+    const char* name;
+    const char* typed;  // UTF-8, typed key by key into the field, empty at start
+    Convert convert;
+    std::string lessAmbiguous;
+    std::string regenerated;
+    MainWindowTest::Check check;
+};
+
+const RoundTrip kRoundTrips[] = {
+    {"Empty", "", Convert::ByEnter, "pp", "", MainWindowTest::Check::Match},
+    {"EveryEscapableKind", "Hello0OIl1", Convert::ByButton, "pHex9x9x6x4x7xCx9x8p", "Hello0OIl1",
+     MainWindowTest::Check::Match},
+    {"EscapeLetterAndDigit", "x1", Convert::ByEnter, "px3x8p", "x1", MainWindowTest::Check::Match},
+    {"AllEscapable", "x0oO1lLiI5sS2zZ", Convert::ByButton, "px3x4x6x7x8x9xAxBxCxDxExFxGxHxJp",
+     "x0oO1lLiI5sS2zZ", MainWindowTest::Check::Match},
+    {"PlainOnly", "key", Convert::ByEnter, "pkeyp", "key", MainWindowTest::Check::Match},
+    {"ABlank", "hello world", Convert::ByEnter, kInvalidInput, kUnacceptableP,
+     MainWindowTest::Check::Mismatch},
+    {"BeyondAscii", "caf\xc3\xa9", Convert::ByEnter, kInvalidInput, kUnacceptableP,
+     MainWindowTest::Check::Mismatch},
+    {"BeyondTheBmp", "a\xf0\x9f\x98\x80", Convert::ByButton, kInvalidInput, kUnacceptableP,
+     MainWindowTest::Check::Mismatch},
+    // The text typed is what the invalid-input text decodes to: a match.
+    {"TheUnacceptableInputText",
+     "Sorry... characters in input are unacceptable to coding scheme in use, code "
+     "scheme ID: p",
+     Convert::ByEnter, kInvalidInput, kUnacceptableP, MainWindowTest::Check::Match},
+};
+
+void PrintTo(const RoundTrip& trip, std::ostream* out) {
+    *out << trip.name;
+}
+
+class MainWindowRoundTrip : public MainWindowTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(MainWindowRoundTrip, ShowsTheConversionsAndTheCheck) {
+    const RoundTrip& trip = GetParam();
+    TypeInto(form->eAmbigOrig, QString::fromUtf8(trip.typed));
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.typed);
+    if (trip.convert == Convert::ByEnter) {
+        PressEnterIn(form->eAmbigOrig);
+    } else {
+        Click(form->buToLessAmbig);
+    }
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), trip.lessAmbiguous);
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.typed);  // converting leaves the original alone
     ExpectCheck(Check::Neutral);
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "");
-    ExpectCheck(Check::Match);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), trip.regenerated);
+    ExpectCheck(trip.check);
+    Click(form->buToOriginal);  // a second press changes nothing
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), trip.regenerated);
+    ExpectCheck(trip.check);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, MainWindowRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, ConvertingBackStraightAfterStartIsAMismatch) {
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), qzt38::DecodeFromLessAmbig("eLessAmbig"));
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), kUnacceptable + "e");
     ExpectCheck(Check::Mismatch);
-}
-
-TEST_F(MainWindowTest, RoundTripByButtonsTurnsGreen) {
-    TypeInto(form->eAmbigOrig, "Hello0OIl1");
-    Click(form->buToLessAmbig);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::EncodeToLessAmbig("Hello0OIl1"));
-    Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "Hello0OIl1");
-    ExpectCheck(Check::Match);
-    Click(form->buToOriginal);  // a second press changes nothing
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "Hello0OIl1");
-    ExpectCheck(Check::Match);
 }
 
 TEST_F(MainWindowTest, ACaseChangeMadeByHandIsAMismatch) {
@@ -181,15 +240,6 @@ TEST_F(MainWindowTest, ACaseChangeMadeByHandIsAMismatch) {
     ExpectCheck(Check::Neutral);  // typing in eLessAmbig moves nothing
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "A");
-    ExpectCheck(Check::Mismatch);
-}
-
-TEST_F(MainWindowTest, ABlankGivesTheInvalidInputTextAndAMismatch) {
-    TypeInto(form->eAmbigOrig, "hello world");
-    PressEnterIn(form->eAmbigOrig);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::kInvalidInputText);
-    Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), kUnacceptableP);
     ExpectCheck(Check::Mismatch);
 }
 
@@ -230,39 +280,29 @@ TEST_F(MainWindowTest, TextTypedIntoTheResultFieldNeverCounts) {
     ExpectCheck(Check::Match);
 }
 
-TEST_F(MainWindowTest, TheUnacceptableInputTextRoundTripsToAMatch) {
-    form->eAmbigOrig->Text = kUnacceptableP;
-    PressEnterIn(form->eAmbigOrig);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::kInvalidInputText);
-    Click(form->buToOriginal);
-    ExpectCheck(Check::Match);
-}
-
 TEST_F(MainWindowTest, AnEmptyLessAmbiguousFieldIsDecodedLikeAnyOther) {
     form->eLessAmbig->Text = "";
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), std::string(qzt38::kUnacceptableInputPrefix));
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), kUnacceptable);
     ExpectCheck(Check::Mismatch);
 }
 
 TEST_F(MainWindowTest, APastedMegabyteRoundTripsWhole) {
-    std::string big;
-    for (std::size_t i = 0; big.size() < (std::size_t{1} << 20); ++i) big += qzt38::sAlphaNum[i * 7 % 62];
+    const std::string chunk = "Hello0OIl1", encodedChunk = "Hex9x9x6x4x7xCx9x8";
+    std::string big, encoded = "p";
+    while (big.size() < (std::size_t{1} << 20)) {
+        big += chunk;
+        encoded += encodedChunk;
+    }
+    encoded += "p";
     QApplication::clipboard()->setText(QString::fromStdString(big));
     QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(form->eAmbigOrig->Text.Get(), big);
     PressEnterIn(form->eAmbigOrig);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::EncodeToLessAmbig(big));
+    EXPECT_EQ(form->eLessAmbig->Text.Get(), encoded);
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), big);
     ExpectCheck(Check::Match);
-}
-
-TEST_F(MainWindowTest, NonAsciiTypedTextIsKeptAndRefused) {
-    TypeInto(form->eAmbigOrig, QString::fromUtf8("caf\xc3\xa9"));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "caf\xc3\xa9");
-    PressEnterIn(form->eAmbigOrig);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), qzt38::kInvalidInputText);
 }
 
 TEST_F(MainWindowTest, QuitEndsTheMessageLoopWithoutAQuestion) {

@@ -17,6 +17,8 @@
 #include "qzt38u1.h"
 #include "window_fixture.h"
 
+using namespace vcl;
+
 namespace {
 
 enum class Check { Neutral, Match, Mismatch };
@@ -111,20 +113,6 @@ class MonkeyTest : public FormTest<TQZT38f1> {
 
     std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
 
-    // One key event per character, as a keyboard sends them: a character
-    // outside the BMP comes whole, as its surrogate pair.
-    static void TypeCharacters(QLineEdit* edit, const QString& text) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString character = text.mid(i, length);
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
-            QApplication::sendEvent(edit, &press);
-            QApplication::sendEvent(edit, &release);
-            i += length - 1;
-        }
-    }
-
     void Paste(TEdit* field, const QString& text, bool replaceAll) {
         QLineEdit* edit = EditOf(field);
         QApplication::clipboard()->setText(text);
@@ -148,7 +136,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
                 action_ = "type at the end";
                 const QString text = ShortText(8, Source::Keyboard);
                 QTest::keyClick(edit, Qt::Key_End);
-                TypeCharacters(edit, text);
+                TypeText(edit, text);
                 expectedText = before[target] + text.toStdString();
                 known = true;
                 break;

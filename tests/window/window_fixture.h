@@ -1,12 +1,12 @@
-// What the window tests share: recorded message boxes, and a form created
-// as the program creates it and destroyed after each test.
+// What the window tests share: recorded message boxes, a watchdog on every
+// event loop a test runs, and a form created as the program creates it and
+// destroyed after each test, whatever the test's outcome.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColor>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "event_loop_watchdog.h"
+#include "type_text.h"
 #include "vcl/forms.h"
 
 struct RecordedBox {
@@ -22,31 +24,20 @@ struct RecordedBox {
     std::string text;
 };
 
-// Types `text` into `widget` key by key, as a keyboard would, characters
-// beyond ASCII included.
-inline void TypeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-template <class TFormClass>
-class FormTest : public ::testing::Test {
-protected:
+// Message boxes are recorded in `boxes` instead of shown; every form the test
+// created is destroyed in TearDown, so nothing of it reaches the next test.
+class WindowTest : public ::testing::Test {
+  protected:
     void SetUp() override {
-        vcl::SetMessageBoxPresenter([this](vcl::TMessageBoxKind kind, const std::string& caption,
-                                           const std::string& text) { boxes.push_back({kind, caption, text}); });
-        vcl::Application->CreateForm(Reference());
-        form = Reference();
+        vcl::SetMessageBoxPresenter(
+            [this](vcl::TMessageBoxKind kind, const std::string& caption, const std::string& text) {
+                boxes.push_back({kind, caption, text});
+            });
     }
-    // The variable that CreateForm sets: the program's own, for its form.
-    virtual TFormClass*& Reference() { return form; }
     void TearDown() override {
         vcl::Application->DestroyForms();
         vcl::SetMessageBoxPresenter(nullptr);
+        // Takes any quit request the test left behind, so it ends no later loop.
         QApplication::processEvents();
     }
 
@@ -57,6 +48,21 @@ protected:
         return control->Widget()->palette().color(QPalette::WindowText);
     }
 
-    TFormClass* form = nullptr;
     std::vector<RecordedBox> boxes;
+    EventLoopWatchdog watchdog;
+};
+
+// A window test on one form of class TFormClass, created in SetUp.
+template <class TFormClass>
+class FormTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        vcl::Application->CreateForm(Reference());
+        form = Reference();
+    }
+    // The variable that CreateForm sets: the program's own, for its form.
+    virtual TFormClass*& Reference() { return form; }
+
+    TFormClass* form = nullptr;
 };

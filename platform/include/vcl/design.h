@@ -1,14 +1,19 @@
-// The stored design of a form: its own settings and a table of its controls,
-// each with its settings, tab order and event bindings to the form's methods.
+// The stored design of a form: its own settings and a table of its controls.
+// Each control kind has a design record of its own, declared beside the
+// control (label.h, edit.h, button.h, memo.h); a record holds only the
+// settings that its kind has, so a setting that does not apply to a kind
+// does not compile.
 #pragma once
 
-#include <optional>
-#include <variant>
+#include <functional>
+#include <utility>
 #include <vector>
 
-#include "vcl/controls.h"
+#include "vcl/types.h"
 
 namespace vcl {
+
+class TForm;
 
 struct TFontDesign {
     String Name{};
@@ -16,25 +21,40 @@ struct TFontDesign {
     TColor Color = clWindowText;
 };
 
+// An event bound to a method of the form; no handler when the method is unset.
 template <class TFormClass>
-struct TControlDesign {
-    // The form's field that receives the control; its type gives the kind.
-    std::variant<TLabel * TFormClass::*, TEdit * TFormClass::*, TButton * TFormClass::*,
-                 TMemo * TFormClass::*>
-        Field;
-    String Name{};
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    String Caption{};             // a label's or button's caption, an edit field's text
-    std::vector<String> Lines{};  // a memo's lines
-    int TabOrder = -1;            // -1: takes no focus in the tab order
-    bool ReadOnly = false;
-    bool AutoSize = true;
-    TAlignment Alignment = taLeftJustify;
-    std::optional<TColor> Color{};      // set: ParentColor is False
-    std::optional<TColor> FontColor{};  // set: ParentFont is False, the form's font in this colour
-    void (TFormClass::*OnChange)(TObject* Sender) = nullptr;
-    void (TFormClass::*OnKeyPress)(TObject* Sender, char32_t& Key) = nullptr;
-    void (TFormClass::*OnClick)(TObject* Sender) = nullptr;
+TNotifyEvent BindEvent(TFormClass& form, void (TFormClass::*method)(TObject* Sender)) {
+    if (method == nullptr) return {};
+    return [&form, method](TObject* Sender) { (form.*method)(Sender); };
+}
+template <class TFormClass>
+TKeyPressEvent BindEvent(TFormClass& form, void (TFormClass::*method)(TObject* Sender, char32_t& Key)) {
+    if (method == nullptr) return {};
+    return [&form, method](TObject* Sender, char32_t& Key) { (form.*method)(Sender, Key); };
+}
+
+// Creates the control that `record` describes on `owner`, stores it in the
+// form's field and lets the control apply the record (forms.h).
+template <class TFormClass, class TRecord>
+void BuildControl(TForm& owner, TFormClass& form, const TRecord& record);
+
+// One entry of a form's control table: the design record of any control kind.
+template <class TFormClass>
+class TControlDesign {
+  public:
+    // Implicit, so that one table lists records of every kind. A record names
+    // the class of the control it builds as its `Control`.
+    template <class TRecord>
+    requires requires { typename TRecord::Control; }
+    TControlDesign(TRecord record)  // NOLINT(google-explicit-constructor)
+        : build_([record = std::move(record)](TForm& owner, TFormClass& form) {
+              BuildControl(owner, form, record);
+          }) {}
+
+    void Build(TForm& owner, TFormClass& form) const { build_(owner, form); }
+
+  private:
+    std::function<void(TForm& owner, TFormClass& form)> build_;
 };
 
 template <class TFormClass>

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "vcl/controls.h"
@@ -31,6 +30,8 @@ class TForm : public TObject {
     int Scaled(int designPixels) const;
     // The toolkit font of the form and its controls.
     const TFontDesign& FontDesign() const { return font_; }
+    // The form's colour, which controls without a colour of their own take.
+    TColor FormColor() const { return color_; }
     QWidget* Window() const;
     QWidget* Client() const;
 
@@ -40,6 +41,8 @@ class TForm : public TObject {
     void Build(TFormClass& form, const TFormDesign<TFormClass>& design);
 
   protected:
+    template <class TFormClass, class TRecord>
+    friend void BuildControl(TForm& owner, TFormClass& form, const TRecord& record);
     template <class TControlClass>
     TControlClass* Add(const String& name) {
         auto control = std::make_unique<TControlClass>(this, name);
@@ -127,45 +130,19 @@ using TMessageBoxPresenter =
 // blocking); an empty presenter restores the real boxes.
 TMessageBoxPresenter SetMessageBoxPresenter(TMessageBoxPresenter presenter);
 
+template <class TFormClass, class TRecord>
+void BuildControl(TForm& owner, TFormClass& form, const TRecord& record) {
+    auto* control = owner.Add<typename TRecord::Control>(record.Name);
+    form.*record.Field = control;
+    control->Apply(form, record);
+}
+
 template <class TFormClass>
 void TForm::Build(TFormClass& form, const TFormDesign<TFormClass>& design) {
     ApplyFormSettings(design.Caption, design.Left, design.Top, design.Width, design.Height, design.Color,
                       design.Font, design.DesignTextHeight);
-    for (const TControlDesign<TFormClass>& item : design.Controls) {
-        std::visit(
-            [&](auto field) {
-                using TControlClass = std::remove_pointer_t<std::remove_reference_t<decltype(form.*field)>>;
-                TControlClass* control = Add<TControlClass>(item.Name);
-                form.*field = control;
-                control->SetBounds(item.Left, item.Top, item.Width, item.Height);
-                control->SetTabOrder(item.TabOrder);
-                if (item.FontColor) control->Font->Color = *item.FontColor;
-                if constexpr (std::is_same_v<TControlClass, TLabel>) {
-                    control->SetAutoSize(item.AutoSize);
-                    control->SetAlignment(item.Alignment);
-                    control->Color = item.Color.value_or(color_);
-                    control->Caption = item.Caption;
-                } else if constexpr (std::is_same_v<TControlClass, TEdit>) {
-                    control->Text = item.Caption;
-                    if (item.OnChange)
-                        control->OnChange = [&form, h = item.OnChange](TObject* s) { (form.*h)(s); };
-                    if (item.OnKeyPress) {
-                        control->OnKeyPress = [&form, h = item.OnKeyPress](TObject* s, char32_t& k) {
-                            (form.*h)(s, k);
-                        };
-                    }
-                } else if constexpr (std::is_same_v<TControlClass, TButton>) {
-                    control->Caption = item.Caption;
-                    if (item.OnClick)
-                        control->OnClick = [&form, h = item.OnClick](TObject* s) { (form.*h)(s); };
-                } else {
-                    control->SetReadOnly(item.ReadOnly);
-                    control->Lines = item.Lines;
-                }
-            },
-            item.Field);
-    }
-    if (design.OnCreate) OnCreate = [&form, h = design.OnCreate](TObject* s) { (form.*h)(s); };
+    for (const TControlDesign<TFormClass>& control : design.Controls) control.Build(*this, form);
+    OnCreate = BindEvent(form, design.OnCreate);
     FinishBuild();
 }
 

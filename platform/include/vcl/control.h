@@ -1,0 +1,73 @@
+// What every control of a form has: a name, design-pixel bounds, a place in
+// the tab order, a font, and the toolkit widget underneath. Positions and
+// sizes are in design pixels; the form scales them to the font and screen
+// actually in use.
+#pragma once
+
+#include <memory>
+
+#include "vcl/types.h"
+
+class QWidget;
+
+namespace vcl {
+
+class TForm;
+
+class TFont : public TObject {
+  public:
+    explicit TFont(std::function<void()> changed);
+
+    // Setting the colour it already has does nothing.
+    TProperty<TColor> Color;
+
+  private:
+    TColor color_ = clWindowText;
+    std::function<void()> changed_;
+};
+
+class TControl : public TObject {
+  public:
+    ~TControl() override;
+
+    const String& Name() const { return name_; }
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int TabOrder() const { return tabOrder_; }
+
+    // Design-pixel bounds; the form places the control at its scale.
+    void SetBounds(int Left, int Top, int Width, int Height);
+    void SetTabOrder(int TabOrder) { tabOrder_ = TabOrder; }
+
+    const std::unique_ptr<TFont> Font;
+
+    // The toolkit widget under this control, for the layer and its tests.
+    QWidget* Widget() const { return widget_; }
+
+  protected:
+    TControl(TForm* Owner, String Name, QWidget* widget);
+    TForm* Owner() const { return owner_; }
+    // Called when the font's colour or the scale changes.
+    virtual void ApplyFont();
+    // Places the widget from the design bounds and the owner's scale.
+    virtual void Place();
+
+    // The settings that every design record has.
+    template <class TRecord>
+    void ApplyCommonDesign(const TRecord& design) {
+        SetBounds(design.Left, design.Top, design.Width, design.Height);
+        if (design.FontColor) Font->Color = *design.FontColor;
+    }
+
+  private:
+    friend class TForm;
+    TForm* owner_;
+    String name_;
+    QWidget* widget_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    int tabOrder_ = -1;
+};
+
+}  // namespace vcl

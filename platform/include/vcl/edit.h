@@ -1,0 +1,55 @@
+// A single-line edit field.
+#pragma once
+
+#include <optional>
+
+#include "vcl/control.h"
+#include "vcl/design.h"
+
+namespace vcl {
+
+class TEdit;
+
+template <class TFormClass>
+struct TEditDesign {
+    using Control = TEdit;
+    TEdit* TFormClass::*Field = nullptr;
+    String Name{};
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    String Text{};
+    int TabOrder = -1;                  // -1: takes no focus in the tab order
+    std::optional<TColor> FontColor{};  // set: ParentFont is False, the form's font in this colour
+    void (TFormClass::*OnChange)(TObject* Sender) = nullptr;
+    void (TFormClass::*OnKeyPress)(TObject* Sender, char32_t& Key) = nullptr;
+};
+
+class TEdit : public TControl {
+  public:
+    TEdit(TForm* Owner, String Name);
+
+    // The UTF-8 bytes of the field's text. Setting an equal text does nothing;
+    // a different one raises OnChange once, before the setter returns.
+    TProperty<String> Text;
+    // Every change of the text: typing, deleting, pasting, cutting, undo, or Text.
+    TNotifyEvent OnChange;
+    // Every typed character, before the field handles it.
+    TKeyPressEvent OnKeyPress;
+
+    // The design text raises no change event: the events are bound after it.
+    template <class TFormClass>
+    void Apply(TFormClass& form, const TEditDesign<TFormClass>& design) {
+        ApplyCommonDesign(design);
+        SetTabOrder(design.TabOrder);
+        Text = design.Text;
+        OnChange = BindEvent(form, design.OnChange);
+        OnKeyPress = BindEvent(form, design.OnKeyPress);
+    }
+
+  private:
+    class Native;
+    void Place() override;
+    void RaiseChange();
+    Native* edit_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,57 @@
+// A label: one line of caption, sized to it unless AutoSize is off.
+#pragma once
+
+#include <optional>
+
+#include "vcl/control.h"
+#include "vcl/design.h"
+
+namespace vcl {
+
+class TLabel;
+
+template <class TFormClass>
+struct TLabelDesign {
+    using Control = TLabel;
+    TLabel* TFormClass::*Field = nullptr;
+    String Name{};
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    String Caption{};
+    bool AutoSize = true;
+    TAlignment Alignment = taLeftJustify;
+    std::optional<TColor> Color{};      // set: ParentColor is False
+    std::optional<TColor> FontColor{};  // set: ParentFont is False, the form's font in this colour
+};
+
+class TLabel : public TControl {
+  public:
+    TLabel(TForm* Owner, String Name);
+
+    TProperty<String> Caption;
+    // Background colour; a label is opaque in it.
+    TProperty<TColor> Color;
+    // When true the label sizes itself to its caption on one line.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool AutoSize);
+    void SetAlignment(TAlignment Alignment);
+
+    template <class TFormClass>
+    void Apply(TFormClass& /*form*/, const TLabelDesign<TFormClass>& design) {
+        ApplyCommonDesign(design);
+        SetAutoSize(design.AutoSize);
+        SetAlignment(design.Alignment);
+        SetColorOrParent(design.Color);
+        Caption = design.Caption;
+    }
+
+  private:
+    void ApplyFont() override;
+    void Place() override;
+    void ApplyColor();
+    // Unset: the form's colour.
+    void SetColorOrParent(std::optional<TColor> color);
+    bool autoSize_ = true;
+    TColor color_ = clBtnFace;
+};
+
+}  // namespace vcl

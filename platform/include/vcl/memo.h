@@ -1,0 +1,46 @@
+// A memo: lines of text, word-wrapped, without scroll bars.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "vcl/control.h"
+#include "vcl/design.h"
+
+namespace vcl {
+
+class TMemo;
+
+template <class TFormClass>
+struct TMemoDesign {
+    using Control = TMemo;
+    TMemo* TFormClass::*Field = nullptr;
+    String Name{};
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    std::vector<String> Lines{};
+    int TabOrder = -1;  // -1: takes no focus in the tab order
+    bool ReadOnly = false;
+    std::optional<TColor> FontColor{};  // set: ParentFont is False, the form's font in this colour
+};
+
+class TMemo : public TControl {
+  public:
+    TMemo(TForm* Owner, String Name);
+
+    TProperty<std::vector<String>> Lines;
+    void SetReadOnly(bool ReadOnly);
+
+    template <class TFormClass>
+    void Apply(TFormClass& /*form*/, const TMemoDesign<TFormClass>& design) {
+        ApplyCommonDesign(design);
+        SetTabOrder(design.TabOrder);
+        SetReadOnly(design.ReadOnly);
+        Lines = design.Lines;
+    }
+
+  private:
+    class Native;
+    Native* memo_;
+};
+
+}  // namespace vcl

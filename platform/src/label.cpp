@@ -1,0 +1,82 @@
+#include "vcl/label.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+#include "qt_bridge.h"
+#include "vcl/forms.h"
+
+namespace vcl {
+using qt::FromQString;
+using qt::ToQColor;
+using qt::ToQString;
+
+namespace {
+QLabel* LabelOf(QWidget* widget) {
+    return static_cast<QLabel*>(widget);
+}
+}  // namespace
+
+TLabel::TLabel(TForm* Owner, String Name)
+    : TControl(Owner, std::move(Name), new QLabel),
+      Caption([this] { return FromQString(LabelOf(Widget())->text()); },
+              [this](const String& caption) {
+                  const QString text = ToQString(caption);
+                  if (LabelOf(Widget())->text() == text) return;
+                  LabelOf(Widget())->setText(text);
+                  Place();
+              }),
+      Color([this] { return color_; },
+            [this](const TColor& color) {
+                if (color == color_) return;
+                color_ = color;
+                ApplyColor();
+            }) {
+    QLabel* label = LabelOf(Widget());
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ApplyColor();
+}
+
+void TLabel::SetAutoSize(bool AutoSize) {
+    autoSize_ = AutoSize;
+    Place();
+}
+
+void TLabel::SetAlignment(TAlignment Alignment) {
+    const Qt::Alignment horizontal = Alignment == taCenter         ? Qt::AlignHCenter
+                                     : Alignment == taRightJustify ? Qt::AlignRight
+                                                                   : Qt::AlignLeft;
+    LabelOf(Widget())->setAlignment(horizontal | Qt::AlignTop);
+}
+
+void TLabel::SetColorOrParent(std::optional<TColor> color) {
+    Color = color.value_or(Owner()->FormColor());
+}
+
+void TLabel::ApplyColor() {
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, ToQColor(color_));
+    Widget()->setPalette(palette);
+}
+
+void TLabel::ApplyFont() {
+    TControl::ApplyFont();
+    ApplyColor();
+    Place();
+}
+
+void TLabel::Place() {
+    if (!autoSize_) {
+        TControl::Place();
+        return;
+    }
+    // One line, as wide and as high as the caption in the font in use.
+    const QFontMetrics metrics(Widget()->font());
+    Widget()->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()),
+                          metrics.horizontalAdvance(LabelOf(Widget())->text()), metrics.height());
+}
+
+}  // namespace vcl
