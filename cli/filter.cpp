@@ -1,5 +1,6 @@
 #include "filter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,12 @@
 #include "worker_pool.h"
 
 namespace {
+
+// Lines converted together when the input is all in memory: as much as
+// the reader hands out at most at a time.
+constexpr std::size_t kBlockOfLines = 1 << 20;
+// How much converted input is let go of at a time.
+constexpr std::size_t kRelease = 4 << 20;
 
 ExitStatus OutOfMemory(Diagnostics& diagnostics) {
     diagnostics.Say("out of memory");
@@ -79,6 +86,46 @@ bool ConvertAll(Command command, LineReader& in, Printer& printer, Diagnostics& 
     return true;
 }
 
+// Blocks of lines cut at line ends out of input that is all in memory, and
+// a long line alone: true and the block's end, or false and the long
+// line's end.
+bool NextBlock(std::string_view input, std::size_t from, std::size_t& end) {
+    const std::size_t limit = std::min(input.size(), from + kBlockOfLines);
+    if (limit == input.size()) {
+        end = limit;
+        return true;
+    }
+    const std::size_t lf = input.find_last_of('\n', limit - 1);
+    if (lf != std::string_view::npos && lf >= from) {
+        end = lf + 1;
+        return true;
+    }
+    const std::size_t lineEnd = input.find('\n', limit);
+    end = lineEnd == std::string_view::npos ? input.size() : lineEnd + 1;
+    return false;
+}
+
+// The loop over input mapped from a file, which needs no reading: false
+// when memory ran out.
+bool ConvertWhole(Command command, ByteSource& source, std::string_view input, Printer& printer) {
+    WorkerPool pool(UsableProcessors());
+    BlockConverter converter(command, pool);
+    LongLineConverter longLines(command, pool);
+    std::size_t released = 0;
+    for (std::size_t from = 0, end = 0; from < input.size() && !printer.OutputFailed(); from = end) {
+        if (from - released >= kRelease) source.Release(released = from);
+        const bool lines = NextBlock(input, from, end);
+        const std::string_view block = input.substr(from, end - from);
+        if (lines) {
+            converter.Start(block);
+            if (!converter.Finish(printer)) return false;
+        } else {
+            longLines.Convert(WithoutLineEnd(block), printer);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diagnostics& diagnostics) {
@@ -87,9 +134,12 @@ ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diag
         Printer printer(command, out, diagnostics);
         ExitStatus status = ExitStatus::Converted;
         try {
+            const std::string_view whole = source.Whole();
             SchemeRefusalSpotter spotter(command);
             LineReader in(source, spotter);
-            if (!ConvertAll(command, in, printer, diagnostics, status)) status = OutOfMemory(diagnostics);
+            const bool converted = whole.empty() ? ConvertAll(command, in, printer, diagnostics, status)
+                                                 : ConvertWhole(command, source, whole, printer);
+            if (!converted) status = OutOfMemory(diagnostics);
         } catch (const std::bad_alloc&) {
             status = OutOfMemory(diagnostics);
         }

@@ -175,20 +175,24 @@ std::string MixedInput(unsigned seed) {
 TEST(FilterOutput, ByteForByteThatOfEachTextAlone) {
     const std::string input = MixedInput(38);
     for (Command command : kCommands) {
-        SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)));
-        ScriptedSource source;
-        std::mt19937 random(7);
-        for (std::size_t at = 0; at < input.size();) {
-            const std::size_t size = 1 + random() % (random() % 8 == 0 ? 3 << 20 : 4096);
-            source.Add(input.substr(at, size));
-            at += size;
-        }
-        const FilterRun run = Filter(command, source);
         const Expected expected = ConvertEachAlone(command, input);
-        ASSERT_EQ(run.output.size(), expected.output.size());
-        EXPECT_TRUE(run.output == expected.output);
-        EXPECT_EQ(run.diagnostics, expected.diagnostics);
-        EXPECT_EQ(run.status, expected.status);
+        for (const bool mapped : {false, true}) {
+            SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) +
+                         (mapped ? ", mapped" : ", read"));
+            ScriptedSource reads;
+            std::mt19937 random(7);
+            for (std::size_t at = 0; at < input.size();) {
+                const std::size_t size = 1 + random() % (random() % 8 == 0 ? 3 << 20 : 4096);
+                reads.Add(input.substr(at, size));
+                at += size;
+            }
+            WholeSource whole(input);
+            const FilterRun run = mapped ? Filter(command, whole) : Filter(command, reads);
+            ASSERT_EQ(run.output.size(), expected.output.size());
+            EXPECT_TRUE(run.output == expected.output);
+            EXPECT_EQ(run.diagnostics, expected.diagnostics);
+            EXPECT_EQ(run.status, expected.status);
+        }
     }
 }
 

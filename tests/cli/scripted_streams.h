@@ -51,6 +51,18 @@ class ScriptedSource final : public ByteSource {
     std::string read_;
 };
 
+// Input that is all in memory at once, as a mapped file is.
+class WholeSource final : public ByteSource {
+  public:
+    explicit WholeSource(std::string_view bytes) : bytes_(bytes) {}
+    long Read(char*, std::size_t) override { return 0; }
+    bool Waiting() override { return true; }
+    std::string_view Whole() override { return bytes_; }
+
+  private:
+    std::string_view bytes_;
+};
+
 // The same line for ever, always waiting; it ends the input after `most`
 // bytes, so that a filter that does not stop cannot hang the test.
 class EndlessSource final : public ByteSource {
