@@ -3,7 +3,7 @@
 # in build/run, a folder of its own: the test command never sees it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/ensure-packages.sh cmake make g++ pkg-config qt6-base-dev libxcb1-dev fonts-liberation
+bash scripts/ensure-packages.sh cmake make g++ pkg-config qt6-base-dev libxcb1-dev fonts-liberation librsvg2-bin
 cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DQZT38_BUILD_TESTS=OFF -DQZT38_BUILD_BENCH=OFF
 cmake --build build/run -j "$(nproc)" --target qzt38
 exec build/run/app/qzt38

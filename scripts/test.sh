@@ -16,7 +16,8 @@ bash scripts/ensure-packages.sh \
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
   qt6-base-dev libxcb1-dev fonts-liberation \
   xvfb openbox xdotool x11-utils xclip imagemagick time \
-  clang libclang-rt-14-dev dpkg-dev desktop-file-utils file
+  clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
+  librsvg2-bin lintian appstream man-db
 
 jobs=$(nproc)
 run_suite() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a staging folder: the files are where they belong,
-# the desktop entry is valid, and a tiny project finds the core with
-# find_package, builds against it and converts.
+# the desktop entry, metainfo and icons are valid, and a tiny project finds
+# the core both with find_package and with pkg-config, builds against it and
+# converts.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR WORK_DIR
 set -euo pipefail
 build=$1
@@ -9,17 +10,35 @@ source=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work"
-cmake --install "$build" --prefix "$work/stage" > /dev/null
-for file in bin/qzt38 bin/lessambig share/applications/qzt38.desktop share/icons/hicolor/32x32/apps/qzt38.png \
-  include/qzt38/less_ambig.h include/qzt38/coding_scheme.h lib/cmake/qzt38/qzt38Config.cmake; do
-  [ -e "$work/stage/$file" ] || { echo "FAIL: $file not installed" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+stage=$work/stage
+cmake --install "$build" --prefix "$stage" > "$work/install.log"
+libdir=lib/$(g++ -print-multiarch)
+for file in bin/qzt38 bin/lessambig share/applications/qzt38.desktop \
+  share/metainfo/org.example.qzt38.metainfo.xml share/metainfo/org.example.qzt38.lessambig.metainfo.xml \
+  share/man/man1/qzt38.1.gz share/man/man1/lessambig.1.gz \
+  share/doc/qzt38/copyright share/doc/lessambig/copyright share/doc/libqzt38-dev/copyright \
+  include/qzt38/less_ambig.h include/qzt38/coding_scheme.h \
+  "$libdir/libqzt38.a" "$libdir/cmake/qzt38/qzt38Config.cmake" "$libdir/pkgconfig/qzt38.pc"; do
+  [ -e "$stage/$file" ] || fail "$file not installed"
 done
-desktop-file-validate "$work/stage/share/applications/qzt38.desktop"
-file "$work/stage/share/icons/hicolor/32x32/apps/qzt38.png" | grep -q 'PNG image data, 32 x 32' \
-  || { echo "FAIL: the icon is no 32x32 PNG" >&2; exit 1; }
-[ "$("$work/stage/bin/lessambig" encode Hello)" = pHex9x9x6p ] || { echo "FAIL: installed filter" >&2; exit 1; }
-cmake -S "$source/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/stage" > /dev/null
+# Everything installed is in the manifest that uninstalling reads.
+find "$stage" -type f | sort > "$work/installed"
+sort "$build/install_manifest.txt" > "$work/manifest"
+diff "$work/manifest" "$work/installed" || fail "install_manifest.txt and the installed files differ"
+
+bash "$source/tests/install/check_data_files.sh" "$stage"
+
+[ "$("$stage/bin/lessambig" encode Hello)" = pHex9x9x6p ] || fail "installed filter"
+cmake -S "$source/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$stage" > /dev/null
 cmake --build "$work/consumer" > /dev/null
 out=$("$work/consumer/consumer")
-[ "$out" = "pHex9x9x6p Hello" ] || { echo "FAIL: consumer printed [$out]" >&2; exit 1; }
-echo "installed and consumed"
+[ "$out" = "pHex9x9x6p Hello" ] || fail "consumer (CMake) printed [$out]"
+read -ra flags <<< "$(PKG_CONFIG_PATH="$stage/$libdir/pkgconfig" pkg-config --cflags --libs qzt38)"
+g++ -std=c++20 -o "$work/pc-consumer" "$source/tests/install/consumer/main.cpp" "${flags[@]}"
+out=$("$work/pc-consumer")
+[ "$out" = "pHex9x9x6p Hello" ] || fail "consumer (pkg-config) printed [$out]"
+echo "installed and consumed through CMake and pkg-config"

@@ -1,35 +1,114 @@
 #!/usr/bin/env bash
-# The Debian packages that CPack makes: their dependencies, their contents,
-# and the program and filter unpacked into a scratch root.
-# Usage: package_test.sh BUILD_DIR WORK_DIR
+# The Debian packages that CPack makes: lintian finds nothing amiss, each
+# holds its own files and depends on what it needs, and once unpacked into
+# a scratch root the programs, manuals and data files work and the library
+# builds a consumer through CMake and pkg-config.
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR WORK_DIR
 set -euo pipefail
 build=$1
-work=$2
+source=$2
+work=$3
 rm -rf "$work"
 mkdir -p "$work"
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
 (cd "$build" && cpack -G DEB -B "$work" > "$work/cpack.log") || { cat "$work/cpack.log" >&2; exit 1; }
-program=$(ls "$work"/qzt38_*.deb)
-development=$(ls "$work"/libqzt38-dev_*.deb)
-fail() { echo "FAIL: $*" >&2; exit 1; }
-depends=$(dpkg-deb -f "$program" Depends)
-echo "qzt38 depends on: $depends"
-for package in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation; do
-  grep -q "$package" <<< "$depends" || fail "qzt38 does not depend on $package"
+deb() { ls "$work/$1"_*.deb; }
+libdir=usr/lib/$(g++ -print-multiarch)
+
+# lintian's errors and warnings fail the test; of its informational tags,
+# those of stripping and hardening do too.
+for package in qzt38 lessambig libqzt38-dev; do
+  lintian --info --tag-display-limit 0 --fail-on error,warning "$(deb $package)" > "$work/lintian-$package.log" 2>&1 ||
+    fail "lintian on $package: $(cat "$work/lintian-$package.log")"
+  if grep -E 'hardening-|unstripped|unneeded-section' "$work/lintian-$package.log"; then
+    fail "lintian on $package: not stripped or hardened"
+  fi
 done
-contents=$(dpkg-deb -c "$program")
-for file in ./usr/bin/qzt38 ./usr/bin/lessambig ./usr/share/applications/qzt38.desktop \
-  ./usr/share/icons/hicolor/32x32/apps/qzt38.png; do
-  grep -q " $file\$" <<< "$contents" || fail "qzt38 lacks $file"
+
+# Each package's own files, and none of another's.
+owns() {
+  local package=$1 contents
+  contents=$(dpkg-deb -c "$(deb "$package")" | awk '{print $6}')
+  shift
+  for file in "$@"; do
+    case $file in
+      !*) if grep -q "^./${file#!}" <<< "$contents"; then fail "$package holds ${file#!}"; fi ;;
+      *) grep -qx "./$file" <<< "$contents" || fail "$package lacks $file" ;;
+    esac
+  done
+}
+owns qzt38 usr/bin/qzt38 usr/share/applications/qzt38.desktop usr/share/metainfo/org.example.qzt38.metainfo.xml \
+  usr/share/icons/hicolor/32x32/apps/qzt38.png usr/share/icons/hicolor/scalable/apps/qzt38.svg \
+  usr/share/man/man1/qzt38.1.gz '!usr/bin/lessambig' '!usr/include' '!usr/lib'
+owns lessambig usr/bin/lessambig usr/share/man/man1/lessambig.1.gz \
+  usr/share/metainfo/org.example.qzt38.lessambig.metainfo.xml '!usr/bin/qzt38' '!usr/share/icons' '!usr/include'
+owns libqzt38-dev "$libdir/libqzt38.a" usr/include/qzt38/less_ambig.h "$libdir/cmake/qzt38/qzt38Config.cmake" \
+  "$libdir/pkgconfig/qzt38.pc" '!usr/bin' '!usr/lib/libqzt38.a'
+
+# The window needs Qt and its font; the filter and the library need no more
+# than the C and C++ runtimes.
+depends=$(dpkg-deb -f "$(deb qzt38)" Depends)
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation; do
+  grep -q "$needed" <<< "$depends" || fail "qzt38 does not depend on $needed: $depends"
 done
-grep -q "include/qzt38" <<< "$contents" && fail "qzt38 holds the headers"
-devcontents=$(dpkg-deb -c "$development")
-for file in ./usr/lib/libqzt38.a ./usr/include/qzt38/less_ambig.h ./usr/lib/cmake/qzt38/qzt38Config.cmake; do
-  grep -q " $file\$" <<< "$devcontents" || fail "libqzt38-dev lacks $file"
+for package in lessambig libqzt38-dev; do
+  depends=$(dpkg-deb -f "$(deb $package)" Depends)
+  for needed in ${depends//,/ }; do
+    case $needed in
+      libc6 | libstdc++6 | libgcc-s1 | \(* | *\)) ;;
+      *) fail "$package depends on $needed" ;;
+    esac
+  done
 done
-dpkg-deb -x "$program" "$work/root"
-[ "$("$work/root/usr/bin/lessambig" encode Hello)" = pHex9x9x6p ] || fail "unpacked filter"
-QT_QPA_PLATFORM=offscreen timeout 10 "$work/root/usr/bin/qzt38" & pid=$!
+
+# Unpacked together into one root, as installing all three would put them.
+root=$work/root
+for package in qzt38 lessambig libqzt38-dev; do
+  dpkg-deb -x "$(deb $package)" "$root"
+done
+bash "$source/tests/install/check_data_files.sh" "$root/usr"
+
+[ "$("$root/usr/bin/lessambig" encode Hello)" = pHex9x9x6p ] || fail "unpacked filter"
+help=$("$root/usr/bin/lessambig" --help) || fail "lessambig --help failed"
+for command in encode decode check; do
+  grep -q "$command" <<< "$help" || fail "lessambig --help names no $command"
+done
+# Each example of the filter's manual prints what the manual shows under it.
+check_example() {
+  [ -n "$command" ] || return 0
+  local got
+  got=$(PATH="$root/usr/bin:$PATH" bash -c "$command" 2> /dev/null) || true
+  [ "$got" = "$expected" ] || fail "lessambig(1): \$ $command printed [$got], the manual shows [$expected]"
+}
+command=''
+expected=''
+while IFS= read -r line; do
+  case $line in
+    '$ '*)
+      check_example
+      command=${line#\$ }
+      expected=''
+      ;;
+    '') check_example; command='' ;;
+    *) expected+=${expected:+$'\n'}$line ;;
+  esac
+done < <(MANWIDTH=200 man -l "$root/usr/share/man/man1/lessambig.1.gz" 2> /dev/null |
+  sed -n '/^EXAMPLES/,/^[A-Z]/{/^ /s/^       //p;/^$/p}')
+check_example
+
+QT_QPA_PLATFORM=offscreen timeout 10 "$root/usr/bin/qzt38" & pid=$!
 sleep 2
 kill -0 "$pid" 2> /dev/null || fail "the unpacked program did not start"
 kill "$pid"
-echo "packages: $(basename "$program") $(basename "$development")"
+
+cmake -S "$source/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$root/usr" > /dev/null
+cmake --build "$work/consumer" > /dev/null
+[ "$("$work/consumer/consumer")" = "pHex9x9x6p Hello" ] || fail "consumer built through CMake"
+read -ra flags <<< "$(PKG_CONFIG_SYSROOT_DIR="$root" PKG_CONFIG_LIBDIR="$root/$libdir/pkgconfig" \
+  pkg-config --cflags --libs qzt38)"
+g++ -std=c++20 -o "$work/pc-consumer" "$source/tests/install/consumer/main.cpp" "${flags[@]}"
+[ "$("$work/pc-consumer")" = "pHex9x9x6p Hello" ] || fail "consumer built through pkg-config"
+echo "packages:" "$work"/*.deb
