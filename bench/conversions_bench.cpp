@@ -130,10 +130,11 @@ void RunCase(benchmark::State& state, Case c) {
 void SetUp(benchmark::State& state) {
     const qzt38::SchemeConstants constants = qzt38::ShippedSchemeConstants();
     for (auto _ : state) {
+        const auto use = static_cast<qzt38::detail::TableUse>(state.range(1));
         if (state.range(0) == kEncode) {
-            benchmark::DoNotOptimize(qzt38::detail::SetUpEncoding(constants));
+            benchmark::DoNotOptimize(qzt38::detail::SetUpEncoding(constants, use).width.data());
         } else {
-            benchmark::DoNotOptimize(qzt38::detail::SetUpDecoding(constants));
+            benchmark::DoNotOptimize(qzt38::detail::SetUpDecoding(constants, use).kind.data());
         }
     }
 }
@@ -177,8 +178,11 @@ std::string CaseName(const Case& c) {
 }
 
 void Register() {
-    benchmark::RegisterBenchmark("setup/encode", SetUp)->Arg(kEncode);
-    benchmark::RegisterBenchmark("setup/decode", SetUp)->Arg(kDecode);
+    // The set-up as a short text needs it, and as the vector passes do.
+    for (int use : {0, 1}) {
+        benchmark::RegisterBenchmark("setup/encode", SetUp)->Args({kEncode, use});
+        benchmark::RegisterBenchmark("setup/decode", SetUp)->Args({kDecode, use});
+    }
     for (Direction direction : {kEncode, kDecode}) {
         for (int kind = 0; kind < 3; ++kind) {
             for (std::int64_t size : kSizes) {

@@ -23,7 +23,8 @@ constexpr std::string_view kDensePairs = "x3456789ABCDEFGHJKMKmnp";
 class KernelsAgree {
   public:
     explicit KernelsAgree(const SchemeConstants& constants)
-        : encodeTable_(detail::SetUpEncoding(constants)), decodeTable_(detail::SetUpDecoding(constants)) {}
+        : encodeTable_(detail::SetUpEncoding(constants, detail::TableUse::kAnyPass)),
+          decodeTable_(detail::SetUpDecoding(constants, detail::TableUse::kAnyPass)) {}
 
     void OnInput(const std::string& input) const {
         const detail::ScanResult scalar =

@@ -8,8 +8,8 @@ namespace qzt38 {
 
 std::size_t CheckLines(std::string_view block, std::string& out, std::vector<std::size_t>* failed) {
     const SchemeConstants constants = ShippedSchemeConstants();
-    const detail::EncodeTable encoding = detail::SetUpEncoding(constants);
-    const detail::DecodeTable decoding = detail::SetUpDecoding(constants);
+    const detail::EncodeTable encoding = detail::SetUpEncoding(constants, detail::TableUse::kAnyPass);
+    const detail::DecodeTable decoding = detail::SetUpDecoding(constants, detail::TableUse::kAnyPass);
     // The decoded texts go here, one after another, so that the call
     // allocates for them once rather than once a text.
     std::string decoded;

@@ -32,14 +32,17 @@ CodingScheme SetUpScheme(const SchemeConstants& constants) {
     scheme.sEscapable.push_back(constants.escChar);
     scheme.sEscapable.append(constants.notAllowed);
     detail::DeriveSets(
-        constants, [&scheme](char c) { scheme.sAllowed.push_back(c); }, [](char, char) {});
+        constants,
+        [&scheme](char c, bool allowed) {
+            if (allowed) scheme.sAllowed.push_back(c);
+        },
+        [](char, char) {});
     return scheme;
 }
 
 namespace detail {
 
-void RunConsistencyGuard(const SchemeConstants& constants) {
-    if (!IsBrokenScheme(constants)) return;
+void ReportBrokenScheme() {
     // Loaded once, so the whole report goes to one reaction even while
     // another thread replaces it.
     const BrokenSchemeReaction reaction = gReaction.load();

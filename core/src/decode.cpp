@@ -40,7 +40,7 @@ struct ScannedText {
 
 ScannedText ScanText(const detail::DecodeTable& table, std::string_view text) {
     const std::string_view body = BodyOf(text);
-    const detail::Kernels& kernels = detail::KernelsFor(body.size());
+    const detail::Kernels& kernels = detail::KernelsFor(table, body.size());
     const detail::ScanResult scan = kernels.scanBody(table, body.data(), body.size());
     return {body, &kernels, scan, !text.empty() && scan.valid};
 }
@@ -48,7 +48,7 @@ ScannedText ScanText(const detail::DecodeTable& table, std::string_view text) {
 // Decodes `text` into its own buffer: the original is never longer than the
 // body, and the writing pass stays behind the bytes it still has to read.
 std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
-    const detail::DecodeTable table = detail::SetUpDecoding(constants);
+    const detail::DecodeTable table = detail::SetUpDecoding(constants, detail::TableUseFor(text.size()));
     const ScannedText scanned = ScanText(table, text);
     if (!scanned.accepted) return UnacceptableInputText(text);
     scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), text.data());
@@ -59,7 +59,7 @@ std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
 }  // namespace
 
 std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text) {
-    const detail::DecodeTable table = detail::SetUpDecoding(constants);
+    const detail::DecodeTable table = detail::SetUpDecoding(constants, detail::TableUseFor(text.size()));
     const ScannedText scanned = ScanText(table, text);
     if (!scanned.accepted) return UnacceptableInputText(text);
     // Written into a buffer of its own, which the pass may overrun by a few bytes.
@@ -105,7 +105,8 @@ bool AppendDecodedLine(const DecodeTable& table, std::string_view text, std::str
 }  // namespace detail
 
 std::size_t DecodeLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused) {
-    const detail::DecodeTable table = detail::SetUpDecoding(ShippedSchemeConstants());
+    const detail::DecodeTable table =
+        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
     return detail::ConvertLines(block, out, refused, [&table](std::string_view text, std::string& lines) {
         return detail::AppendDecodedLine(table, text, lines);
     });

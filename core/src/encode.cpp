@@ -24,8 +24,8 @@ void WriteFramed(const detail::EncodeTable& table, const detail::Kernels& kernel
 }  // namespace
 
 std::string EncodeToLessAmbigUsing(const SchemeConstants& constants, std::string_view input) {
-    const detail::EncodeTable table = detail::SetUpEncoding(constants);
-    const detail::Kernels& kernels = detail::KernelsFor(input.size());
+    const detail::EncodeTable table = detail::SetUpEncoding(constants, detail::TableUseFor(input.size()));
+    const detail::Kernels& kernels = detail::KernelsFor(table, input.size());
 
     // Validity pass over the whole input; it also sizes the result exactly.
     const detail::ScanResult scan = kernels.scanInput(table, input.data(), input.size());
@@ -56,7 +56,7 @@ std::string EncodeToLessAmbig(const char* input) {
 namespace detail {
 
 bool AppendEncodedLine(const EncodeTable& table, char schemeID, std::string_view input, std::string& out) {
-    const Kernels& kernels = KernelsFor(input.size());
+    const Kernels& kernels = KernelsFor(table, input.size());
     const ScanResult scan = kernels.scanInput(table, input.data(), input.size());
     if (!scan.valid) {
         AppendLine(out, kInvalidInputText, {});
@@ -72,7 +72,7 @@ bool AppendEncodedLine(const EncodeTable& table, char schemeID, std::string_view
 
 std::size_t EncodeLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused) {
     const SchemeConstants constants = ShippedSchemeConstants();
-    const detail::EncodeTable table = detail::SetUpEncoding(constants);
+    const detail::EncodeTable table = detail::SetUpEncoding(constants, detail::TableUse::kAnyPass);
     return detail::ConvertLines(block, out, refused, [&](std::string_view input, std::string& lines) {
         return detail::AppendEncodedLine(table, constants.schemeID, input, lines);
     });

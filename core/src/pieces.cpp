@@ -34,11 +34,12 @@ WholeUnits WholeUnitsOf(const BodyPiece& piece) {
 }  // namespace
 
 LineEncoder::LineEncoder()
-    : table_(detail::SetUpEncoding(ShippedSchemeConstants())), schemeID_(ShippedSchemeConstants().schemeID) {}
+    : table_(detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass)),
+      schemeID_(ShippedSchemeConstants().schemeID) {}
 
 PieceScan LineEncoder::Scan(std::string_view piece) const noexcept {
     const detail::ScanResult scan =
-        detail::KernelsFor(piece.size()).scanInput(table_, piece.data(), piece.size());
+        detail::KernelsFor(table_, piece.size()).scanInput(table_, piece.data(), piece.size());
     return {scan.valid, piece.size() + scan.escapes};
 }
 
@@ -50,7 +51,7 @@ void LineEncoder::Write(std::string_view piece, char* out, std::size_t size) con
     const std::size_t head = piece.size() - 1;
     const std::uint8_t last = detail::Byte(piece.back());
     const bool lastEscaped = table_.width[last] == detail::kEscapePair;
-    detail::KernelsFor(head).writeBody(table_, piece.data(), head, out, out + size);
+    detail::KernelsFor(table_, head).writeBody(table_, piece.data(), head, out, out + size);
     char* const lastOut = out + size - (lastEscaped ? 2 : 1);
     if (lastEscaped) {
         lastOut[0] = table_.escChar;
@@ -60,17 +61,20 @@ void LineEncoder::Write(std::string_view piece, char* out, std::size_t size) con
     }
 }
 
-LineDecoder::LineDecoder() : table_(detail::SetUpDecoding(ShippedSchemeConstants())) {}
+LineDecoder::LineDecoder()
+    : table_(detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass)) {}
 
 PieceScan LineDecoder::Scan(const BodyPiece& piece) const noexcept {
     bool valid = true;
     std::size_t size = 0;
     if (piece.startsMidPair) {
-        valid = !piece.bytes.empty() && table_.pairValid[detail::Byte(piece.bytes.front())];
+        valid = !piece.bytes.empty() &&
+                (table_.kind[detail::Byte(piece.bytes.front())] & detail::kClosesPair) != 0;
         size = 1;
     }
     const WholeUnits units = WholeUnitsOf(piece);
-    const detail::ScanResult scan = detail::KernelsFor(units.size).scanBody(table_, units.data, units.size);
+    const detail::ScanResult scan =
+        detail::KernelsFor(table_, units.size).scanBody(table_, units.data, units.size);
     return {valid && scan.valid, size + units.size - scan.escapes};
 }
 
@@ -85,7 +89,7 @@ void LineDecoder::Write(const BodyPiece& piece, char* out, std::size_t size) con
     const std::size_t tail = units.size - head;
     std::size_t tailEscapes = 0;
     for (std::size_t i = head; i < units.size; ++i) tailEscapes += units.data[i] == kEscChar;
-    detail::KernelsFor(head).writeOriginal(table_, units.data, head, out);
+    detail::KernelsFor(table_, head).writeOriginal(table_, units.data, head, out);
     detail::WriteOriginalBytes(table_, units.data + head, tail, end - (tail - tailEscapes), false);
 }
 

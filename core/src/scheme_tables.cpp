@@ -4,11 +4,21 @@
 
 namespace qzt38::detail {
 
-EncodeTable SetUpEncoding(const SchemeConstants& constants) {
+EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use) {
     EncodeTable table;
     table.escChar = constants.escChar;
+    table.anyPass = use == TableUse::kAnyPass;
+    // The byte-at-a-time writer reads the entry of byte 0 for plain bytes.
+    if (table.anyPass) {
+        table.second.fill('\0');
+    } else {
+        table.second[0] = '\0';
+    }
     DeriveSets(
-        constants, [&table](char c) { table.width[Byte(c)] = kItself; },
+        constants,
+        // No escape pair is written yet, and the escapable characters
+        // become pairs only afterwards: a plain store is enough.
+        [&table](char c, bool allowed) { table.width[Byte(c)] = allowed ? kItself : kUnwritable; },
         [&table](char escapable, char safe) {
             // Only a character's first position in sEscapable counts. One
             // that is left without a safe character cannot be written at all.
@@ -21,18 +31,27 @@ EncodeTable SetUpEncoding(const SchemeConstants& constants) {
     return table;
 }
 
-DecodeTable SetUpDecoding(const SchemeConstants& constants) {
+DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use) {
     DecodeTable table;
     table.escChar = constants.escChar;
+    table.anyPass = use == TableUse::kAnyPass;
+    if (table.anyPass) {
+        table.unescaped.fill('\0');
+        table.pairValid.fill(false);
+    }
     DeriveSets(
-        constants, [&table](char c) { table.kind[Byte(c)] = kPlain; },
+        constants,
+        // Pairs and sEscChar are marked only afterwards: a plain store is enough.
+        [&table](char c, bool allowed) { table.kind[Byte(c)] = allowed ? kPlain : 0; },
         [&table](char escapable, char safe) {
             // A safe character of rank k in sAllowed stands for the k-th
             // character of sEscapable; only its first rank counts, and ranks
             // beyond sEscapable stand for nothing.
-            if (table.pairValid[Byte(safe)]) return;
-            table.pairValid[Byte(safe)] = true;
+            std::uint8_t& kind = table.kind[Byte(safe)];
+            if ((kind & kClosesPair) != 0) return;
+            kind |= kClosesPair;
             table.unescaped[Byte(safe)] = escapable;
+            if (table.anyPass) table.pairValid[Byte(safe)] = true;
         });
     table.kind[Byte(constants.escChar)] = kOpensPair;
     return table;

@@ -45,8 +45,16 @@ inline constexpr std::size_t kOriginalSlack = 8;
 // Below this many bytes, deriving the vector tables costs more than they save.
 inline constexpr std::size_t kVectorThreshold = 64;
 
-inline const Kernels& KernelsFor(std::size_t bytes) {
-    return bytes >= kVectorThreshold ? ActiveKernels() : ScalarKernels();
+// The table layout that a text of `bytes` bytes needs.
+inline TableUse TableUseFor(std::size_t bytes) {
+    return bytes >= kVectorThreshold ? TableUse::kAnyPass : TableUse::kByteAtATime;
+}
+
+// The kernels for `bytes` bytes with `table`: the vector ones only where
+// they pay and the table is laid out for them.
+template <typename Table>
+const Kernels& KernelsFor(const Table& table, std::size_t bytes) {
+    return bytes >= kVectorThreshold && table.anyPass ? ActiveKernels() : ScalarKernels();
 }
 
 }  // namespace qzt38::detail
