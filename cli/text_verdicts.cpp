@@ -1,51 +1,22 @@
 #include "text_verdicts.h"
 
-#include <cstring>
-
 #include "qzt38/less_ambig.h"
 
 namespace {
 
-// The texts of a block, without their LF or CRLF: only a CR right before an
-// LF is part of a line end.
-class TextsOf {
-  public:
-    explicit TextsOf(std::string_view block) : rest_(block) {}
-    bool Next(std::string_view& text) {
-        if (rest_.empty()) return false;
-        const std::size_t lf = rest_.find('\n');
-        if (lf == std::string_view::npos) {
-            text = rest_;
-            rest_ = {};
-            return true;
-        }
-        text = rest_.substr(0, lf > 0 && rest_[lf - 1] == '\r' ? lf - 1 : lf);
-        rest_.remove_prefix(lf + 1);
-        return true;
-    }
-
-  private:
-    std::string_view rest_;
-};
-
-// Appends the verdicts of check on the texts of `block`, whose encodings
-// start at `encodedFrom` in out.results: refused ones, and those whose
-// encoding decodes to something else.
-void CheckRoundTrip(std::string_view block, std::size_t encodedFrom, ConvertedTexts& out) {
-    out.decoded.clear();
-    qzt38::DecodeLines(std::string_view(out.results).substr(encodedFrom), out.decoded, nullptr);
-    TextsOf originals(block);
-    TextsOf decoded(out.decoded);
-    std::size_t refused = 0;
-    std::string_view original;
-    std::string_view back;
-    for (std::size_t index = out.texts; originals.Next(original) && decoded.Next(back); ++index) {
-        if (refused < out.refused.size() && out.refused[refused] + out.texts == index) {
-            ++refused;
-            out.verdicts.push_back({index, Verdict::Kind::Refused});
-        } else if (back != original) {
-            out.verdicts.push_back({index, Verdict::Kind::NotBack});
-        }
+// Appends the verdicts of check on the texts whose indices, from 0, are in
+// out.failed, among the results from `from` on: refused by the encoder or
+// not the same after the way back.
+void AddCheckVerdicts(std::size_t from, ConvertedTexts& out) {
+    const std::string_view results = out.results;
+    std::size_t at = from;  // where the result of text `index` starts
+    std::size_t index = 0;
+    for (std::size_t failed : out.failed) {
+        for (; index < failed; ++index) at = results.find('\n', at) + 1;
+        const std::string_view result = results.substr(at, results.find('\n', at) - at);
+        out.verdicts.push_back({out.texts + failed, result == qzt38::kInvalidInputText
+                                                        ? Verdict::Kind::Refused
+                                                        : Verdict::Kind::NotBack});
     }
 }
 
@@ -58,18 +29,24 @@ void ConvertedTexts::Clear() {
 }
 
 void ConvertBlock(Command command, std::string_view block, ConvertedTexts& out) {
-    out.refused.clear();
+    out.failed.clear();
     const std::size_t from = out.results.size();
     std::size_t texts = 0;
-    if (command == Command::Decode) {
-        texts = qzt38::DecodeLines(block, out.results, &out.refused);
-    } else {
-        texts = qzt38::EncodeLines(block, out.results, &out.refused);
+    switch (command) {
+        case Command::Encode:
+            texts = qzt38::EncodeLines(block, out.results, &out.failed);
+            break;
+        case Command::Decode:
+            texts = qzt38::DecodeLines(block, out.results, &out.failed);
+            break;
+        case Command::Check:
+            texts = qzt38::CheckLines(block, out.results, &out.failed);
+            break;
     }
     if (command == Command::Check) {
-        CheckRoundTrip(block, from, out);
+        AddCheckVerdicts(from, out);
     } else {
-        for (std::size_t index : out.refused)
+        for (std::size_t index : out.failed)
             out.verdicts.push_back({out.texts + index, Verdict::Kind::Refused});
     }
     out.texts += texts;

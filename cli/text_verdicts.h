@@ -23,9 +23,8 @@ struct ConvertedTexts {
     std::string results;
     std::vector<Verdict> verdicts;
     std::size_t texts = 0;
-    // Scratch room for check's decoding and its refused indices.
-    std::string decoded;
-    std::vector<std::size_t> refused;
+    // Scratch room for the indices of the texts that failed.
+    std::vector<std::size_t> failed;
 
     void Clear();
 };
