@@ -17,7 +17,7 @@ bash scripts/ensure-packages.sh \
   qt6-base-dev libxcb1-dev fonts-liberation \
   xvfb openbox xdotool x11-utils xclip imagemagick time \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
-  librsvg2-bin lintian appstream man-db
+  librsvg2-bin lintian appstream man-db xauth
 
 jobs=$(nproc)
 run_suite() {

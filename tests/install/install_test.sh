@@ -2,7 +2,8 @@
 # cmake --install into a staging folder: the files are where they belong,
 # the desktop entry, metainfo and icons are valid, and a tiny project finds
 # the core both with find_package and with pkg-config, builds against it and
-# converts.
+# converts; the install manifest lists exactly what was installed, so that
+# uninstalling by it leaves nothing behind.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR WORK_DIR
 set -euo pipefail
 build=$1
@@ -41,4 +42,15 @@ read -ra flags <<< "$(PKG_CONFIG_PATH="$stage/$libdir/pkgconfig" pkg-config --cf
 g++ -std=c++20 -o "$work/pc-consumer" "$source/tests/install/consumer/main.cpp" "${flags[@]}"
 out=$("$work/pc-consumer")
 [ "$out" = "pHex9x9x6p Hello" ] || fail "consumer (pkg-config) printed [$out]"
-echo "installed and consumed through CMake and pkg-config"
+
+# The README's uninstall step leaves no file behind.
+xargs -r -d '\n' rm -f -- < "$build/install_manifest.txt"
+left=$(find "$stage" -type f)
+[ -z "$left" ] || fail "left after uninstalling: $left"
+
+# Installed under DESTDIR, the manifest names the files without it.
+DESTDIR=$work/destdir cmake --install "$build" --prefix /usr/local > /dev/null
+(cd "$work/destdir" && find . -type f | sed 's/^\.//' | sort) > "$work/installed"
+sort "$build/install_manifest.txt" > "$work/manifest"
+diff "$work/manifest" "$work/installed" || fail "install_manifest.txt under DESTDIR"
+echo "installed, consumed through CMake and pkg-config, and uninstalled"
