@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "piece_conversions.h"
 #include "qzt38/less_ambig.h"
 #include "random_strings.h"
 #include "reference_conversions.h"
@@ -18,10 +19,7 @@
 namespace qzt38 {
 namespace {
 
-using internal::BodyPiece;
 using internal::LineDecoder;
-using internal::LineEncoder;
-using internal::PieceScan;
 
 // Sorted cut positions inside [0, size], the ends included.
 std::vector<std::size_t> RandomCuts(RandomStrings& random, std::size_t size, std::size_t count) {
@@ -31,77 +29,17 @@ std::vector<std::size_t> RandomCuts(RandomStrings& random, std::size_t size, std
     return cuts;
 }
 
-// Guard bytes around each piece's part catch a writer that strays.
-constexpr char kGuard = '\x5a';
-constexpr std::size_t kGuardSize = 16;
-
-template <typename Piece, typename Converter>
-std::string WriteAll(const Converter& converter, const std::vector<Piece>& pieces,
-                     const std::vector<PieceScan>& scans) {
-    std::vector<std::size_t> offsets;
-    std::size_t total = kGuardSize;
-    for (const PieceScan& scan : scans) {
-        offsets.push_back(total);
-        total += scan.size + kGuardSize;
-    }
-    std::string buffer(total, kGuard);
-    // Back to front, so that an overrun would land on a part already written.
-    for (std::size_t k = pieces.size(); k-- > 0;)
-        converter.Write(pieces[k], buffer.data() + offsets[k], scans[k].size);
-    std::string result;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        result.append(buffer, offsets[k], scans[k].size);
-        EXPECT_EQ(buffer.substr(offsets[k] + scans[k].size, kGuardSize), std::string(kGuardSize, kGuard))
-            << k;
-    }
-    EXPECT_EQ(buffer.substr(0, kGuardSize), std::string(kGuardSize, kGuard));
-    return result;
+// The whole result of converting in pieces, each writer having kept to its part.
+std::string Encoded(std::string_view input, const std::vector<std::size_t>& cuts) {
+    const pieces::PieceResult result = pieces::EncodeInPieces(input, cuts);
+    EXPECT_FALSE(result.strayed) << input;
+    return result.text;
 }
 
-std::string EncodeInPieces(std::string_view text, const std::vector<std::size_t>& cuts) {
-    const LineEncoder encoder;
-    std::vector<std::string_view> pieces;
-    std::vector<PieceScan> scans;
-    bool valid = true;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        pieces.push_back(text.substr(cuts[k], cuts[k + 1] - cuts[k]));
-        scans.push_back(encoder.Scan(pieces.back()));
-        valid &= scans.back().valid;
-    }
-    if (!valid) return std::string(kInvalidInputText);
-    return encoder.SchemeID() + WriteAll(encoder, pieces, scans) + encoder.SchemeID();
-}
-
-// Cuts the body at `cuts`, moved to unit boundaries when `onBoundaries`,
-// otherwise left where they are, pieces that start inside a pair saying so.
-std::string DecodeInPieces(std::string_view text, const std::vector<std::size_t>& cuts, bool onBoundaries) {
-    const LineDecoder decoder;
-    if (text.empty()) return texts::Unacceptable("");
-    const std::string_view body = LineDecoder::BodyOf(text);
-    std::vector<std::size_t> at;
-    for (std::size_t cut : cuts) {
-        const std::size_t c = std::min(cut, body.size());
-        at.push_back(onBoundaries ? LineDecoder::UnitBoundaryFrom(body, c) : c);
-    }
-    at.front() = 0;
-    at.back() = body.size();
-    std::vector<BodyPiece> pieces;
-    std::vector<PieceScan> scans;
-    bool valid = true;
-    for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-        // A piece that would start inside a pair must not be empty.
-        if (at[k + 1] == at[k] && LineDecoder::StartsMidPair(body, at[k]) && k + 2 < at.size()) continue;
-        BodyPiece piece{body.substr(at[k], at[k + 1] - at[k]), LineDecoder::StartsMidPair(body, at[k]),
-                        k + 2 == at.size()};
-        if (onBoundaries && !piece.bytes.empty()) {
-            EXPECT_FALSE(piece.startsMidPair) << text;
-        }
-        pieces.push_back(piece);
-        scans.push_back(decoder.Scan(piece));
-        valid &= scans.back().valid;
-    }
-    if (!valid) return texts::Unacceptable(text.substr(0, 1));
-    return WriteAll(decoder, pieces, scans);
+std::string Decoded(std::string_view text, const std::vector<std::size_t>& cuts, bool onBoundaries) {
+    const pieces::PieceResult result = pieces::DecodeInPieces(text, cuts, onBoundaries);
+    EXPECT_FALSE(result.strayed) << text;
+    return result.text;
 }
 
 TEST(Pieces, FindUnitBoundaries) {
@@ -123,6 +61,22 @@ TEST(Pieces, FindUnitBoundaries) {
     }
 }
 
+// A cut moved to a unit boundary never lies inside a pair, except at the end
+// of a body whose last sEscChar opens a pair that nothing closes.
+TEST(Pieces, UnitBoundariesLieOutsidePairs) {
+    RandomStrings random(77);
+    for (int round = 0; round < 2000; ++round) {
+        const std::string body = random.From(texts::kDensePairs, random.Length(20));
+        for (std::size_t position = 0; position <= body.size(); ++position) {
+            const std::size_t boundary = LineDecoder::UnitBoundaryFrom(body, position);
+            ASSERT_TRUE(boundary == position || boundary == position + 1) << body << " " << position;
+            if (boundary < body.size()) {
+                ASSERT_FALSE(LineDecoder::StartsMidPair(body, boundary)) << body << " " << position;
+            }
+        }
+    }
+}
+
 TEST(Pieces, AgreeWithTheWholeConversionOnRandomCuts) {
     RandomStrings random(4711);
     const std::string pools[] = {std::string(texts::kAlphaNum), std::string(texts::kBodyBytes),
@@ -132,11 +86,11 @@ TEST(Pieces, AgreeWithTheWholeConversionOnRandomCuts) {
         std::string s = random.From(pool, random.Length(round % 50 == 0 ? 5000 : 300));
         if (!s.empty() && round % 6 == 0) s[random.Index(s.size())] = static_cast<char>(random.Index(256));
         const std::vector<std::size_t> cuts = RandomCuts(random, s.size(), random.Length(8));
-        ASSERT_EQ(EncodeInPieces(s, cuts), reference::Encode(s)) << s;
+        ASSERT_EQ(Encoded(s, cuts), reference::Encode(s)) << s;
         const std::string text = round % 2 ? "p" + s + "p" : s;
         const std::string expected = reference::Decode(text);
-        ASSERT_EQ(DecodeInPieces(text, cuts, true), expected) << text;
-        ASSERT_EQ(DecodeInPieces(text, cuts, false), expected) << text;
+        ASSERT_EQ(Decoded(text, cuts, true), expected) << text;
+        ASSERT_EQ(Decoded(text, cuts, false), expected) << text;
     }
 }
 
@@ -147,10 +101,10 @@ TEST(Pieces, EveryCutOfShortBodies) {
         text.append(body).push_back('p');
         for (std::size_t cut = 0; cut <= body.size(); ++cut) {
             for (bool onBoundaries : {true, false}) {
-                ASSERT_EQ(DecodeInPieces(text, {0, cut, body.size()}, onBoundaries), reference::Decode(text))
+                ASSERT_EQ(Decoded(text, {0, cut, body.size()}, onBoundaries), reference::Decode(text))
                     << text << " cut at " << cut;
             }
-            ASSERT_EQ(EncodeInPieces(body, {0, cut, body.size()}), reference::Encode(body)) << body;
+            ASSERT_EQ(Encoded(body, {0, cut, body.size()}), reference::Encode(body)) << body;
         }
     }
 }
@@ -163,10 +117,10 @@ TEST(Pieces, LongPiecesCutNearBlockEdges) {
     const std::string valid = EncodeToLessAmbig(random.From(texts::kAlphaNum, 700));
     for (std::size_t cut = 0; cut <= 300; ++cut) {
         const std::vector<std::size_t> cuts = {0, cut, cut + 97, 700};
-        ASSERT_EQ(EncodeInPieces(s, cuts), reference::Encode(s)) << cut;
-        ASSERT_EQ(DecodeInPieces(text, cuts, false), reference::Decode(text)) << cut;
-        ASSERT_EQ(DecodeInPieces(valid, cuts, false), reference::Decode(valid)) << cut;
-        ASSERT_EQ(DecodeInPieces(valid, cuts, true), reference::Decode(valid)) << cut;
+        ASSERT_EQ(Encoded(s, cuts), reference::Encode(s)) << cut;
+        ASSERT_EQ(Decoded(text, cuts, false), reference::Decode(text)) << cut;
+        ASSERT_EQ(Decoded(valid, cuts, false), reference::Decode(valid)) << cut;
+        ASSERT_EQ(Decoded(valid, cuts, true), reference::Decode(valid)) << cut;
     }
 }
 

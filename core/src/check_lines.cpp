@@ -1,6 +1,7 @@
 #include <string>
 
 #include "line_results.h"
+#include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
 #include "text_lines.h"
 

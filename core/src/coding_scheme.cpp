@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "qzt38/internal/scheme.h"
 #include "scheme_setup.h"
 
 namespace qzt38 {

@@ -2,7 +2,6 @@
 // and how a less-ambiguous text is framed.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace qzt38 {
@@ -35,35 +34,5 @@ using BrokenSchemeReaction = void (*)(std::string_view message) noexcept;
 
 // Installs `reaction` (nullptr restores the default) and returns the previous one.
 BrokenSchemeReaction SetBrokenSchemeReaction(BrokenSchemeReaction reaction) noexcept;
-
-// The four constants of a scheme. The shipped program only ever uses
-// ShippedSchemeConstants(); other values exist so that the consistency guard
-// and the set-up can be exercised.
-struct SchemeConstants {
-    std::string_view notAllowed;
-    char escChar;
-    char schemeID;
-    std::string_view alphaNum;
-};
-
-constexpr SchemeConstants ShippedSchemeConstants() {
-    return {sNotAllowed, sEscChar.front(), sSchemeID.front(), sAlphaNum};
-}
-
-// The sets that the scheme set-up derives, as strings of their own.
-struct CodingScheme {
-    char escChar = 0;
-    char schemeID = 0;
-    std::string sEscapable;  // sEscChar followed by sNotAllowed
-    std::string sAllowed;    // the characters of sAlphaNum not in sEscapable
-};
-
-// The scheme set-up: derives sEscapable and sAllowed, then runs the
-// consistency guard, which reports a broken scheme and lets the caller go on.
-// The result owns its sets; it holds nothing of `constants`.
-CodingScheme SetUpScheme(const SchemeConstants& constants);
-
-// True when `escChar` occurs in `notAllowed`: the scheme cannot work.
-bool IsBrokenScheme(const SchemeConstants& constants);
 
 }  // namespace qzt38

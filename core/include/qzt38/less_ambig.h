@@ -74,9 +74,4 @@ std::size_t DecodeLines(std::string_view block, std::string& out,
 // refuses, is appended to `failed`.
 std::size_t CheckLines(std::string_view block, std::string& out, std::vector<std::size_t>* failed = nullptr);
 
-// The same conversions on other scheme constants. The shipped scheme is fixed;
-// these exist so that a broken scheme can be exercised.
-std::string EncodeToLessAmbigUsing(const SchemeConstants& constants, std::string_view input);
-std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text);
-
 }  // namespace qzt38

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "qzt38/coding_scheme.h"
+#include "qzt38/internal/scheme.h"
 
 namespace qzt38::detail {
 
