@@ -17,7 +17,8 @@ bash scripts/ensure-packages.sh \
   qt6-base-dev libxcb1-dev fonts-liberation \
   xvfb openbox xdotool x11-utils xclip imagemagick time \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
-  librsvg2-bin lintian appstream man-db xauth
+  librsvg2-bin lintian appstream man-db xauth \
+  at-spi2-core python3-pyatspi dbus-daemon dbus-x11
 
 jobs=$(nproc)
 run_suite() {

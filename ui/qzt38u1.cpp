@@ -38,7 +38,8 @@ const TFormDesign<TQZT38f1>& TQZT38f1::Design() {
                      "",
                      "https://qzt38.example.org/",
                  },
-                 .TabOrder = 0, .ReadOnly = true, .FontColor = clBlack},
+                 .TabOrder = 0, .ReadOnly = true, .FontColor = clBlack,
+                 .AccessibleName = "About this program"},
             Label{.Field = &F::laAmbidOrig, .Name = "laAmbidOrig",
                   .Left = 24, .Top = 96, .Width = 452, .Height = 13,
                   .Caption = "1) Enter an Ambiguous Original. Then click \"Convert Original...\" button, "

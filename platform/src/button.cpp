@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "accessibility.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 
@@ -16,6 +17,7 @@ class TButton::Native : public QPushButton {
         setAutoDefault(false);
         setDefault(false);
         connect(this, &QPushButton::clicked, [this] {
+            const accessibility::ButtonPress press(this);
             if (owner_->OnClick) DispatchEvent([this] { owner_->OnClick(owner_); });
         });
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accessibility.h"
 #include "form_window.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
@@ -151,6 +152,7 @@ void TForm::FinishBuild() {
         QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
     if (!order.empty()) order.front()->Widget()->setFocus(Qt::OtherFocusReason);
 
+    accessibility::PresentForm(window_.get(), controls_);
     RaiseCreate();
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include "accessibility.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 
@@ -22,9 +23,12 @@ TLabel::TLabel(TForm* Owner, String Name)
       Caption([this] { return FromQString(LabelOf(Widget())->text()); },
               [this](const String& caption) {
                   const QString text = ToQString(caption);
-                  if (LabelOf(Widget())->text() == text) return;
-                  LabelOf(Widget())->setText(text);
-                  Place();
+                  const bool changed = LabelOf(Widget())->text() != text;
+                  if (changed) {
+                      LabelOf(Widget())->setText(text);
+                      Place();
+                  }
+                  accessibility::CaptionSet(LabelOf(Widget()), changed);
               }),
       Color([this] { return color_; },
             [this](const TColor& color) {

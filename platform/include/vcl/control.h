@@ -40,6 +40,8 @@ class TControl : public TObject {
     // Design-pixel bounds; the form places the control at its scale.
     void SetBounds(int Left, int Top, int Width, int Height);
     void SetTabOrder(int TabOrder) { tabOrder_ = TabOrder; }
+    // What a screen reader calls the control where no label names it.
+    void SetAccessibleName(const String& Name);
 
     const std::unique_ptr<TFont> Font;
 

@@ -21,6 +21,7 @@ struct TMemoDesign {
     int TabOrder = -1;  // -1: takes no focus in the tab order
     bool ReadOnly = false;
     std::optional<TColor> FontColor{};  // set: ParentFont is False, the form's font in this colour
+    String AccessibleName{};            // what a screen reader calls it, as no label names it
 };
 
 class TMemo : public TControl {
@@ -35,6 +36,7 @@ class TMemo : public TControl {
         ApplyCommonDesign(design);
         SetTabOrder(design.TabOrder);
         SetReadOnly(design.ReadOnly);
+        if (!design.AccessibleName.empty()) SetAccessibleName(design.AccessibleName);
         Lines = design.Lines;
     }
 

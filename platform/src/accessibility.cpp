@@ -1,0 +1,208 @@
+#include "accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QPointer>
+#include <algorithm>
+
+#include "accessible_text.h"
+#include "qt_bridge.h"
+#include "vcl/controls.h"
+
+namespace vcl {
+
+void TControl::SetAccessibleName(const String& Name) {
+    widget_->setAccessibleName(qt::ToQString(Name));
+}
+
+namespace accessibility {
+namespace {
+
+// The form's window: a frame, named by the window caption.
+class AccessibleFormWindow : public QAccessibleWidget {
+  public:
+    explicit AccessibleFormWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A label, and the field it names.
+class AccessibleLabel : public QAccessibleWidget {
+  public:
+    AccessibleLabel(QLabel* label, QWidget* field)
+        : QAccessibleWidget(label, QAccessible::StaticText), field_(field) {}
+
+    QWidget* field() const { return field_; }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        auto related = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && field_) {
+            if (QAccessibleInterface* field = QAccessible::queryAccessibleInterface(field_))
+                related.append({field, QAccessible::Labelled});
+        }
+        return related;
+    }
+
+  private:
+    QPointer<QWidget> field_;
+};
+
+// Puts `presented` in place of whatever interface the widget had so far
+// (the toolkit's own, made when an early event asked for one).
+void Present(QAccessibleInterface* presented) {
+    if (QAccessibleInterface* earlier = QAccessible::queryAccessibleInterface(presented->object()))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(earlier));
+    QAccessible::registerAccessibleInterface(presented);
+}
+
+bool IsTextField(const TControl* control) {
+    return dynamic_cast<const TEdit*>(control) != nullptr || dynamic_cast<const TMemo*>(control) != nullptr;
+}
+
+// A label names the first edit field or memo after it in the design, unless
+// another label or field comes first; buttons in between do not count.
+std::vector<std::pair<TControl*, TLabel*>> PairWithLabels(
+    const std::vector<std::unique_ptr<TControl>>& controls) {
+    std::vector<std::pair<TControl*, TLabel*>> pairs;
+    TLabel* pending = nullptr;
+    for (const auto& control : controls) {
+        if (auto* label = dynamic_cast<TLabel*>(control.get())) {
+            pending = label;
+        } else if (IsTextField(control.get())) {
+            pairs.emplace_back(control.get(), pending);
+            pending = nullptr;
+        }
+    }
+    return pairs;
+}
+
+struct Press {
+    QPointer<QAbstractButton> button;
+    std::vector<QPointer<QLabel>> labels;  // in the order first set
+};
+// The button presses being handled, the innermost last.
+std::vector<Press>& Presses() {
+    static std::vector<Press> presses;
+    return presses;
+}
+
+// Which button's description carries which label's caption.
+struct Carried {
+    QPointer<QLabel> label;
+    QPointer<QAbstractButton> button;
+};
+std::vector<Carried>& CarriedCaptions() {
+    static std::vector<Carried> carried;
+    return carried;
+}
+
+void ForgetDeleted() {
+    std::erase_if(CarriedCaptions(), [](const Carried& c) { return c.label.isNull() || c.button.isNull(); });
+}
+
+// Sets the button's description to the captions it carries. `announce`
+// raises the change even when the text is the same as before, so that a
+// repeated press is spoken again.
+void Describe(QAbstractButton* button, bool announce) {
+    QStringList captions;
+    for (const Carried& carried : CarriedCaptions()) {
+        if (carried.button == button && carried.label) captions.append(carried.label->text());
+    }
+    const QString description = captions.join(QLatin1Char('\n'));
+    if (button->accessibleDescription() != description) {
+        button->setAccessibleDescription(description);
+    } else if (announce && !description.isEmpty()) {
+        QAccessibleEvent event(button, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// Takes the label's caption off every button but `keeper`; returns the
+// buttons that lost it.
+std::vector<QAbstractButton*> Uncarry(QLabel* label, const QAbstractButton* keeper) {
+    std::vector<QAbstractButton*> losers;
+    std::erase_if(CarriedCaptions(), [&](const Carried& c) {
+        if (c.label != label || c.button == keeper) return false;
+        losers.push_back(c.button);
+        return true;
+    });
+    return losers;
+}
+
+}  // namespace
+
+void PresentForm(QWidget* window, const std::vector<std::unique_ptr<TControl>>& controls) {
+    Present(new AccessibleFormWindow(window));
+    const auto pairs = PairWithLabels(controls);
+    const auto fieldOf = [&](const TLabel* label) -> QWidget* {
+        const auto pair =
+            std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == label; });
+        return pair != pairs.end() ? pair->first->Widget() : nullptr;
+    };
+    for (const auto& [field, label] : pairs) {
+        QLabel* named = label != nullptr ? static_cast<QLabel*>(label->Widget()) : nullptr;
+        if (dynamic_cast<TEdit*>(field) != nullptr) {
+            Present(new AccessibleEdit(static_cast<QLineEdit*>(field->Widget()), named));
+        } else {
+            Present(new AccessibleMemo(static_cast<QPlainTextEdit*>(field->Widget()), named));
+        }
+    }
+    for (const auto& control : controls) {
+        if (auto* label = dynamic_cast<TLabel*>(control.get()))
+            Present(new AccessibleLabel(static_cast<QLabel*>(label->Widget()), fieldOf(label)));
+    }
+}
+
+ButtonPress::ButtonPress(QAbstractButton* button) {
+    Presses().push_back({button, {}});
+}
+
+ButtonPress::~ButtonPress() {
+    const Press press = std::move(Presses().back());
+    Presses().pop_back();
+    ForgetDeleted();
+    if (press.button.isNull() || press.labels.empty()) return;
+    std::vector<QAbstractButton*> losers;
+    for (const QPointer<QLabel>& label : press.labels) {
+        if (label.isNull()) continue;
+        const auto lost = Uncarry(label, press.button);
+        losers.insert(losers.end(), lost.begin(), lost.end());
+        const bool carried =
+            std::any_of(CarriedCaptions().begin(), CarriedCaptions().end(),
+                        [&](const Carried& c) { return c.label == label && c.button == press.button; });
+        if (!carried) CarriedCaptions().push_back({label, press.button});
+    }
+    for (QAbstractButton* loser : losers) Describe(loser, false);
+    Describe(press.button, true);
+}
+
+void CaptionSet(QLabel* label, bool changed) {
+    if (!Presses().empty()) {
+        auto& labels = Presses().back().labels;
+        if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.emplace_back(label);
+    } else {
+        ForgetDeleted();
+        for (QAbstractButton* loser : Uncarry(label, nullptr)) Describe(loser, false);
+    }
+    if (!changed) return;
+    // The field the label names is renamed with it.
+    auto* presented = dynamic_cast<AccessibleLabel*>(QAccessible::queryAccessibleInterface(label));
+    if (presented != nullptr && presented->field() != nullptr) {
+        QAccessibleEvent event(presented->field(), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+}  // namespace accessibility
+}  // namespace vcl

@@ -1,0 +1,112 @@
+// What a screen reader sees of the layer's edit fields and memos: their name
+// (from the label that names them), their text, and a text interface that
+// answers every offset and unit from the layer's own scans, never from the
+// toolkit's boundary finder, which can spin forever at the end of a text.
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "text_units.h"
+
+namespace vcl::accessibility {
+
+class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    AccessibleTextControl(QWidget* widget, QLabel* label);
+
+    QLabel* label() const { return label_; }
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    // One run of the field's one style, over the whole text.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    // The fields scroll with their caret alone: moving the user's caret to
+    // show a range would be a change the user did not make.
+    void scrollToSubstring(int, int) override {}
+
+  protected:
+    virtual QString plainText() const = 0;
+    virtual bool isReadOnly() const = 0;
+    virtual bool isMultiLine() const = 0;
+    // The screen line holding the character at `offset`.
+    virtual TextRange lineContaining(const QString& text, int offset) const = 0;
+
+  private:
+    QString unitText(const QString& text, TextRange range, int* startOffset, int* endOffset) const;
+    TextRange find(const QString& text, int offset, QAccessible::TextBoundaryType boundaryType,
+                   Neighbour which) const;
+    QPointer<QLabel> label_;
+};
+
+class AccessibleEdit : public AccessibleTextControl, public QAccessibleEditableTextInterface {
+  public:
+    AccessibleEdit(QLineEdit* edit, QLabel* label);
+
+    void setText(QAccessible::Text t, const QString& text) override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+  protected:
+    QString plainText() const override;
+    bool isReadOnly() const override;
+    bool isMultiLine() const override { return false; }
+    TextRange lineContaining(const QString& text, int offset) const override;
+
+  private:
+    QLineEdit* edit() const;
+};
+
+class AccessibleMemo : public AccessibleTextControl {
+  public:
+    AccessibleMemo(QPlainTextEdit* memo, QLabel* label);
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+
+  protected:
+    QString plainText() const override;
+    bool isReadOnly() const override;
+    bool isMultiLine() const override { return true; }
+    TextRange lineContaining(const QString& text, int offset) const override;
+
+  private:
+    QPlainTextEdit* memo() const;
+};
+
+}  // namespace vcl::accessibility

@@ -1,0 +1,233 @@
+"""What a screen reader finds in the real program over AT-SPI: the frame, the
+names and labels of the fields, their exact texts by every unit (each query
+under a deadline, so a hang fails at once), and the check's verdict arriving
+as a description change of the pressed button.
+
+Run inside a D-Bus session on an X display, with the program's path:
+    accessibility_check.py PATH_TO_QZT38
+"""
+
+import os
+import subprocess
+import sys
+import threading
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+CAPTION = "QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b"
+LABELS = {
+    "eAmbigOrig": '1) Enter an Ambiguous Original. Then click "Convert Original..." button, '
+    'or press the "enter" key.',
+    "eLessAmbig": "Less ambiguous alternative",
+    "eOrigFrmLessAmbig": "Ambiguous regenerated from less ambiguous",
+}
+MEMO_NAME = "About this program"
+TO_ORIGINAL = ("3) Convert from Less Ambiguous back to Ambiguous version. "
+               "Check will be made for match with original.")
+MATCH = "Both encode and decode seem to be working"
+MISMATCH = "There is a problem with encode and/or decode"
+BOUNDARIES = {
+    "char": pyatspi.TEXT_BOUNDARY_CHAR,
+    "word start": pyatspi.TEXT_BOUNDARY_WORD_START,
+    "word end": pyatspi.TEXT_BOUNDARY_WORD_END,
+    "sentence start": pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+    "sentence end": pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+    "line start": pyatspi.TEXT_BOUNDARY_LINE_START,
+    "line end": pyatspi.TEXT_BOUNDARY_LINE_END,
+}
+
+
+class Deadline:
+    """Ends the whole check when one step takes longer than `seconds`: a
+    program that hangs must fail it within seconds."""
+
+    def __init__(self, what, seconds=8):
+        self.what = what
+        self.timer = threading.Timer(seconds, self.expire)
+
+    def expire(self):
+        print(f"FAIL: no answer within the deadline: {self.what}", flush=True)
+        os._exit(1)
+
+    def __enter__(self):
+        self.timer.start()
+
+    def __exit__(self, *exc):
+        self.timer.cancel()
+
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print(f"FAIL: {message}", flush=True)
+
+
+def pump(seconds, until=lambda: False):
+    """Lets the events of the next `seconds` arrive, or until `until()`."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end and not until():
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def related(node, relation):
+    return [r.getTarget(i) for r in node.getRelationSet() if r.getRelationType() == relation
+            for i in range(r.getNTargets())]
+
+
+def find_application(pid):
+    with Deadline("the program's entry in the accessibility registry", 20):
+        for _ in range(200):
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            time.sleep(0.1)
+    return None
+
+
+def check_tree(app):
+    frames = [n for n in app if n is not None and n.getRole() == pyatspi.ROLE_FRAME]
+    check(len(frames) == 1, f"one frame under the application, found {len(frames)}")
+    check(frames and frames[0].name == CAPTION, f"frame named by the caption: {frames and frames[0].name!r}")
+    nodes = list(walk(app))
+    texts = [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT]
+    check([t.name for t in texts] == [MEMO_NAME, *LABELS.values()],
+          f"names of the memo and the fields: {[t.name for t in texts]}")
+    for text, label in zip(texts[1:], LABELS.values()):
+        by = related(text, pyatspi.RELATION_LABELLED_BY)
+        check([b.name for b in by] == [label], f"{label!r} labels its field: {[b.name for b in by]}")
+        check(by and by[0].getRole() == pyatspi.ROLE_LABEL, f"the label of {label!r} is a label")
+        if by:
+            named = related(by[0], pyatspi.RELATION_LABEL_FOR)
+            check(len(named) == 1 and named[0].name == label, f"{label!r} is the label for one field")
+    buttons = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+    check(buttons == ["2) Convert Original to Less Ambiguous", TO_ORIGINAL, "Quit"], f"buttons: {buttons}")
+    return {name: text for name, text in zip(["Memo1", *LABELS], texts)}, \
+        {n.name: n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+
+
+def check_text(field, name, expected, one_word=True):
+    """The whole text, one attribute run over it, and every unit at the
+    offsets where the toolkit's own boundary finder spins. In a field of
+    `one_word` the word and the line are the whole text."""
+    text = field.queryText()
+    with Deadline(f"{name}: the text"):
+        n = text.characterCount
+        whole = text.getText(0, -1)
+    check(whole == expected, f"{name} reads {whole!r}, shows {expected!r}")
+    check(n == len(expected), f"{name} has {n} characters, shows {len(expected)}")
+    for offset in sorted({0, max(0, n - 1), n}):
+        with Deadline(f"{name}: attributes at {offset}"):
+            _, start, end = text.getAttributes(offset)
+        check((start, end) == (0, n), f"{name}: attribute run at {offset} is [{start}, {end}), not the whole text")
+        for boundary_name, boundary in BOUNDARIES.items():
+            for query in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
+                with Deadline(f"{name}: {query}({offset}, {boundary_name})"):
+                    found, start, end = getattr(text, query)(offset, boundary)
+                check(found == expected[start:end] and 0 <= start <= end <= n,
+                      f"{name}: {query}({offset}, {boundary_name}) gave {found!r} [{start}, {end})")
+            if one_word and boundary_name in ("word start", "line start") and n > 0:
+                found = text.getTextAtOffset(offset, boundary)[0]
+                check(found == expected, f"{name}: the word and line at {offset} are {found!r}")
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def main():
+    program = sys.argv[1]
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    process = subprocess.Popen([program], env=env)
+    try:
+        app = find_application(process.pid)
+        if app is None:
+            print("FAIL: the program never appeared in the accessibility registry", flush=True)
+            return 1
+        with Deadline("the accessible tree"):
+            fields, buttons = check_tree(app)
+        if failures:
+            return 1
+
+        descriptions = []
+
+        def on_description(event):
+            # The event names its source; the new text is the source's.
+            if event.source is not None and event.source.name == TO_ORIGINAL:
+                descriptions.append((event.source.description, focused(event.source)))
+
+        pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
+        pump(0.5)
+
+        # A round trip by keyboard, as a screen-reader user makes it.
+        with Deadline("typing and converting"):
+            key("Tab")
+            subprocess.run(["xdotool", "type", "--delay", "40", "Hello"], check=True)
+            key("Return")
+            pump(0.5)
+        check_text(fields["eLessAmbig"], "eLessAmbig", "pHex9x9x6p")
+
+        with Deadline("checking the round trip"):
+            key("Tab", "Tab", "space")
+            pump(3, lambda: descriptions)
+        check_text(fields["eOrigFrmLessAmbig"], "eOrigFrmLessAmbig", "Hello")
+        check(descriptions == [(MATCH, True)], f"the match spoken from the focused button: {descriptions}")
+        check(buttons[TO_ORIGINAL].description == MATCH, "the button describes the match")
+
+        descriptions.clear()
+        key("space")
+        pump(3, lambda: descriptions)
+        check(descriptions == [(MATCH, True)], f"a second press spoken again: {descriptions}")
+
+        # A change of the original puts the label back to neutral: not news.
+        descriptions.clear()
+        key("shift+Tab", "shift+Tab", "End", "x")
+        pump(1.5)
+        check(all(text == "" for text, _ in descriptions), f"nothing spoken for the neutral state: {descriptions}")
+        check(buttons[TO_ORIGINAL].description == "", "the button no longer describes an earlier verdict")
+        check_text(fields["eAmbigOrig"], "eAmbigOrig", "Hellox")
+
+        descriptions.clear()
+        key("Tab", "Tab", "space")
+        pump(3, lambda: descriptions)
+        check(descriptions == [(MISMATCH, True)], f"the mismatch spoken: {descriptions}")
+
+        memo = fields["Memo1"].queryText()
+        check_text(fields["Memo1"], "Memo1", memo.getText(0, -1), one_word=False)
+        first_line = memo.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        check(first_line.startswith("Ever had to enter") and first_line.endswith("\n"),
+              f"the memo's first line: {first_line!r}")
+        with Deadline("the program still answers"):
+            check(app.childCount == 1, "the program still answers")
+    finally:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+    if failures:
+        return 1
+    print("accessibility: frame, names, labels, exact texts and the spoken verdict as expected", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
