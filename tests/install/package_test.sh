@@ -71,6 +71,33 @@ for package in qzt38 lessambig libqzt38-dev; do
 done
 bash "$source/tests/install/check_data_files.sh" "$root/usr"
 
+# A new version comes with its changelog entry, its manuals and its release in
+# the metainfo.
+# The first line matching $1, reading to the end so that no writer is cut off.
+first_line() { awk -v pattern="$1" '!found && $0 ~ pattern { print; found = 1 }'; }
+for package in qzt38 lessambig libqzt38-dev; do
+  version=$(dpkg-deb -f "$(deb $package)" Version)
+  entry=$(gzip -dc "$root/usr/share/doc/$package/changelog.gz" | first_line .)
+  grep -qF "qzt38 ($version) " <<< "$entry" || fail "the changelog of $package begins with [$entry], not $version"
+done
+for page in qzt38 lessambig; do
+  header=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" | first_line '^[.]TH ')
+  grep -qF "\"QZT38 $version\"" <<< "$header" || fail "$page(1) is not the manual of version $version: $header"
+done
+for metainfo in "$root"/usr/share/metainfo/*.xml; do
+  release=$(first_line '<release ' < "$metainfo")
+  grep -qF "version=\"$version\"" <<< "$release" || fail "$(basename "$metainfo") begins its releases with $release"
+done
+
+# Built hardened: lintian no longer looks for the stack protector.
+for program in qzt38 lessambig; do
+  elf=$(readelf -d -lW --dyn-syms "$root/usr/bin/$program")
+  grep -q 'FLAGS.*BIND_NOW' <<< "$elf" || fail "$program is not linked with -z now"
+  grep -q GNU_RELRO <<< "$elf" || fail "$program is not linked with -z relro"
+  grep -q '__stack_chk_fail' <<< "$elf" || fail "$program has no stack protector"
+  grep -q '__[a-z]*_chk\b' <<< "$elf" || fail "$program calls no checked libc function"
+done
+
 [ "$("$root/usr/bin/lessambig" encode Hello)" = pHex9x9x6p ] || fail "unpacked filter"
 help=$("$root/usr/bin/lessambig" --help) || fail "lessambig --help failed"
 for command in encode decode check; do
