@@ -6,7 +6,8 @@
 #    seconds, on Xvfb with openbox;
 #  - a 1 MiB text pasted into the window and round-tripped, against the
 #    toolkit's cost of showing those texts;
-#  - the lessambig filter against coreutils base64 on the same 64 MiB file.
+#  - the lessambig filter beside coreutils base64, base64 -d, tr and cat on
+#    three shapes of input, on all cores and on one (bench/filter-bench.sh).
 # Arguments go to the conversion benchmark (e.g. --benchmark_filter=64).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,8 +18,8 @@ cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench 
 
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${wm:-}" ] && kill "$wm" 2> /dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null || true
+  if [ -n "${wm:-}" ]; then kill "$wm" 2> /dev/null || true; fi
+  if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2> /dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,7 +47,8 @@ g++ -O2 -fPIC "$work/bare.cpp" -o "$work/bare" $(pkg-config --cflags --libs Qt6W
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 openbox > /dev/null 2>&1 &
 wm=$!
 sleep 1
@@ -105,19 +107,5 @@ done
 echo "== a 1 MiB paste round trip against the toolkit's cost of showing it (median of 7)"
 build/bench/bench/window_bench 2> /dev/null
 
-echo "== the filter against base64 on a 64 MiB file of 1 KiB lines (hyperfine, mean of 10)"
-head -c $((48 << 20)) /dev/urandom | base64 -w 1024 | tr -d '+/=' | head -c $((64 << 20)) > "$work/keys.txt"
-build/bench/cli/lessambig encode < "$work/keys.txt" > "$work/keys.lessambig" || true
-base64 < "$work/keys.txt" > "$work/keys.b64"
-hyperfine -w 2 -r 10 --export-json "$work/filter.json" \
-  -n "lessambig encode" "build/bench/cli/lessambig encode < '$work/keys.txt' > /dev/null" \
-  -n "base64" "base64 < '$work/keys.txt' > /dev/null" \
-  -n "lessambig decode" "build/bench/cli/lessambig decode < '$work/keys.lessambig' > /dev/null" \
-  -n "base64 -d" "base64 -d < '$work/keys.b64' > /dev/null" > /dev/null
-python3 - "$work/filter.json" << 'PY'
-import json, sys
-runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-for name, base in (("lessambig encode", "base64"), ("lessambig decode", "base64 -d")):
-    print(f"{name:18} {runs[name] * 1000:7.1f} ms   {base:10} {runs[base] * 1000:7.1f} ms   "
-          f"{runs[base] / runs[name]:.1f}x faster")
-PY
+echo "== the filter beside base64, base64 -d, tr and cat (hyperfine, mean of 10)"
+bash bench/filter-bench.sh build/bench/cli/lessambig 10

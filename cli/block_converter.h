@@ -1,37 +1,39 @@
-// Converts blocks of whole lines read from a stream, each split into runs of
-// about equal size over worker threads while the caller reads on, and prints
-// the results in input order.
+// Converts a block of whole lines split into runs of about equal size over
+// the worker threads, while the caller reads on, and prints the results in
+// input order.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
 #include <vector>
 
-#include "convert_lines.h"
-#include "output.h"
+#include "arguments.h"
+#include "text_verdicts.h"
 #include "worker_pool.h"
 
-class BlockConverter {
+class Printer;
+
+class BlockConverter final : public PoolJob {
   public:
-    BlockConverter(Command command, LazyWorkerPool& pool) : command_(command), pool_(pool) {}
+    BlockConverter(Command command, WorkerPool& pool) : command_(command), pool_(pool) {}
 
     // Starts converting `block`, which must stay alive until Finish.
     void Start(std::string_view block);
-    // Waits for the started block and prints it, its lines numbered from
-    // `firstNumber`, which it advances; false when any of them was refused
-    // or failed the check.
-    bool Finish(std::size_t& firstNumber, Output& out);
+    // Waits for the started block and prints it. False when memory ran out
+    // for some run; the runs before it are printed.
+    bool Finish(Printer& printer);
+
+    void Run(std::size_t index) override;
 
   private:
-    struct Run {
-        std::vector<std::string_view> lines;
-        ConvertedLines converted;
+    struct RunOfLines {
+        ConvertedTexts converted;
+        bool outOfMemory = false;
     };
     Command command_;
-    LazyWorkerPool& pool_;
-    std::vector<Run> runs_;
+    WorkerPool& pool_;
+    std::string_view block_;
+    std::vector<RunOfLines> runs_;
     std::vector<std::size_t> bounds_;
     std::size_t parts_ = 0;
-    std::function<void(std::size_t)> job_;
 };

@@ -1,17 +1,17 @@
 #include "output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+Output::Output(ByteSink& sink) : sink_(sink) {
+    buffer_.reserve(kBuffer);
+}
 
 void Output::Append(std::string_view data) {
-    if (buffer_.size() + data.size() > kLimit) Flush();
-    // Large pieces go out as they are, without a copy into the buffer.
-    if (data.size() >= kLimit / 8) {
+    if (Failed()) return;
+    if (data.size() >= kDirect) {
         Flush();
         Write(data);
         return;
     }
+    if (buffer_.size() + data.size() > kBuffer) Flush();
     buffer_.append(data);
 }
 
@@ -21,13 +21,5 @@ void Output::Flush() {
 }
 
 void Output::Write(std::string_view data) {
-    while (!data.empty() && !failed_) {
-        const ssize_t n = ::write(STDOUT_FILENO, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failed_ = true;
-            break;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!Failed() && !data.empty()) error_ = sink_.Write(data);
 }

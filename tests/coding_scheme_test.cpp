@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
+#include "shared_texts.h"
 
 namespace qzt38 {
 namespace {
@@ -16,8 +18,8 @@ TEST(CodingScheme, DerivesTheSetsFromTheConstants) {
     EXPECT_EQ(scheme.sAllowed, "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwy");
     EXPECT_EQ(scheme.sAllowed.size(), 47u);
     for (char c : scheme.sAllowed) EXPECT_EQ(scheme.sEscapable.find(c), std::string::npos) << c;
-    EXPECT_EQ(scheme.sAllowed.size() + scheme.sEscapable.size(), sAlphaNum.size());
-    EXPECT_NE(scheme.sAllowed.find(sSchemeID), std::string::npos);
+    EXPECT_EQ(scheme.sAllowed.size() + scheme.sEscapable.size(), texts::kAlphaNum.size());
+    EXPECT_NE(scheme.sAllowed.find('p'), std::string::npos);
 }
 
 // Every escapable character, alone, against its pair; and each pair back.
@@ -37,7 +39,7 @@ TEST(CodingScheme, EscapePairsFollowTheTable) {
 // Counts what the guard reports, so a test can see it fire or stay silent.
 int gReports = 0;
 std::string gLastReport;
-void CountReport(std::string_view message) {
+void CountReport(std::string_view message) noexcept {
     ++gReports;
     gLastReport = message;
 }
@@ -71,10 +73,10 @@ TEST_F(ConsistencyGuard, ReportsOncePerConversionAndLetsItComplete) {
     // The sets are used as derived: the doubled x moves every pair on by one.
     EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "Hello"), "pHexAxAx7p");
     EXPECT_EQ(gReports, 1);
-    EXPECT_EQ(gLastReport, kImpossibleSchemeMessage);
+    EXPECT_EQ(gLastReport, texts::kImpossibleScheme);
     EXPECT_EQ(DecodeFromLessAmbigUsing(kBroken, "pHexAxAx7p"), "Hello");
     EXPECT_EQ(gReports, 2);
-    EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "a b"), kInvalidInputText);
+    EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "a b"), texts::kInvalidInput);
     EXPECT_EQ(gReports, 3);
 }
 
@@ -84,7 +86,7 @@ TEST_F(ConsistencyGuard, WritesToStandardErrorWithoutAReaction) {
     const std::string result = EncodeToLessAmbigUsing(kBroken, "x");
     const std::string written = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, "px3p");
-    EXPECT_EQ(written, std::string(kImpossibleSchemeMessage) + "\n");
+    EXPECT_EQ(written, std::string(texts::kImpossibleScheme) + "\n");
 }
 
 TEST(CodingScheme, GuardMessageIsTheSystemsText) {
@@ -99,7 +101,7 @@ TEST(CodingScheme, GuardMessageIsTheSystemsText) {
 TEST(CodingScheme, ScarceSafeCharactersAreNeverReadPastTheirEnd) {
     constexpr SchemeConstants kScarce{"0oO1", 'x', 'p', "0oO1abp"};
     EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "ab0o"), "pabxbxpp");
-    EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "O"), kInvalidInputText);
+    EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "O"), texts::kInvalidInput);
     EXPECT_EQ(DecodeFromLessAmbigUsing(kScarce, "pxaxbxpp"), "x0o");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "qzt38/less_ambig.h"
+#include "shared_texts.h"
 
 namespace qzt38 {
 namespace {
@@ -14,7 +15,7 @@ struct Example {
 };
 
 std::string Unacceptable(const std::string& schemeID) {
-    return std::string(kUnacceptableInputPrefix) + schemeID;
+    return texts::Unacceptable(schemeID);
 }
 
 TEST(DecodeFromLessAmbig, GivesBackTheOriginal) {
@@ -45,7 +46,7 @@ TEST(DecodeFromLessAmbig, RefusesABodyTheSchemeDoesNotAccept) {
         {"p.p", Unacceptable("p")},
         {"pabc0defp", Unacceptable("p")},
         {"qoq", Unacceptable("q")},
-        {std::string(kInvalidInputText), Unacceptable("p")},
+        {std::string(texts::kInvalidInput), Unacceptable("p")},
         {"p\xffp", Unacceptable("p")},
         {std::string("p\0p", 3), Unacceptable("p")},
         // An sEscChar that stands for no character.
@@ -75,14 +76,16 @@ TEST(DecodeFromLessAmbig, OnlyTheFirstFifteenSafeCharactersCloseAPair) {
 }
 
 TEST(DecodeFromLessAmbig, EmptyTextIsNoLessAmbiguousText) {
-    EXPECT_EQ(DecodeFromLessAmbig(""), std::string(kUnacceptableInputPrefix));
+    EXPECT_EQ(DecodeFromLessAmbig(""), std::string(texts::kUnacceptablePrefix));
     EXPECT_EQ(kUnacceptableInputPrefix.size(), 87u);
 }
 
 TEST(DecodeFromLessAmbig, UnacceptableInputTextIsTheSystemsText) {
-    EXPECT_EQ(Unacceptable("p"),
+    const std::string text = DecodeFromLessAmbig("p p");
+    EXPECT_EQ(text,
               "Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: p");
-    EXPECT_EQ(Unacceptable("p").size(), 88u);
+    EXPECT_EQ(text.size(), 88u);
+    EXPECT_EQ(std::string(kUnacceptableInputPrefix) + "p", text);
 }
 
 // Every byte value as the whole text, and as a one-character body.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "qzt38/less_ambig.h"
+#include "shared_texts.h"
 
 namespace qzt38 {
 namespace {
@@ -13,7 +14,8 @@ struct Example {
     std::string expected;
 };
 
-const std::string kInvalid(kInvalidInputText);
+// The expected refusal, written out rather than taken from the core.
+const std::string kInvalid(texts::kInvalidInput);
 
 TEST(EncodeToLessAmbig, WritesTheLessAmbiguousText) {
     const std::vector<Example> examples = {
@@ -54,8 +56,8 @@ TEST(EncodeToLessAmbig, RefusesTheWholeInputForOneCharacterOutsideTheScheme) {
 }
 
 TEST(EncodeToLessAmbig, InvalidInputTextIsTheSystemsText) {
-    EXPECT_EQ(kInvalid, "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p");
-    EXPECT_EQ(kInvalid.size(), 59u);
+    EXPECT_EQ(kInvalidInputText, "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p");
+    EXPECT_EQ(kInvalidInputText.size(), 59u);
 }
 
 // Alone, each of the 256 byte values is either one of the 62 alphanumerics,
@@ -65,7 +67,7 @@ TEST(EncodeToLessAmbig, EveryByteValueAlone) {
     for (int value = 0; value < 256; ++value) {
         const std::string input(1, static_cast<char>(value));
         const std::string text = EncodeToLessAmbig(input);
-        if (sAlphaNum.find(input[0]) == std::string_view::npos) {
+        if (texts::kAlphaNum.find(input[0]) == std::string_view::npos) {
             EXPECT_EQ(text, kInvalid) << value;
             continue;
         }
@@ -80,17 +82,23 @@ TEST(EncodeToLessAmbig, EveryByteValueAlone) {
 
 // For L characters, E of them escapable, the text has L + E + 2 characters.
 TEST(EncodeToLessAmbig, LengthGrowsByOneForEachEscapableCharacter) {
-    const std::string input = "x0oO1lLiI5sS2zZ" + std::string(sAlphaNum);
+    const std::string input = "x0oO1lLiI5sS2zZ" + std::string(texts::kAlphaNum);
     EXPECT_EQ(EncodeToLessAmbig(input).size(), input.size() + 15 + 15 + 2);
     const std::string big(1 << 20, 'Z');
     const std::string text = EncodeToLessAmbig(big);
     EXPECT_EQ(text.size(), 2 * big.size() + 2);
 }
 
+// A caller's string, long enough to live on the heap, is read where it lies:
+// it keeps its bytes and its buffer, and the result has a buffer of its own.
 TEST(EncodeToLessAmbig, LeavesTheCallersStringAlone) {
-    const std::string input = "Hello";
-    EncodeToLessAmbig(input);
-    EXPECT_EQ(input, "Hello");
+    std::string input = "Hello" + std::string(100, 'K');
+    const char* const buffer = input.data();
+    const std::string text = EncodeToLessAmbig(input);
+    EXPECT_EQ(input, "Hello" + std::string(100, 'K'));
+    EXPECT_EQ(input.data(), buffer);
+    EXPECT_NE(text.data(), buffer);
+    EXPECT_EQ(text, "pHex9x9x6" + std::string(100, 'K') + "p");
 }
 
 }  // namespace

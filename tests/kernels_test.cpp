@@ -1,31 +1,32 @@
 // The vector kernels against the scalar ones and against the plain
 // character-by-character conversions, at every length around the vector
 // block size and with every byte value at every position of a block.
-#include "kernels.h"
+#include "qzt38/internal/kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
 #include "random_strings.h"
 #include "reference_conversions.h"
+#include "shared_texts.h"
 
 namespace qzt38 {
 namespace {
 
-constexpr std::string_view kBodyBytes = "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwyx";
-constexpr std::string_view kDensePairs = "x3456789ABCDEFGHJKMKmnp";
+using texts::kBodyBytes;
+using texts::kDensePairs;
 
 // Runs both kernel sets over one input and one body and expects the same
 // verdicts and the same bytes.
 class KernelsAgree {
   public:
     explicit KernelsAgree(const SchemeConstants& constants)
-        : scheme_(SetUpScheme(constants)),
-          encodeTable_(detail::BuildEncodeTable(scheme_)),
-          decodeTable_(detail::BuildDecodeTable(scheme_)) {}
+        : encodeTable_(detail::SetUpEncoding(constants, detail::TableUse::kAnyPass)),
+          decodeTable_(detail::SetUpDecoding(constants, detail::TableUse::kAnyPass)) {}
 
     void OnInput(const std::string& input) const {
         const detail::ScanResult scalar =
@@ -68,7 +69,6 @@ class KernelsAgree {
         return buffer;
     }
 
-    CodingScheme scheme_;
     detail::EncodeTable encodeTable_;
     detail::DecodeTable decodeTable_;
 };
@@ -80,7 +80,8 @@ TEST(Kernels, AgreeWithThePlainConversionsAtEveryLengthAroundTheBlocks) {
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
     // The last one is large enough for a result on huge pages.
-    for (std::size_t n : {4096 + 17, (1 << 20) + 5, (5 << 20) + 3}) lengths.push_back(n);
+    for (std::size_t n : {std::size_t{4096 + 17}, std::size_t{(1 << 20) + 5}, std::size_t{(5 << 20) + 3}})
+        lengths.push_back(n);
     for (const std::string& pool : pools) {
         for (std::size_t n : lengths) {
             const std::string s = random.From(pool, n);
@@ -114,7 +115,7 @@ TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
 TEST(Kernels, EscapePairsAcrossBlockBoundaries) {
     for (std::size_t before = 0; before <= 130; ++before) {
         for (std::string_view after : {"", "3", "J", "K", "x", "3x3", "44"}) {
-            for (std::size_t rest : {0, 70}) {
+            for (std::size_t rest : {0u, 70u}) {
                 std::string text(before + 2, '7');
                 text.front() = 'p';
                 text.back() = 'x';

@@ -5,6 +5,7 @@
 #include "qzt38/less_ambig.h"
 #include "random_strings.h"
 #include "reference_conversions.h"
+#include "shared_texts.h"
 
 namespace qzt38 {
 namespace {
@@ -68,7 +69,7 @@ TEST(RoundTrip, AgreesWithThePlainAlgorithm) {
 // Whatever decodes is a well-formed body: encoding the result gives it back.
 TEST(RoundTrip, DecodingAcceptsOnlyWellFormedBodies) {
     RandomStrings random(7);
-    const std::string unacceptable = std::string(kUnacceptableInputPrefix) + "p";
+    const std::string unacceptable = texts::Unacceptable("p");
     int accepted = 0;
     for (int i = 0; i < 20000; ++i) {
         const std::string body = random.From("x3456789ABCKMNpqwy0", random.Length(10));

@@ -4,7 +4,7 @@
 
 #include "vcl/forms.h"
 
-void ReportBrokenScheme(std::string_view message) {
+void ReportBrokenScheme(std::string_view message) noexcept {
     vcl::ShowMessage(std::string(message));
     vcl::Application->Terminate();
 }

@@ -4,4 +4,4 @@
 
 #include <string_view>
 
-void ReportBrokenScheme(std::string_view message);
+void ReportBrokenScheme(std::string_view message) noexcept;

@@ -1,14 +1,15 @@
 #include "qzt38/coding_scheme.h"
 
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <cstdio>
+
+#include "qzt38/internal/scheme.h"
+#include "scheme_setup.h"
 
 namespace qzt38 {
 namespace {
 
-void WriteToStandardError(std::string_view message) {
+void WriteToStandardError(std::string_view message) noexcept {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
 }
 
@@ -16,7 +17,7 @@ std::atomic<BrokenSchemeReaction> gReaction{nullptr};
 
 }  // namespace
 
-BrokenSchemeReaction SetBrokenSchemeReaction(BrokenSchemeReaction reaction) {
+BrokenSchemeReaction SetBrokenSchemeReaction(BrokenSchemeReaction reaction) noexcept {
     return gReaction.exchange(reaction);
 }
 
@@ -25,29 +26,29 @@ bool IsBrokenScheme(const SchemeConstants& constants) {
 }
 
 CodingScheme SetUpScheme(const SchemeConstants& constants) {
-    CodingScheme scheme{constants, {}, {}};
-    // Written through data() rather than appended to a character at a time:
-    // the set-up runs on every call, and for a short key it is most of the cost.
-    scheme.sEscapable.resize(constants.notAllowed.size() + 1);
-    scheme.sEscapable[0] = constants.escChar;
-    constants.notAllowed.copy(scheme.sEscapable.data() + 1, constants.notAllowed.size());
-
-    std::array<std::uint8_t, 256> escapable{};
-    for (char c : scheme.sEscapable) escapable[static_cast<unsigned char>(c)] = 1;
-    scheme.sAllowed.resize(constants.alphaNum.size());
-    char* const allowed = scheme.sAllowed.data();
-    std::size_t count = 0;
-    for (char c : constants.alphaNum) {
-        allowed[count] = c;
-        count += escapable[static_cast<unsigned char>(c)] ^ 1;
-    }
-    scheme.sAllowed.resize(count);
-
-    if (IsBrokenScheme(constants)) {
-        BrokenSchemeReaction reaction = gReaction.load();
-        (reaction != nullptr ? reaction : WriteToStandardError)(kImpossibleSchemeMessage);
-    }
+    CodingScheme scheme;
+    scheme.escChar = constants.escChar;
+    scheme.schemeID = constants.schemeID;
+    scheme.sEscapable.reserve(constants.notAllowed.size() + 1);
+    scheme.sEscapable.push_back(constants.escChar);
+    scheme.sEscapable.append(constants.notAllowed);
+    detail::DeriveSets(
+        constants,
+        [&scheme](char c, bool allowed) {
+            if (allowed) scheme.sAllowed.push_back(c);
+        },
+        [](char, char) {});
     return scheme;
 }
 
+namespace detail {
+
+void ReportBrokenScheme() {
+    // Loaded once, so the whole report goes to one reaction even while
+    // another thread replaces it.
+    const BrokenSchemeReaction reaction = gReaction.load();
+    (reaction != nullptr ? reaction : WriteToStandardError)(kImpossibleSchemeMessage);
+}
+
+}  // namespace detail
 }  // namespace qzt38

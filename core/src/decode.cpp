@@ -1,48 +1,116 @@
 #include <cstddef>
 #include <utility>
 
-#include "kernels.h"
+#include "line_results.h"
+#include "qzt38/internal/kernels.h"
+#include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
-#include "scheme_tables.h"
+#include "result_text.h"
+#include "text_lines.h"
 
 namespace qzt38 {
 namespace {
 
-std::string UnacceptableInputText(std::string_view schemeID) {
-    std::string text(kUnacceptableInputPrefix);
-    text.append(schemeID);
-    return text;
+// The body of a text: its frame, the first and the last character, is taken
+// by position. Texts of one and of two characters have the empty body.
+std::string_view BodyOf(std::string_view text) {
+    return text.size() > 2 ? text.substr(1, text.size() - 2) : std::string_view();
+}
+
+// The text's scheme ID, which the unacceptable-input text names: its first
+// character. An empty text has none to name; it is no less-ambiguous text.
+std::string_view SchemeIDOf(std::string_view text) {
+    return text.substr(0, 1);
+}
+
+std::string UnacceptableInputText(std::string_view text) {
+    std::string result;
+    result.reserve(kUnacceptableInputPrefix.size() + 1);
+    result.append(kUnacceptableInputPrefix).append(SchemeIDOf(text));
+    return result;
+}
+
+// The body of `text` and what the scan found in it. An empty text, having
+// no scheme ID to name, is no less-ambiguous text either.
+struct ScannedText {
+    std::string_view body;
+    const detail::Kernels* kernels;
+    detail::ScanResult scan;
+    bool accepted;
+};
+
+ScannedText ScanText(const detail::DecodeTable& table, std::string_view text) {
+    const std::string_view body = BodyOf(text);
+    const detail::Kernels& kernels = detail::KernelsFor(table, body.size());
+    const detail::ScanResult scan = kernels.scanBody(table, body.data(), body.size());
+    return {body, &kernels, scan, !text.empty() && scan.valid};
 }
 
 // Decodes `text` into its own buffer: the original is never longer than the
 // body, and the writing pass stays behind the bytes it still has to read.
 std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
-    const CodingScheme scheme = SetUpScheme(constants);
-    const detail::DecodeTable table = detail::BuildDecodeTable(scheme);
-
-    // An empty text has no scheme ID to name; it is no less-ambiguous text.
-    if (text.empty()) return UnacceptableInputText({});
-    // The frame is taken by position: the first and the last character.
-    const std::size_t bodySize = text.size() > 2 ? text.size() - 2 : 0;
-    const char* body = text.data() + 1;
-    const detail::Kernels& kernels = detail::KernelsFor(bodySize);
-
-    const detail::ScanResult scan = kernels.scanBody(table, body, bodySize);
-    if (!scan.valid) return UnacceptableInputText(std::string_view(text).substr(0, 1));
-
-    kernels.writeOriginal(table, body, bodySize, text.data());
-    text.resize(bodySize - scan.escapes);
+    const detail::DecodeTable table = detail::SetUpDecoding(constants, detail::TableUseFor(text.size()));
+    const ScannedText scanned = ScanText(table, text);
+    if (!scanned.accepted) return UnacceptableInputText(text);
+    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), text.data());
+    text.resize(scanned.body.size() - scanned.scan.escapes);
     return text;
 }
 
 }  // namespace
 
 std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text) {
-    return DecodeInPlace(constants, std::string(text));
+    const detail::DecodeTable table = detail::SetUpDecoding(constants, detail::TableUseFor(text.size()));
+    const ScannedText scanned = ScanText(table, text);
+    if (!scanned.accepted) return UnacceptableInputText(text);
+    // Written into a buffer of its own, which the pass may overrun by a few bytes.
+    const std::size_t size = scanned.body.size() - scanned.scan.escapes;
+    std::string original = detail::UnfilledText(size + detail::kOriginalSlack);
+    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), original.data());
+    original.resize(size);
+    return original;
 }
 
-std::string DecodeFromLessAmbig(std::string text) {
+std::string DecodeFromLessAmbig(std::string_view text) {
+    return DecodeFromLessAmbigUsing(ShippedSchemeConstants(), text);
+}
+
+std::string DecodeFromLessAmbig(const std::string& text) {
+    return DecodeFromLessAmbig(std::string_view(text));
+}
+
+std::string DecodeFromLessAmbig(std::string&& text) {
     return DecodeInPlace(ShippedSchemeConstants(), std::move(text));
+}
+
+std::string DecodeFromLessAmbig(const char* text) {
+    return DecodeFromLessAmbig(text != nullptr ? std::string_view(text) : std::string_view());
+}
+
+namespace detail {
+
+bool AppendDecodedLine(const DecodeTable& table, std::string_view text, std::string& out) {
+    const ScannedText scanned = ScanText(table, text);
+    if (!scanned.accepted) {
+        AppendLine(out, kUnacceptableInputPrefix, SchemeIDOf(text));
+        return false;
+    }
+    const std::size_t size = scanned.body.size() - scanned.scan.escapes;
+    char* line = ExtendUnfilled(out, size + 1 + kOriginalSlack);
+    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), line);
+    line[size] = '\n';
+    out.resize(out.size() - kOriginalSlack);
+    return true;
+}
+
+}  // namespace detail
+
+std::size_t DecodeLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused) {
+    const detail::DecodeTable table =
+        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
+    return detail::ConvertLines(block, out, refused, [&table](std::string_view text, std::string& lines) {
+        return detail::AppendDecodedLine(table, text, lines);
+    });
 }
 
 }  // namespace qzt38

@@ -4,7 +4,7 @@
 // the per-call scalar tables. Only this file uses AVX2, and only through
 // functions carrying the target attribute, so the rest of the build runs on
 // any x86-64.
-#include "kernels.h"
+#include "qzt38/internal/kernels.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
@@ -17,12 +17,21 @@
 
 #define QZT38_AVX2 __attribute__((target("avx2,popcnt")))
 
+// Bytes in one vector register.
+constexpr std::size_t kBlock = 32;
+// A shuffle index with its top bit set yields the byte 0.
+constexpr std::uint8_t kZeroLane = 0x80;
+// High-nibble rows a RowMap holds: the lanes a shuffle can index.
+constexpr int kMapRows = 8;
+
 namespace qzt38::detail {
 namespace {
 
-// A set of byte values: bit r of row[k][l] is set when the byte with high
-// nibble 8k + r and low nibble l is in the set.
-struct NibbleSet {
+// A set of byte values laid out for testing 32 bytes at once: the byte's low
+// nibble picks a 16-byte row entry by shuffle, and its high nibble a bit of
+// it. Bit r of rowsK's entry l is set when the byte with high nibble 8k + r
+// and low nibble l is in the set.
+struct ByteSet {
     __m256i rows0;  // high nibbles 0..7
     __m256i rows1;  // high nibbles 8..15
 };
@@ -34,7 +43,7 @@ struct NibbleSet {
 struct RowMap {
     int first = 0;
     int count = 0;
-    __m256i delta[8];
+    __m256i delta[kMapRows];
 };
 
 QZT38_AVX2 inline __m256i Splat(char c) {
@@ -49,10 +58,13 @@ QZT38_AVX2 inline __m256i Broadcast(const char* sixteen) {
     return Broadcast(reinterpret_cast<const std::uint8_t*>(sixteen));
 }
 
-// The set of bytes b with flags[b] != 0 (when `value` is 0) or flags[b] ==
-// value.
+// Asks BytesWhere for the bytes whose flag is not 0.
+constexpr std::uint8_t kAnyNonZero = 0;
+
+// The set of bytes b with flags[b] == value, or with flags[b] != 0 when
+// value is kAnyNonZero.
 template <typename T>
-QZT38_AVX2 NibbleSet MakeSet(const std::array<T, 256>& flags, std::uint8_t value) {
+QZT38_AVX2 ByteSet BytesWhere(const std::array<T, 256>& flags, std::uint8_t value) {
     static_assert(sizeof(T) == 1);
     __m256i rows[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int high = 0; high < 16; ++high) {
@@ -80,7 +92,7 @@ QZT38_AVX2 bool MakeRowMap(RowMap& map, const std::uint8_t* covered, const std::
     }
     map.first = lowest > highest ? 0 : lowest;
     map.count = lowest > highest ? 0 : highest - lowest + 1;
-    if (map.count > 8) return false;
+    if (map.count > kMapRows) return false;
     __m256i before = _mm256_setzero_si256();
     for (int k = 0; k < map.count; ++k) {
         const __m256i row = Broadcast(image.data() + 16 * (map.first + k));
@@ -101,7 +113,7 @@ QZT38_AVX2 inline Nibbles Split(__m256i v) {
 }
 
 // 0xFF in each byte whose value is outside the set, 0 elsewhere.
-QZT38_AVX2 inline __m256i Outside(const NibbleSet& set, Nibbles n) {
+QZT38_AVX2 inline __m256i Outside(const ByteSet& set, Nibbles n) {
     const __m256i kBits0 = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0,  //
                                             1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m256i kBits1 = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,  //
@@ -136,13 +148,13 @@ QZT38_AVX2 inline __m256i Lookup(const RowMap& map, __m256i v) {
 // their output when the set bits mark escape pairs.
 constexpr std::array<std::array<std::uint8_t, 16>, 256> MakeSpreadPatterns() {
     std::array<std::array<std::uint8_t, 16>, 256> patterns{};
-    for (int mask = 0; mask < 256; ++mask) {
-        int k = 0;
-        for (int j = 0; j < 8; ++j) {
+    for (std::size_t mask = 0; mask < 256; ++mask) {
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < 8; ++j) {
             patterns[mask][k++] = static_cast<std::uint8_t>(2 * j);
-            if (mask & (1 << j)) patterns[mask][k++] = static_cast<std::uint8_t>(2 * j + 1);
+            if (mask & (std::size_t{1} << j)) patterns[mask][k++] = static_cast<std::uint8_t>(2 * j + 1);
         }
-        while (k < 16) patterns[mask][k++] = 0x80;
+        while (k < 16) patterns[mask][k++] = kZeroLane;
     }
     return patterns;
 }
@@ -150,12 +162,12 @@ constexpr std::array<std::array<std::uint8_t, 16>, 256> MakeSpreadPatterns() {
 // Shuffle patterns that pack the bytes whose bit is set, of 8, to the front.
 constexpr std::array<std::array<std::uint8_t, 8>, 256> MakePackPatterns() {
     std::array<std::array<std::uint8_t, 8>, 256> patterns{};
-    for (int mask = 0; mask < 256; ++mask) {
-        int k = 0;
-        for (int j = 0; j < 8; ++j) {
-            if (mask & (1 << j)) patterns[mask][k++] = static_cast<std::uint8_t>(j);
+    for (std::size_t mask = 0; mask < 256; ++mask) {
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < 8; ++j) {
+            if (mask & (std::size_t{1} << j)) patterns[mask][k++] = static_cast<std::uint8_t>(j);
         }
-        while (k < 8) patterns[mask][k++] = 0x80;
+        while (k < 8) patterns[mask][k++] = kZeroLane;
     }
     return patterns;
 }
@@ -164,12 +176,12 @@ constexpr auto kSpread = MakeSpreadPatterns();
 constexpr auto kPack = MakePackPatterns();
 
 QZT38_AVX2 ScanResult ScanInput(const EncodeTable& table, const char* in, std::size_t n) {
-    const NibbleSet writable = MakeSet(table.width, 0);
-    const NibbleSet escaped = MakeSet(table.width, 2);
+    const ByteSet writable = BytesWhere(table.width, kAnyNonZero);
+    const ByteSet escaped = BytesWhere(table.width, kEscapePair);
     std::uint32_t invalid = 0;
     std::size_t escapes = 0;
     std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
+    for (; i + kBlock <= n; i += kBlock) {
         const Nibbles v = Split(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
         invalid |= Bits(Outside(writable, v));
         escapes += static_cast<std::size_t>(__builtin_popcount(~Bits(Outside(escaped, v))));
@@ -196,15 +208,15 @@ QZT38_AVX2 void WriteBody(const EncodeTable& table, const char* in, std::size_t 
     const __m256i escape = Splat(table.escChar);
 
     std::size_t i = 0;
-    // 32 input bytes write at most 64 output bytes.
-    for (; i + 32 <= n && outEnd - out >= 64; i += 32) {
+    // A block of input bytes writes at most two blocks of output.
+    for (; i + kBlock <= n && outEnd - out >= static_cast<std::ptrdiff_t>(2 * kBlock); i += kBlock) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
         const __m256i second = Lookup(seconds, v);
         const __m256i isPlain = _mm256_cmpeq_epi8(second, _mm256_setzero_si256());
         const std::uint32_t escapes = ~Bits(isPlain);
         if (escapes == 0) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-            out += 32;
+            out += kBlock;
             continue;
         }
         const __m256i first = _mm256_blendv_epi8(escape, v, isPlain);
@@ -219,19 +231,19 @@ QZT38_AVX2 void WriteBody(const EncodeTable& table, const char* in, std::size_t 
 }
 
 QZT38_AVX2 ScanResult ScanBody(const DecodeTable& table, const char* body, std::size_t n) {
-    const NibbleSet acceptable = MakeSet(table.kind, 0);
-    const NibbleSet pairSeconds = MakeSet(table.pairValid, 0);
+    const ByteSet acceptable = BytesWhere(table.kind, kAnyNonZero);
+    const ByteSet pairSeconds = BytesWhere(table.pairValid, kAnyNonZero);
     const __m256i escape = Splat(table.escChar);
     std::uint32_t faults = 0;
     std::uint32_t carry = 0;  // whether the byte before the block was sEscChar
     std::size_t escapes = 0;
     std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
+    for (; i + kBlock <= n; i += kBlock) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(body + i));
         const Nibbles nibbles = Split(v);
         const std::uint32_t escBits = Bits(_mm256_cmpeq_epi8(v, escape));
         const std::uint32_t afterEscape = (escBits << 1) | carry;
-        carry = escBits >> 31;
+        carry = escBits >> (kBlock - 1);
         faults |= Bits(Outside(acceptable, nibbles)) | (afterEscape & Bits(Outside(pairSeconds, nibbles)));
         escapes += static_cast<std::size_t>(__builtin_popcount(escBits));
     }
@@ -258,7 +270,7 @@ QZT38_AVX2 void WriteOriginal(const DecodeTable& table, const char* body, std::s
     std::size_t i = 0;
     // Reads stay inside the block, and writes end before its last byte: out
     // trails the block's start by at least one byte.
-    for (; i + 32 <= n; i += 32) {
+    for (; i + kBlock <= n; i += kBlock) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(body + i));
         const __m256i isEscape = _mm256_cmpeq_epi8(v, escape);
         // The block shifted by one byte, with the previous block's last byte first.
@@ -268,7 +280,7 @@ QZT38_AVX2 void WriteOriginal(const DecodeTable& table, const char* body, std::s
         const std::uint32_t keep = ~Bits(isEscape);
         if (keep == 0xFFFFFFFFu && Bits(afterEscape) == 0) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-            out += 32;
+            out += kBlock;
             continue;
         }
         const __m256i decoded = _mm256_blendv_epi8(v, Lookup(originals, v), afterEscape);
@@ -279,7 +291,7 @@ QZT38_AVX2 void WriteOriginal(const DecodeTable& table, const char* body, std::s
         out = Pack(high, (keep >> 16) & 0xFF, out);
         out = Pack(_mm_unpackhi_epi64(high, high), keep >> 24, out);
     }
-    const bool afterEscape = Bits(_mm256_cmpeq_epi8(previous, escape)) >> 31;
+    const bool afterEscape = Bits(_mm256_cmpeq_epi8(previous, escape)) >> (kBlock - 1);
     WriteOriginalBytes(table, body + i, n - i, out, afterEscape);
 }
 

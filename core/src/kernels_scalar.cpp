@@ -1,4 +1,4 @@
-#include "kernels.h"
+#include "qzt38/internal/kernels.h"
 #include "scalar_passes.h"
 
 namespace qzt38::detail {
@@ -26,11 +26,6 @@ constexpr Kernels kScalar{ScanInput, WriteBody, ScanBody, WriteOriginal};
 
 const Kernels& ScalarKernels() {
     return kScalar;
-}
-
-const Kernels& ActiveKernels() {
-    static const Kernels* const active = VectorKernels() != nullptr ? VectorKernels() : &kScalar;
-    return *active;
 }
 
 }  // namespace qzt38::detail

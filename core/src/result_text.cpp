@@ -23,24 +23,46 @@ void AdviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t s
 #endif
 }
 
+// Sets the size of `text`, whose capacity is already at least `size`,
+// leaving new bytes unwritten where the library allows it.
+void SetSizeUnfilled(std::string& text, std::size_t size) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // The capacity is reserved first: GCC 12's resize_and_overwrite, growing
+    // a string, hands the operation the grown capacity instead of the size
+    // asked for.
+    text.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
+#else
+    text.resize(size);
+#endif
+}
+
 }  // namespace
 
-std::string MakeFramedText(std::size_t size, char frame) {
+std::string UnfilledText(std::size_t size) {
     std::string text;
     text.reserve(size);
     if (size >= 2 * kHugePage) AdviseHugePages(text.data(), size);
-#if defined(__cpp_lib_string_resize_and_overwrite)
-    // Reserved first: GCC 12's resize_and_overwrite, growing a string, hands
-    // the operation the grown capacity instead of the size asked for.
-    text.resize_and_overwrite(size, [frame](char* data, std::size_t n) {
-        data[0] = frame;
-        data[n - 1] = frame;
-        return n;
-    });
-#else
-    text.assign(size, frame);
-#endif
+    SetSizeUnfilled(text, size);
     return text;
+}
+
+std::string MakeFramedText(std::size_t size, char frame) {
+    std::string text = UnfilledText(size);
+    text.front() = frame;
+    text.back() = frame;
+    return text;
+}
+
+char* ExtendUnfilled(std::string& out, std::size_t count) {
+    const std::size_t start = out.size();
+    const std::size_t size = start + count;
+    if (size > out.capacity()) {
+        // reserve grows the capacity to at least twice the old one.
+        out.reserve(size);
+        if (count >= 2 * kHugePage) AdviseHugePages(out.data() + start, count);
+    }
+    SetSizeUnfilled(out, size);
+    return out.data() + start;
 }
 
 }  // namespace qzt38::detail

@@ -1,4 +1,4 @@
-// Allocation of an encoding's result.
+// Allocation of results whose bytes the conversions write themselves.
 #pragma once
 
 #include <cstddef>
@@ -6,12 +6,18 @@
 
 namespace qzt38::detail {
 
-// A string of `size` bytes (at least 2), allocated once, whose first and last
-// bytes are `frame`. The bytes between are for the caller to write, all of
+// A string of `size` bytes, allocated once, for the caller to write, all of
 // them, before the string is read. Where the library allows it they are not
 // filled first, and large results are advised onto huge pages: the kernel
 // then supplies their memory in a few faults instead of one per 4 KiB page,
 // which otherwise costs more than the conversion itself.
+std::string UnfilledText(std::size_t size);
+
+// UnfilledText(size) with `frame` as its first and last byte (size >= 2).
 std::string MakeFramedText(std::size_t size, char frame);
+
+// Lengthens `out` by `count` bytes for the caller to write, growing its
+// capacity geometrically, and returns where they start.
+char* ExtendUnfilled(std::string& out, std::size_t count);
 
 }  // namespace qzt38::detail

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels.h"
+#include "qzt38/internal/kernels.h"
 
 namespace qzt38::detail {
 
@@ -29,8 +29,10 @@ inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t b = Byte(in[i]);
         const std::uint8_t width = table.width[b];
-        out[0] = width == 2 ? table.escChar : in[i];
-        out[1] = table.second[b];
+        const bool escaped = width == kEscapePair;
+        out[0] = escaped ? table.escChar : in[i];
+        // A plain byte reads the entry of byte 0, which is always written.
+        out[1] = table.second[escaped ? b : 0];
         out += width;
     }
 }
@@ -45,8 +47,8 @@ inline ScanResult ScanBodyBytes(const DecodeTable& table, const char* body, std:
         const std::uint8_t b = Byte(body[i]);
         const std::uint8_t kind = table.kind[b];
         acceptable &= kind != 0;
-        acceptable &= !afterEscape || table.pairValid[b];
-        afterEscape = kind == 2;
+        acceptable &= !afterEscape || (kind & kClosesPair) != 0;
+        afterEscape = kind == kOpensPair;
         escapes += afterEscape;
     }
     // sEscChar as the body's last byte opens a pair that has no second byte.
@@ -64,20 +66,18 @@ inline char TakeEscapedPair(const DecodeTable& table, const char* body, std::siz
 }
 
 // The writing scan of a well-formed body. afterEscape says that the sEscChar
-// of a pair came just before `body`, and body starts with its safe
-// character. Each byte is read before anything is written at its position,
-// so out may trail body in one buffer.
+// of a pair came just before `body`, so that body starts with the pair's
+// safe character. Each byte is read before anything is written at its
+// position, so out may trail body in one buffer.
 inline void WriteOriginalBytes(const DecodeTable& table, const char* body, std::size_t n, char* out,
                                bool afterEscape) {
     std::size_t position = 0;
     if (afterEscape && n > 0) {
-        // The pair opened on the byte before body.
-        std::size_t pair = 0;
-        *out++ = TakeEscapedPair(table, body - 1, pair);
-        position = pair - 1;
+        *out++ = table.unescaped[Byte(body[0])];
+        position = 1;
     }
     while (position < n) {
-        if (table.kind[Byte(body[position])] == 2) {
+        if (table.kind[Byte(body[position])] == kOpensPair) {
             *out++ = TakeEscapedPair(table, body, position);
         } else {
             *out++ = body[position++];

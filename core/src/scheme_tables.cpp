@@ -1,41 +1,59 @@
-#include "scheme_tables.h"
+#include "qzt38/internal/scheme_tables.h"
+
+#include "scheme_setup.h"
 
 namespace qzt38::detail {
 
-EncodeTable BuildEncodeTable(const CodingScheme& scheme) {
+EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use) {
     EncodeTable table;
-    for (char c : scheme.sAllowed) {
-        table.width[Byte(c)] = 1;
+    table.escChar = constants.escChar;
+    table.anyPass = use == TableUse::kAnyPass;
+    // The byte-at-a-time writer reads the entry of byte 0 for plain bytes.
+    if (table.anyPass) {
+        table.second.fill('\0');
+    } else {
+        table.second[0] = '\0';
     }
-    table.escChar = scheme.constants.escChar;
-    // The character at position n of sEscapable takes the safe character at
-    // position n of sAllowed. Only a character's first position counts, and a
-    // character left without a safe character cannot be written at all.
-    const std::size_t pairs = std::min(scheme.sEscapable.size(), scheme.sAllowed.size());
-    for (std::size_t n = 0; n < pairs; ++n) {
-        const std::uint8_t c = Byte(scheme.sEscapable[n]);
-        if (table.width[c] == 2) continue;
-        table.width[c] = 2;
-        table.second[c] = scheme.sAllowed[n];
-        table.zeroSecond |= scheme.sAllowed[n] == '\0';
-    }
+    DeriveSets(
+        constants,
+        // No escape pair is written yet, and the escapable characters
+        // become pairs only afterwards: a plain store is enough.
+        [&table](char c, bool allowed) { table.width[Byte(c)] = allowed ? kItself : kUnwritable; },
+        [&table](char escapable, char safe) {
+            // Only a character's first position in sEscapable counts. One
+            // that is left without a safe character cannot be written at all.
+            std::uint8_t& width = table.width[Byte(escapable)];
+            if (width == kEscapePair) return;
+            width = kEscapePair;
+            table.second[Byte(escapable)] = safe;
+            table.zeroSecond |= safe == '\0';
+        });
     return table;
 }
 
-DecodeTable BuildDecodeTable(const CodingScheme& scheme) {
+DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use) {
     DecodeTable table;
-    for (char c : scheme.sAllowed) table.kind[Byte(c)] = 1;
-    table.kind[Byte(scheme.constants.escChar)] = 2;
-    table.escChar = scheme.constants.escChar;
-    // A safe character of rank k in sAllowed stands for the k-th character of
-    // sEscapable; ranks beyond sEscapable stand for nothing.
-    const std::size_t pairs = std::min(scheme.sEscapable.size(), scheme.sAllowed.size());
-    for (std::size_t k = 0; k < pairs; ++k) {
-        const std::uint8_t safe = Byte(scheme.sAllowed[k]);
-        if (table.pairValid[safe]) continue;
-        table.pairValid[safe] = true;
-        table.unescaped[safe] = scheme.sEscapable[k];
+    table.escChar = constants.escChar;
+    table.anyPass = use == TableUse::kAnyPass;
+    if (table.anyPass) {
+        table.unescaped.fill('\0');
+        table.pairValid.fill(false);
     }
+    DeriveSets(
+        constants,
+        // Pairs and sEscChar are marked only afterwards: a plain store is enough.
+        [&table](char c, bool allowed) { table.kind[Byte(c)] = allowed ? kPlain : 0; },
+        [&table](char escapable, char safe) {
+            // A safe character of rank k in sAllowed stands for the k-th
+            // character of sEscapable; only its first rank counts, and ranks
+            // beyond sEscapable stand for nothing.
+            std::uint8_t& kind = table.kind[Byte(safe)];
+            if ((kind & kClosesPair) != 0) return;
+            kind |= kClosesPair;
+            table.unescaped[Byte(safe)] = escapable;
+            if (table.anyPass) table.pairValid[Byte(safe)] = true;
+        });
+    table.kind[Byte(constants.escChar)] = kOpensPair;
     return table;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "accessible_text.h"
+#include "form_window.h"
 #include "qt_bridge.h"
 #include "vcl/controls.h"
 
@@ -57,6 +58,43 @@ class AccessibleLabel : public QAccessibleWidget {
   private:
     QPointer<QWidget> field_;
 };
+
+// The form's announcer: a widget that is never shown, seen by screen readers
+// as a notification. Announcing gives it a text and reports it as showing,
+// which Orca speaks wherever the focus is; nothing on the screen changes.
+// (A change of the focused button's description alone is not spoken: the
+// toolkit's bridge sends the object, not the new text, with the change.)
+class AccessibleAnnouncer : public QAccessibleWidget {
+  public:
+    explicit AccessibleAnnouncer(QWidget* announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+constexpr const char* kAnnouncerName = "announcer";
+
+QWidget* AnnouncerOf(QWidget* inWindow) {
+    return inWindow->window()->findChild<QWidget*>(QLatin1String(kAnnouncerName));
+}
+
+// Speaks `text` through the announcer of the window that holds `inWindow`.
+void Announce(QWidget* inWindow, const QString& text) {
+    QWidget* announcer = AnnouncerOf(inWindow);
+    if (announcer == nullptr || text.isEmpty()) return;
+    announcer->setAccessibleName(text);
+    QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+// Takes an outdated announcement back, without news: screen readers speak a
+// notification when it shows, not when it is renamed.
+void Withdraw(QWidget* inWindow) {
+    if (QWidget* announcer = AnnouncerOf(inWindow)) announcer->setAccessibleName(QString());
+}
 
 // Puts `presented` in place of whatever interface the widget had so far
 // (the toolkit's own, made when an early event asked for one).
@@ -144,6 +182,12 @@ std::vector<QAbstractButton*> Uncarry(QLabel* label, const QAbstractButton* keep
 
 void PresentForm(QWidget* window, const std::vector<std::unique_ptr<TControl>>& controls) {
     Present(new AccessibleFormWindow(window));
+    auto* announcer = new QWidget(static_cast<TForm::WindowImpl*>(window)->client());
+    announcer->setObjectName(QLatin1String(kAnnouncerName));
+    announcer->setFocusPolicy(Qt::NoFocus);
+    announcer->setGeometry(0, 0, 0, 0);
+    announcer->hide();
+    Present(new AccessibleAnnouncer(announcer));
     const auto pairs = PairWithLabels(controls);
     const auto fieldOf = [&](const TLabel* label) -> QWidget* {
         const auto pair =
@@ -185,6 +229,7 @@ ButtonPress::~ButtonPress() {
     }
     for (QAbstractButton* loser : losers) Describe(loser, false);
     Describe(press.button, true);
+    Announce(press.button, press.button->accessibleDescription());
 }
 
 void CaptionSet(QLabel* label, bool changed) {
@@ -193,7 +238,9 @@ void CaptionSet(QLabel* label, bool changed) {
         if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.emplace_back(label);
     } else {
         ForgetDeleted();
-        for (QAbstractButton* loser : Uncarry(label, nullptr)) Describe(loser, false);
+        const auto losers = Uncarry(label, nullptr);
+        for (QAbstractButton* loser : losers) Describe(loser, false);
+        if (!losers.empty()) Withdraw(label);
     }
     if (!changed) return;
     // The field the label names is renamed with it.

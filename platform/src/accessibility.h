@@ -1,7 +1,7 @@
 // How the layer presents a form to screen readers: the window as a frame
 // named by its caption, each edit field and memo named by the label before it
-// in the design, and the captions a button press sets spoken through the
-// pressed button. The form calls in here; nothing here changes what is shown.
+// in the design, and the captions a button press sets spoken as the outcome
+// of the press. The form calls in here; nothing here changes what is shown.
 #pragma once
 
 #include <memory>
@@ -23,8 +23,10 @@ namespace vcl::accessibility {
 void PresentForm(QWidget* window, const std::vector<std::unique_ptr<TControl>>& controls);
 
 // For the duration of a button's click handler: the captions of labels set
-// meanwhile become the button's accessible description when it ends, so that
-// a screen reader speaks the outcome of the press where the focus is.
+// meanwhile become the button's accessible description when it ends, and are
+// announced through the form's announcer (a notification that is never
+// shown), so that a screen reader speaks the outcome of the press without
+// the focus moving.
 class ButtonPress {
   public:
     explicit ButtonPress(QAbstractButton* button);
@@ -34,8 +36,8 @@ class ButtonPress {
 };
 
 // A label's caption was set (`changed` when it differs from before). Outside
-// a button press, a caption is no news: a button that carried the label's
-// earlier caption drops it, quietly.
+// a button press, a caption is no news: it is not announced, and a button
+// that carried the label's earlier caption drops it.
 void CaptionSet(QLabel* label, bool changed);
 
 }  // namespace vcl::accessibility

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The lessambig filter as scripts use it: arguments and standard input, line
-# ends, exit statuses, help, and memory on a huge line and on many lines.
-# Usage: cli_test.sh PATH_TO_LESSAMBIG WORK_DIR
+# The lessambig program as scripts use it: arguments and standard input,
+# line ends, exit statuses, help, faults of the world around it (full
+# device, closed or broken output, limits on memory), and memory on a huge
+# line and on many lines.
+# Usage: cli_test.sh PATH_TO_LESSAMBIG WORK_DIR plain|sanitized
 set -uo pipefail
 tool=$1
 work=$2
+build=${3:-plain}
 mkdir -p "$work"
 failures=0
 checks=0
@@ -14,12 +17,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-# expect NAME EXPECTED_STATUS EXPECTED_STDOUT [STDIN] -- ARGS...
+# expect NAME EXPECTED_STATUS EXPECTED_STDOUT STDIN -- ARGS...
 expect() {
   local name=$1 status=$2 stdout=$3 input=$4
   shift 5
   local out code
-  out=$(printf '%b' "$input" | "$tool" "$@" 2> "$work/stderr"; echo "status=$?")
+  out=$(printf '%b' "$input" | timeout 20 "$tool" "$@" 2> "$work/stderr"; echo "status=$?")
   code=${out##*status=}
   out=${out%status=*}
   checks=$((checks + 1))
@@ -30,31 +33,63 @@ expect() {
   [ "$out" = "$expected" ] || fail "$name: printed [$out], expected [$expected]"
 }
 
+# expect_message NAME TEXT: the last run said TEXT on standard error, alone.
+expect_message() {
+  [ "$(cat "$work/stderr")" = "$2" ] || fail "$1: said [$(cat "$work/stderr")], expected [$2]"
+}
+
 invalid='pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p'
-unacceptable='Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: p'
+unacceptable='Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: '
 
 expect "encode arguments" 0 'pHex9x9x6p\npAx8bxGp\npp\n' '' -- encode Hello A1b2 ''
 expect "decode arguments" 0 'Hello\n0A1\n' '' -- decode pHex9x9x6p px4Ax8p
 expect "refused argument still printed" 1 "pap\n$invalid\n" '' -- encode a 'a b'
-expect "unacceptable text" 1 "$unacceptable\n" '' -- decode p0p
+expect "unacceptable text" 1 "${unacceptable}p\n" '' -- decode p0p
 expect "text after --" 1 "$invalid\n" '' -- encode -- -abc
+grep -q '^lessambig (QZT38) ' <<< "$(timeout 20 "$tool" encode --version)" || fail "--version after the command"
 expect "stdin lines" 0 'pHex9x9x6p\npxHxJ9p\n' 'Hello\nzZ9\n' -- encode
 expect "CRLF line ends" 0 'pHex9x9x6p\npxHxJ9p\n' 'Hello\r\nzZ9\r\n' -- encode
 expect "last line without an end" 0 'ppp\npx3p\n' 'p\nx' -- encode
+expect "lone CR at the end of input" 1 "$invalid\n" 'abc\r' -- encode
+expect "CR before the end of a line" 1 "$invalid\npabcp\n" 'abc\r\r\nabc\r\n' -- encode
 expect "empty line" 0 'pap\npp\npbp\n' 'a\n\nb\n' -- encode
 expect "empty input" 0 '' '' -- encode
 expect "decode stdin" 0 'Hello\nx\n' 'pHex9x9x6p\r\npx3p' -- decode
 expect "check passes" 0 'pHex9x9x6p\npx3p\n' '' -- check Hello x
 expect "check reports a failure" 1 "pkp\n$invalid\n" 'k\nno way\n' -- check
-grep -q 'text 2 does not survive the round trip' "$work/stderr" || fail "check: mismatch not reported on stderr"
-expect "no command" 2 '' '' --
-expect "unknown command" 2 '' '' -- frobnicate
-grep -q "unknown command 'frobnicate'" "$work/stderr" || fail "usage error does not name the fault"
-[ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "usage error is not one line"
-expect "unknown option" 2 '' '' -- --frob
-"$tool" --help | grep -q '^Usage: lessambig encode' || fail "--help"
-"$tool" --version | grep -q '^lessambig ' || fail "--version"
-checks=$((checks + 2))
+expect_message "check failure" "lessambig: text 2 is refused by the encoder"
+# The decoder turns the encoder's refusal into exactly this text, so it
+# survives the round trip; the encoder refused it all the same.
+expect "check, the refusal that comes back" 1 "$invalid\n" '' -- check "${unacceptable}p"
+expect_message "check, the refusal that comes back" "lessambig: text 1 is refused by the encoder"
+
+# Usage errors: status 2 and one line naming the fault.
+usage_error() {
+  local name=$1 message=$2
+  shift 2
+  expect "$name" 2 '' '' -- "$@"
+  expect_message "$name" "lessambig: $message (try 'lessambig --help')"
+}
+usage_error "no command" "missing command: encode, decode or check"
+usage_error "unknown command" "unknown command 'frobnicate'" frobnicate
+usage_error "unknown option" "unrecognized option '--frob'" --frob
+usage_error "TEXT with a line break" "TEXT 1 holds a line break" decode $'\n0b'
+
+help=$(timeout 20 "$tool" --help)
+checks=$((checks + 1))
+grep -q '^Usage: lessambig \[OPTION\]\.\.\. COMMAND \[TEXT\]\.\.\.$' <<< "$help" || fail "--help: no usage line"
+grep -q '^See lessambig(1)\.$' <<< "$help" || fail "--help: no pointer to the manual"
+[ "$(awk 'length > 80' <<< "$help" | wc -l)" -eq 0 ] || fail "--help: lines over 80 columns"
+for status in 0 1 2 3 4 5; do
+  grep -q "^  $status  " <<< "$help" || fail "--help: exit status $status not described"
+done
+expected_version="lessambig (QZT38) 1.0.0
+Copyright (C) 2026 QZT38 developers
+License: MIT <https://opensource.org/licenses/MIT>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law."
+[ "$(timeout 20 "$tool" --version)" = "$expected_version" ] || fail "--version"
+checks=$((checks + 1))
 
 # Each line is answered as soon as it has arrived, before more input comes.
 coproc FILTER { "$tool" encode; }
@@ -66,39 +101,117 @@ else
   fail "no answer before more input"
 fi
 echo x >&"${FILTER[1]}"
-read -r -t 10 reply <&"${FILTER[0]}" && [ "$reply" = px3p ] || fail "second answer: got [${reply:-}]"
+if read -r -t 10 reply <&"${FILTER[0]}"; then
+  [ "$reply" = px3p ] || fail "second answer: got [$reply]"
+else
+  fail "no second answer"
+fi
+# shellcheck disable=SC1083,SC2093 # closes the coprocess's input
 exec {FILTER[1]}>&-
 wait "$FILTER_PID" || fail "interactive filter: status $?"
+
+# Faults of the world, each with its status, its one message and an end
+# within a bound even while input never ends. A case that hangs fails
+# with status 124 from timeout.
+head -c $((100 << 20)) /dev/zero | tr '\0' 'Q' > "$work/big.txt"
+yes Key0OIl1 | head -n 1000000 > "$work/many.txt"
+# fault NAME STATUS MESSAGE COMMAND: runs COMMAND in bash with $tool set.
+fault() {
+  local name=$1 status=$2 message=$3 command=$4 code start elapsed
+  start=$(date +%s%N)
+  tool=$tool work=$work timeout 20 bash -c "$command" > /dev/null 2> "$work/stderr"
+  code=$?
+  elapsed=$((($(date +%s%N) - start) / 1000000))
+  checks=$((checks + 1))
+  [ "$code" = "$status" ] || fail "$name: status $code, expected $status"
+  local said
+  said=$(grep -v '^yes: ' "$work/stderr")
+  [ "$said" = "$message" ] || fail "$name: said [$said], expected [$message]"
+  echo "$name: status $code in $elapsed ms"
+}
+# shellcheck disable=SC2016 # each command is expanded by the shell that runs it
+{
+  fault "full device, endless input" 4 "lessambig: writing standard output: No space left on device" \
+    'yes Key0 | "$tool" encode > /dev/full'
+  fault "closed output, endless input" 4 "lessambig: writing standard output: Bad file descriptor" \
+    'yes Key0 | "$tool" encode >&-'
+  fault "broken pipe, SIGPIPE ignored" 4 "lessambig: writing standard output: Broken pipe" \
+    'trap "" PIPE; yes Key0 | "$tool" encode | head -n 1; exit "${PIPESTATUS[1]}"'
+  fault "broken pipe, a long line" 4 "lessambig: writing standard output: Broken pipe" \
+    'trap "" PIPE; "$tool" decode < "$work/big.txt" | head -c 1; exit "${PIPESTATUS[0]}"'
+  fault "--help to a full device" 4 "lessambig: writing standard output: No space left on device" \
+    '"$tool" --help > /dev/full'
+  fault "--version to a full device" 4 "lessambig: writing standard output: No space left on device" \
+    '"$tool" --version > /dev/full'
+  fault "results to a full device" 4 "lessambig: writing standard output: No space left on device" \
+    '"$tool" encode Hello > /dev/full'
+  fault "input a folder" 4 "lessambig: reading standard input: Is a directory" \
+    '"$tool" encode < /'
+  if [ "$build" = sanitized ]; then
+    # AddressSanitizer reserves terabytes of address space for its shadow
+    # memory, so an address-space limit cannot work in this build.
+    echo "skipped in the sanitizer build: the ulimit -v cases"
+  else
+    fault "ulimit -v 200 MiB, a 100 MiB line" 0 "" \
+      'ulimit -v 204800; "$tool" encode < "$work/big.txt" | wc -c | grep -qx $(((100 << 20) + 3))'
+    fault "ulimit -v 100 MiB, a 100 MiB line" 5 "lessambig: out of memory" \
+      'ulimit -v 102400; "$tool" encode < "$work/big.txt"'
+    fault "ulimit -v 60 MiB, a million lines" 0 "" \
+      'ulimit -v 61440; "$tool" encode < "$work/many.txt" | sort -u | grep -qx pKeyx4x7xCx9x8p'
+    fault "ulimit -v 30 MiB, a million lines" 0 "" \
+      'ulimit -v 30720; "$tool" encode < "$work/many.txt" | wc -l | grep -qx 1000000'
+    fault "ulimit -v 16 MiB, a million lines" 5 "lessambig: out of memory" \
+      'ulimit -v 16384; "$tool" encode < "$work/many.txt"'
+  fi
+}
 
 # Memory is measured without a sanitizer's quarantine of freed blocks, which
 # would hold on to every line's result.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 
 # A 100 MiB line converts whole, in memory that is a small multiple of it.
-head -c $((100 << 20)) /dev/zero | tr '\0' 'Q' > "$work/big.txt"
 /usr/bin/time -f '%M' -o "$work/big.rss" "$tool" encode < "$work/big.txt" > "$work/big.out"
 size=$(stat -c %s "$work/big.out")
 [ "$size" -eq $(((100 << 20) + 3)) ] || fail "100 MiB line: $size bytes out"
 rss_kib=$(cat "$work/big.rss")
-[ "$rss_kib" -lt $((5 * 100 * 1024)) ] || fail "100 MiB line: peak memory $rss_kib KiB"
+[ "$rss_kib" -lt $((5 * 100 * 1024 / 2)) ] || fail "100 MiB line: peak memory $rss_kib KiB"
 echo "100 MiB line: peak memory $((rss_kib / 1024)) MiB"
 checks=$((checks + 1))
 
-# A million short lines: memory does not grow with their count. Both runs
-# are large enough for the filter's worker threads, whose memory is the same
-# for any count of lines.
-yes Key0OIl1 | head -n 250000 > "$work/few.txt"
-yes Key0OIl1 | head -n 1000000 > "$work/many.txt"
-/usr/bin/time -f '%M' -o "$work/few.rss" "$tool" encode < "$work/few.txt" > /dev/null
-/usr/bin/time -f '%M' -o "$work/many.rss" "$tool" encode < "$work/many.txt" > "$work/many.out"
-[ "$(wc -l < "$work/many.out")" -eq 1000000 ] || fail "a million lines: wrong line count"
-[ "$(sort -u "$work/many.out")" = "pKeyx4x7xCx9x8p" ] || fail "a million lines: wrong result"
-few=$(cat "$work/few.rss")
-many=$(cat "$work/many.rss")
-[ "$many" -lt $((few + 8192)) ] || fail "a million lines: $many KiB against $few KiB for a quarter million"
-echo "a quarter million lines: $few KiB; a million lines: $many KiB"
+# A line already known to be refused is not kept while it arrives.
+/usr/bin/time -f '%M' -o "$work/zeros.rss" "$tool" encode < <(head -c $((1 << 30)) /dev/zero) > "$work/zeros.out"
+[ "$(cat "$work/zeros.out")" = "$invalid" ] || fail "1 GiB of zero bytes: wrong result"
+rss_kib=$(tail -n 1 "$work/zeros.rss")
+[ "$rss_kib" -lt $((64 * 1024)) ] || fail "1 GiB of zero bytes: peak memory $rss_kib KiB"
+echo "1 GiB line of zero bytes: peak memory $((rss_kib / 1024)) MiB"
 checks=$((checks + 1))
-rm -f "$work"/big.* "$work"/many.* "$work"/few.*
+
+# A million distinct numbered keys, compared line by line, with a refused
+# one deep inside: memory does not grow with their count, nothing is lost
+# or reordered, and check reports the refused text by its number.
+awk 'BEGIN { for (i = 1; i <= 1000000; i++) print (i == 765432 ? "Key 765432" : "Key" i) }' > "$work/keys.txt"
+awk 'BEGIN { for (i = 1; i <= 250000; i++) print "Key" i }' > "$work/few.txt"
+/usr/bin/time -f '%M' -o "$work/few.rss" "$tool" check < "$work/few.txt" > /dev/null
+/usr/bin/time -f '%M' -o "$work/keys.rss" "$tool" check < "$work/keys.txt" > "$work/keys.out" 2> "$work/keys.err"
+code=$?
+[ "$code" -eq 1 ] || fail "a million keys: status $code, expected 1"
+[ "$(cat "$work/keys.err")" = "lessambig: text 765432 is refused by the encoder" ] ||
+  fail "a million keys: reported [$(head -c 200 "$work/keys.err")]"
+awk -v invalid="$invalid" '{
+  n = NR; expected = "pKey"
+  while (length(n) > 0) { d = substr(n, 1, 1); n = substr(n, 2)
+    expected = expected (d == "0" ? "x4" : d == "1" ? "x8" : d == "2" ? "xG" : d == "5" ? "xD" : d) }
+  expected = expected "p"
+  if (NR == 765432) expected = invalid
+  if ($0 != expected) { print "line " NR ": [" $0 "], expected [" expected "]"; bad++; if (bad > 3) exit 1 }
+} END { if (NR != 1000000) { print NR " lines"; exit 1 } if (bad) exit 1 }' "$work/keys.out" ||
+  fail "a million keys: wrong lines"
+few=$(tail -n 1 "$work/few.rss")
+many=$(tail -n 1 "$work/keys.rss")
+[ "$many" -lt $((few + 8192)) ] || fail "a million keys: $many KiB against $few KiB for a quarter million"
+echo "a quarter million keys: $few KiB; a million keys: $many KiB"
+checks=$((checks + 1))
+rm -f "$work"/big.* "$work"/many.* "$work"/few.* "$work"/keys.* "$work"/zeros.*
 
 echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+[ "$checks" -gt 0 ] && [ "$failures" -eq 0 ]

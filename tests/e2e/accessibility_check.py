@@ -1,7 +1,8 @@
 """What a screen reader finds in the real program over AT-SPI: the frame, the
 names and labels of the fields, their exact texts by every unit (each query
-under a deadline, so a hang fails at once), and the check's verdict arriving
-as a description change of the pressed button.
+under a deadline, so a hang fails at once), and the check's verdict announced
+by a notification that shows to screen readers only, and described by the
+pressed button.
 
 Run inside a D-Bus session on an X display, with the program's path:
     accessibility_check.py PATH_TO_QZT38
@@ -168,13 +169,20 @@ def main():
             return 1
 
         descriptions = []
+        announced = []
 
         def on_description(event):
             # The event names its source; the new text is the source's.
             if event.source is not None and event.source.name == TO_ORIGINAL:
                 descriptions.append((event.source.description, focused(event.source)))
 
+        def on_showing(event):
+            # What Orca speaks wherever the focus is: a notification showing.
+            if event.detail1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                announced.append(event.source.name)
+
         pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
         pump(0.5)
 
         # A round trip by keyboard, as a screen-reader user makes it.
@@ -187,28 +195,34 @@ def main():
 
         with Deadline("checking the round trip"):
             key("Tab", "Tab", "space")
-            pump(3, lambda: descriptions)
+            pump(3, lambda: announced and descriptions)
         check_text(fields["eOrigFrmLessAmbig"], "eOrigFrmLessAmbig", "Hello")
-        check(descriptions == [(MATCH, True)], f"the match spoken from the focused button: {descriptions}")
+        pump(1, lambda: announced)
+        check(announced == [MATCH], f"the match announced: {announced}")
+        check(descriptions == [(MATCH, True)], f"the focused button describes the match: {descriptions}")
         check(buttons[TO_ORIGINAL].description == MATCH, "the button describes the match")
 
         descriptions.clear()
+        announced.clear()
         key("space")
-        pump(3, lambda: descriptions)
-        check(descriptions == [(MATCH, True)], f"a second press spoken again: {descriptions}")
+        pump(3, lambda: announced and descriptions)
+        check(announced == [MATCH], f"a second press announced again: {announced}")
 
         # A change of the original puts the label back to neutral: not news.
         descriptions.clear()
+        announced.clear()
         key("shift+Tab", "shift+Tab", "End", "x")
         pump(1.5)
-        check(all(text == "" for text, _ in descriptions), f"nothing spoken for the neutral state: {descriptions}")
+        check(announced == [], f"nothing announced for the neutral state: {announced}")
+        check(all(text == "" for text, _ in descriptions), f"no neutral description: {descriptions}")
         check(buttons[TO_ORIGINAL].description == "", "the button no longer describes an earlier verdict")
         check_text(fields["eAmbigOrig"], "eAmbigOrig", "Hellox")
 
         descriptions.clear()
         key("Tab", "Tab", "space")
-        pump(3, lambda: descriptions)
-        check(descriptions == [(MISMATCH, True)], f"the mismatch spoken: {descriptions}")
+        pump(3, lambda: announced and descriptions)
+        check(announced == [MISMATCH], f"the mismatch announced: {announced}")
+        check(descriptions == [(MISMATCH, True)], f"the focused button describes the mismatch: {descriptions}")
 
         memo = fields["Memo1"].queryText()
         check_text(fields["Memo1"], "Memo1", memo.getText(0, -1), one_word=False)

@@ -177,6 +177,18 @@ class AccessibilityTest : public FormTest<TQZT38f1> {
     static QString Description(vcl::TButton* button) {
         return Accessible(button)->text(QAccessible::Description);
     }
+    // The notifications under the window, found as a screen reader finds them.
+    std::vector<QAccessibleInterface*> Notifications() const {
+        std::vector<QAccessibleInterface*> found;
+        std::vector<QAccessibleInterface*> pending = {QAccessible::queryAccessibleInterface(form->Window())};
+        while (!pending.empty()) {
+            QAccessibleInterface* node = pending.back();
+            pending.pop_back();
+            if (node->role() == QAccessible::Notification) found.push_back(node);
+            for (int i = 0; i < node->childCount(); ++i) pending.push_back(node->child(i));
+        }
+        return found;
+    }
 };
 
 TEST_F(AccessibilityTest, TheWindowIsAFrameNamedByItsCaption) {
@@ -437,30 +449,38 @@ TEST_F(AccessibilityTest, CharacterPlacesAndPointsAgree) {
     EXPECT_EQ(memo->offsetAtPoint(first.center()), 0);
 }
 
-TEST_F(AccessibilityTest, TheVerdictIsSpokenThroughThePressedButton) {
+TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
     struct Step {
         const char* what;
         std::function<void()> act;
         QString description;  // of buToOriginal afterwards
+        QString announced;    // by the window's notification
     };
     const auto typeInOriginal = [&](const QString& s) { TypeText(EditOf(form->eAmbigOrig), s); };
     const auto press = [&](vcl::TButton* b) { QTest::mouseClick(ButtonOf(b), Qt::LeftButton); };
     const std::vector<Step> steps = {
-        {"at start", [] {}, ""},
-        {"type", [&] { typeInOriginal("Hello"); }, ""},
-        {"convert", [&] { press(form->buToLessAmbig); }, ""},
-        {"check: match", [&] { press(form->buToOriginal); }, kMatch},
-        {"check again", [&] { press(form->buToOriginal); }, kMatch},
-        {"type one more", [&] { typeInOriginal("x"); }, ""},  // the neutral state is no news
-        {"check: mismatch", [&] { press(form->buToOriginal); }, kMismatch},
-        {"Enter converts", [&] { QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Return); }, kMismatch},
-        {"delete", [&] { QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Backspace); }, ""},
+        {"at start", [] {}, "", ""},
+        {"type", [&] { typeInOriginal("Hello"); }, "", ""},
+        {"convert", [&] { press(form->buToLessAmbig); }, "", ""},
+        {"check: match", [&] { press(form->buToOriginal); }, kMatch, kMatch},
+        {"check again", [&] { press(form->buToOriginal); }, kMatch, kMatch},
+        {"type one more", [&] { typeInOriginal("x"); }, "", ""},  // the neutral state is no news
+        {"check: mismatch", [&] { press(form->buToOriginal); }, kMismatch, kMismatch},
+        {"Enter converts", [&] { QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Return); }, kMismatch,
+         kMismatch},
+        {"delete", [&] { QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Backspace); }, "", ""},
     };
+    form->Window()->show();
+    const auto notifications = Notifications();
+    ASSERT_EQ(notifications.size(), 1u);
+    QAccessibleInterface* announcer = notifications.front();
     for (const Step& step : steps) {
         step.act();
         EXPECT_EQ(Description(form->buToOriginal), step.description) << step.what;
         EXPECT_EQ(Description(form->buToLessAmbig), "") << step.what;
         EXPECT_EQ(Description(form->buQuit), "") << step.what;
+        EXPECT_EQ(announcer->text(QAccessible::Name), step.announced) << step.what;
+        EXPECT_TRUE(announcer->state().invisible) << step.what;  // never on the screen
     }
     // Nothing the user sees is touched: the label shows what the handlers set.
     EXPECT_EQ(form->laCheckMatch->Caption.Get(), "- - -");
@@ -469,6 +489,120 @@ TEST_F(AccessibilityTest, TheVerdictIsSpokenThroughThePressedButton) {
 TEST_F(AccessibilityTest, RenamingALabelRenamesItsField) {
     form->laLessAmib->Caption = "Renamed";
     EXPECT_EQ(Accessible(form->eLessAmbig)->text(QAccessible::Name), "Renamed");
+}
+
+// ---- any form: each field is named by the nearest label before it
+
+class TPairingForm : public vcl::TForm {
+  public:
+    explicit TPairingForm(vcl::TApplication* Owner) : TForm(Owner) {}
+    static const vcl::TFormDesign<TPairingForm>& Design();
+
+    vcl::TLabel* laFirst = nullptr;
+    vcl::TLabel* laSecond = nullptr;
+    vcl::TEdit* eNamed = nullptr;
+    vcl::TLabel* laAcross = nullptr;
+    vcl::TButton* buBetween = nullptr;
+    vcl::TEdit* eAcross = nullptr;
+    vcl::TEdit* eBare = nullptr;
+    vcl::TMemo* meNotes = nullptr;
+    vcl::TLabel* laAlone = nullptr;
+    vcl::TLabel* laBeforeMemo = nullptr;
+    vcl::TMemo* meLabelled = nullptr;
+};
+
+const vcl::TFormDesign<TPairingForm>& TPairingForm::Design() {
+    using F = TPairingForm;
+    using Label = vcl::TLabelDesign<F>;
+    using Edit = vcl::TEditDesign<F>;
+    using Button = vcl::TButtonDesign<F>;
+    using Memo = vcl::TMemoDesign<F>;
+    static const vcl::TFormDesign<F> design{
+        .Caption = "pairing",
+        .Left = 0,
+        .Top = 0,
+        .Width = 300,
+        .Height = 400,
+        .Font = vcl::TFontDesign{.Name = "MS Sans Serif", .Height = -11, .Color = vcl::clWindowText},
+        .Controls =
+            {
+                Label{.Field = &F::laFirst, .Name = "laFirst", .Left = 8, .Top = 0, .Caption = "first"},
+                Label{.Field = &F::laSecond, .Name = "laSecond", .Left = 8, .Top = 16, .Caption = "second"},
+                Edit{
+                    .Field = &F::eNamed, .Name = "eNamed", .Left = 8, .Top = 32, .Width = 200, .TabOrder = 0},
+                Label{.Field = &F::laAcross, .Name = "laAcross", .Left = 8, .Top = 64, .Caption = "across"},
+                Button{.Field = &F::buBetween,
+                       .Name = "buBetween",
+                       .Left = 8,
+                       .Top = 80,
+                       .Width = 80,
+                       .Height = 25,
+                       .Caption = "between",
+                       .TabOrder = 1},
+                Edit{.Field = &F::eAcross,
+                     .Name = "eAcross",
+                     .Left = 8,
+                     .Top = 112,
+                     .Width = 200,
+                     .TabOrder = 2},
+                Edit{.Field = &F::eBare, .Name = "eBare", .Left = 8, .Top = 144, .Width = 200, .TabOrder = 3},
+                Memo{.Field = &F::meNotes,
+                     .Name = "meNotes",
+                     .Left = 8,
+                     .Top = 176,
+                     .Width = 200,
+                     .Height = 40,
+                     .Lines = {"notes"},
+                     .TabOrder = 4,
+                     .AccessibleName = "Notes"},
+                Label{.Field = &F::laAlone, .Name = "laAlone", .Left = 8, .Top = 224, .Caption = "alone"},
+                Label{.Field = &F::laBeforeMemo,
+                      .Name = "laBeforeMemo",
+                      .Left = 8,
+                      .Top = 240,
+                      .Caption = "memo label"},
+                Memo{.Field = &F::meLabelled,
+                     .Name = "meLabelled",
+                     .Left = 8,
+                     .Top = 256,
+                     .Width = 200,
+                     .Height = 40,
+                     .Lines = {"text"},
+                     .TabOrder = 5},
+            },
+    };
+    return design;
+}
+
+using PairingTest = FormTest<TPairingForm>;
+
+TEST_F(PairingTest, EachFieldIsNamedByTheNearestLabelBeforeIt) {
+    struct Case {
+        vcl::TControl* field;
+        QString name;
+        vcl::TLabel* label;
+    };
+    const std::vector<Case> cases = {
+        {form->eNamed, "second", form->laSecond},
+        {form->eAcross, "across", form->laAcross},
+        {form->eBare, "", nullptr},
+        {form->meNotes, "Notes", nullptr},
+        {form->meLabelled, "memo label", form->laBeforeMemo},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* field = Accessible(c.field);
+        EXPECT_EQ(field->text(QAccessible::Name), c.name) << c.field->Name();
+        const auto labels = Related(field, QAccessible::Label);
+        if (c.label == nullptr) {
+            EXPECT_TRUE(labels.empty()) << c.field->Name();
+        } else {
+            EXPECT_EQ(labels, std::vector<QAccessibleInterface*>{Accessible(c.label)}) << c.field->Name();
+        }
+    }
+    // A label that a nearer one overrides, or that no field follows, names nothing.
+    for (vcl::TLabel* label : {form->laFirst, form->laAlone})
+        EXPECT_TRUE(Related(Accessible(label), QAccessible::Labelled).empty()) << label->Name();
+    EXPECT_EQ(Accessible(form->buBetween)->text(QAccessible::Name), "between");
 }
 
 }  // namespace

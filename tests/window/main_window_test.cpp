@@ -8,6 +8,7 @@
 
 #include "broken_scheme_report.h"
 #include "qt_bridge.h"
+#include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
 #include "qzt38u1.h"
 #include "window_fixture.h"

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "scheme_tables.h"
+#include "qzt38/internal/scheme_tables.h"
 
 namespace qzt38::detail {
 
@@ -27,7 +27,8 @@ struct Kernels {
     ScanResult (*scanBody)(const DecodeTable& table, const char* body, std::size_t n);
     // Writes the original of a well-formed body at out. out may lie before
     // body, even inside the same buffer: no byte of the body is overwritten
-    // before it has been read.
+    // before it has been read. In a buffer of its own, out needs room for
+    // kOriginalSlack bytes past the original, which the pass may overwrite.
     void (*writeOriginal)(const DecodeTable& table, const char* body, std::size_t n, char* out);
 };
 
@@ -37,11 +38,23 @@ const Kernels* VectorKernels();
 // The fastest kernels this processor runs.
 const Kernels& ActiveKernels();
 
+// How far past the original's end writeOriginal may write: a vector pass
+// stores 8 bytes at a time, of which it keeps as few as none.
+inline constexpr std::size_t kOriginalSlack = 8;
+
 // Below this many bytes, deriving the vector tables costs more than they save.
 inline constexpr std::size_t kVectorThreshold = 64;
 
-inline const Kernels& KernelsFor(std::size_t bytes) {
-    return bytes >= kVectorThreshold ? ActiveKernels() : ScalarKernels();
+// The table layout that a text of `bytes` bytes needs.
+inline TableUse TableUseFor(std::size_t bytes) {
+    return bytes >= kVectorThreshold ? TableUse::kAnyPass : TableUse::kByteAtATime;
+}
+
+// The kernels for `bytes` bytes with `table`: the vector ones only where
+// they pay and the table is laid out for them.
+template <typename Table>
+const Kernels& KernelsFor(const Table& table, std::size_t bytes) {
+    return bytes >= kVectorThreshold && table.anyPass ? ActiveKernels() : ScalarKernels();
 }
 
 }  // namespace qzt38::detail

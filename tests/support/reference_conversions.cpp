@@ -1,10 +1,11 @@
 #include "reference_conversions.h"
 
-#include "qzt38/coding_scheme.h"
-#include "qzt38/less_ambig.h"
+#include "shared_texts.h"
 
 namespace qzt38::reference {
 namespace {
+
+constexpr std::string_view kNotAllowed = "0oO1lLiI5sS2zZ";
 
 struct Sets {
     std::string escapable;
@@ -13,8 +14,8 @@ struct Sets {
 
 Sets DeriveSets() {
     Sets sets;
-    sets.escapable = std::string(sEscChar) + std::string(sNotAllowed);
-    for (char c : sAlphaNum) {
+    sets.escapable = texts::kEscChar + std::string(kNotAllowed);
+    for (char c : texts::kAlphaNum) {
         if (sets.escapable.find(c) == std::string::npos) sets.allowed += c;
     }
     return sets;
@@ -29,30 +30,29 @@ bool Occurs(const std::string& set, char c) {
 std::string Encode(std::string_view input) {
     const Sets sets = DeriveSets();
     for (char c : input) {
-        if (!Occurs(sets.allowed, c) && !Occurs(sets.escapable, c)) return std::string(kInvalidInputText);
+        if (!Occurs(sets.allowed, c) && !Occurs(sets.escapable, c)) return std::string(texts::kInvalidInput);
     }
     std::string body;
     for (char c : input) {
         const std::size_t n = sets.escapable.find(c);
         if (n != std::string::npos) {
-            body += sEscChar;
+            body += texts::kEscChar;
             body += sets.allowed[n];
         } else {
             body += c;
         }
     }
-    return std::string(sSchemeID) + body + std::string(sSchemeID);
+    return texts::kSchemeID + body + texts::kSchemeID;
 }
 
 std::string Decode(std::string_view text) {
     const Sets sets = DeriveSets();
-    const std::string unacceptable = std::string(kUnacceptableInputPrefix) + std::string(text.substr(0, 1));
+    const std::string unacceptable = texts::Unacceptable(text.substr(0, 1));
     const std::string body = text.size() > 2 ? std::string(text.substr(1, text.size() - 2)) : std::string();
     if (text.empty()) return unacceptable;
 
-    const char esc = sEscChar.front();
     for (char c : body) {
-        if (!Occurs(sets.allowed, c) && c != esc) return unacceptable;
+        if (!Occurs(sets.allowed, c) && c != texts::kEscChar) return unacceptable;
     }
     std::string original;
     std::size_t position = 0;

@@ -32,7 +32,7 @@ class RandomStrings {
 
 inline std::string AllBytes() {
     std::string bytes(256, '\0');
-    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
     return bytes;
 }
 

@@ -1,0 +1,33 @@
+// Bytes in memory mapped for them alone, which grows in place or moves
+// without a copy (mremap), so that a line of any length costs its own size
+// and not twice that while it grows. Failing to grow throws std::bad_alloc.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+class ByteBuffer {
+  public:
+    ByteBuffer() = default;
+    ~ByteBuffer();
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    void Swap(ByteBuffer& other) noexcept;
+
+    char* Data() { return data_; }
+    const char* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+    std::size_t Capacity() const { return capacity_; }
+    std::string_view View() const { return {data_, size_}; }
+
+    // Makes room for at least `room` bytes after the current ones.
+    void Reserve(std::size_t room);
+    void Resize(std::size_t size) { size_ = size; }  // within the capacity
+    // Returns the memory when much more is held than `keep` bytes.
+    void Trim(std::size_t keep);
+
+  private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};

@@ -1,0 +1,144 @@
+#include "long_line_converter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "printer.h"
+#include "qzt38/less_ambig.h"
+
+namespace {
+
+using qzt38::internal::BodyPiece;
+using qzt38::internal::LineDecoder;
+
+// Small enough that every worker's result of a round stays in its cache and
+// that all of them take a few MiB; large enough that a round is mostly work.
+constexpr std::size_t kPiece = 128 << 10;
+
+}  // namespace
+
+void LongLineConverter::CutPieces(std::string_view text) {
+    pieces_.clear();
+    if (command_ != Command::Decode) {
+        for (std::size_t at = 0; at < text.size(); at += kPiece) pieces_.push_back({text.substr(at, kPiece)});
+        return;
+    }
+    // Decoding cuts the body between units, so that no piece starts
+    // inside an escape pair.
+    const std::string_view body = LineDecoder::BodyOf(text);
+    std::size_t at = 0;
+    while (at < body.size()) {
+        const std::size_t end = std::min(body.size(), LineDecoder::UnitBoundaryFrom(body, at + kPiece));
+        pieces_.push_back({body.substr(at, end - at)});
+        at = end;
+    }
+    if (!pieces_.empty()) pieces_.back().endsBody = true;
+}
+
+void LongLineConverter::ScanPiece(Piece& piece) const {
+    const qzt38::internal::PieceScan scan =
+        command_ == Command::Decode ? decoder_->Scan({piece.bytes, piece.startsMidPair, piece.endsBody})
+                                    : encoder_->Scan(piece.bytes);
+    piece.valid = scan.valid;
+    piece.size = scan.size;
+}
+
+void LongLineConverter::WritePiece(const Piece& piece, Slot& slot) const {
+    slot.size = piece.size;
+    if (command_ == Command::Decode) {
+        decoder_->Write({piece.bytes, piece.startsMidPair, piece.endsBody}, slot.result.data(), piece.size);
+        return;
+    }
+    encoder_->Write(piece.bytes, slot.result.data(), piece.size);
+    if (command_ != Command::Check) return;
+    // An encoded piece holds whole escape pairs, so it decodes on its own.
+    const BodyPiece encoded{std::string_view(slot.result.data(), piece.size), false, true};
+    const qzt38::internal::PieceScan back = decoder_->Scan(encoded);
+    slot.comesBack = back.valid && back.size == piece.bytes.size();
+    if (!slot.comesBack) return;
+    decoder_->Write(encoded, slot.decoded.data(), back.size);
+    slot.comesBack = std::memcmp(slot.decoded.data(), piece.bytes.data(), back.size) == 0;
+}
+
+void LongLineConverter::Run(std::size_t index) {
+    const std::size_t workers = Workers();
+    if (step_ == Step::Scan) {
+        for (std::size_t piece = index; piece < pieces_.size(); piece += workers) ScanPiece(pieces_[piece]);
+        return;
+    }
+    const std::size_t piece = round_ * workers + index;
+    if (piece < pieces_.size()) WritePiece(pieces_[piece], slots_[round_ % 2][index]);
+}
+
+void LongLineConverter::StartStep(Step step, std::size_t round) {
+    step_ = step;
+    round_ = round;
+    if (pool_.Size() > 1) {
+        pool_.Start(*this);
+    } else {
+        Run(0);
+    }
+}
+
+void LongLineConverter::WaitStep() {
+    if (pool_.Size() > 1) pool_.Wait();
+}
+
+void LongLineConverter::PrintRound(std::size_t round, Printer& printer, bool& comesBack) {
+    const std::size_t workers = Workers();
+    for (std::size_t index = 0; index < workers && round * workers + index < pieces_.size(); ++index) {
+        const Slot& slot = slots_[round % 2][index];
+        printer.AppendPart({slot.result.data(), slot.size});
+        comesBack &= slot.comesBack;
+    }
+}
+
+void LongLineConverter::Convert(std::string_view text, Printer& printer) {
+    if (command_ != Command::Decode) encoder_.emplace();
+    if (command_ != Command::Encode) decoder_.emplace();
+    CutPieces(text);
+    StartStep(Step::Scan, 0);
+    WaitStep();
+    const bool valid =
+        std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return piece.valid; });
+    if (!valid) {
+        if (command_ == Command::Decode) {
+            printer.AppendPart(qzt38::kUnacceptableInputPrefix);
+            printer.AppendPart(text.substr(0, 1));
+        } else {
+            printer.AppendPart(qzt38::kInvalidInputText);
+        }
+        printer.EndText(Verdict::Kind::Refused);
+        return;
+    }
+    // All the memory for the results is taken before anything is printed,
+    // so that running out of it leaves no half line.
+    std::size_t largest = 0;
+    for (const Piece& piece : pieces_) largest = std::max(largest, piece.size);
+    for (std::vector<Slot>& slots : slots_) {
+        slots.resize(Workers());
+        for (Slot& slot : slots) {
+            slot.comesBack = true;
+            slot.result.resize(largest);
+            if (command_ == Command::Check) slot.decoded.resize(kPiece);
+        }
+    }
+    const std::size_t rounds = (pieces_.size() + Workers() - 1) / Workers();
+    const char frame[1] = {encoder_ ? encoder_->SchemeID() : '\0'};
+    if (command_ != Command::Decode) printer.AppendPart({frame, 1});
+    bool comesBack = true;
+    StartStep(Step::Write, 0);
+    for (std::size_t round = 0; round < rounds; ++round) {
+        WaitStep();
+        // Once output has failed, the rest of the line is not converted.
+        if (printer.OutputFailed()) return;
+        if (round + 1 < rounds) StartStep(Step::Write, round + 1);
+        PrintRound(round, printer, comesBack);
+    }
+    if (command_ != Command::Decode) printer.AppendPart({frame, 1});
+    if (comesBack) {
+        printer.EndText();
+    } else {
+        printer.EndText(Verdict::Kind::NotBack);
+    }
+}

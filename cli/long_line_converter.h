@@ -1,0 +1,58 @@
+// Converts one long line in pieces on the worker threads and prints its
+// result piece by piece, so that memory holds the line and a few pieces,
+// never a result of the line's size.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "arguments.h"
+#include "qzt38/internal/pieces.h"
+#include "worker_pool.h"
+
+class Printer;
+
+class LongLineConverter final : public PoolJob {
+  public:
+    LongLineConverter(Command command, WorkerPool& pool) : command_(command), pool_(pool) {}
+
+    // Converts `text`, a whole line without its line end, and prints it.
+    void Convert(std::string_view text, Printer& printer);
+
+    void Run(std::size_t index) override;
+
+  private:
+    enum class Step { Scan, Write };
+    struct Piece {
+        std::string_view bytes;
+        bool startsMidPair = false;
+        bool endsBody = false;
+        bool valid = false;
+        std::size_t size = 0;  // of its part of the result
+    };
+    struct Slot {
+        std::vector<char> result;
+        std::vector<char> decoded;  // check's way back
+        std::size_t size = 0;
+        bool comesBack = true;
+    };
+    void CutPieces(std::string_view text);
+    void StartStep(Step step, std::size_t round);
+    void WaitStep();
+    void PrintRound(std::size_t round, Printer& printer, bool& comesBack);
+    void ScanPiece(Piece& piece) const;
+    void WritePiece(const Piece& piece, Slot& slot) const;
+    std::size_t Workers() const { return pool_.Size() > 1 ? pool_.Size() : 1; }
+
+    Command command_;
+    WorkerPool& pool_;
+    // The scheme set-up, made once for each line.
+    std::optional<qzt38::internal::LineEncoder> encoder_;
+    std::optional<qzt38::internal::LineDecoder> decoder_;
+    std::vector<Piece> pieces_;
+    std::vector<Slot> slots_[2];  // a round being written while the last one is printed
+    Step step_ = Step::Scan;
+    std::size_t round_ = 0;
+};

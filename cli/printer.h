@@ -1,0 +1,37 @@
+// Prints converted texts in order, numbering them across the whole input,
+// and reports those that check finds failing on standard error, each after
+// its own line of output.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "arguments.h"
+#include "diagnostics.h"
+#include "output.h"
+#include "text_verdicts.h"
+
+class Printer {
+  public:
+    Printer(Command command, Output& out, Diagnostics& diagnostics)
+        : command_(command), out_(out), diagnostics_(diagnostics) {}
+    void Print(const ConvertedTexts& converted);
+    // A text printed in parts: its result, then its end with the verdict
+    // on it, if any.
+    void AppendPart(std::string_view part) { out_.Append(part); }
+    void EndText(std::optional<Verdict::Kind> verdict = std::nullopt);
+    bool OutputFailed() const { return out_.Failed(); }
+    void Flush() { out_.Flush(); }
+    // Whether any text printed so far was refused or failed the check.
+    bool AnyFailed() const { return anyFailed_; }
+
+  private:
+    void Report(std::size_t number, Verdict::Kind kind);
+
+    Command command_;
+    Output& out_;
+    Diagnostics& diagnostics_;
+    std::size_t printed_ = 0;  // texts printed before
+    bool anyFailed_ = false;
+};
