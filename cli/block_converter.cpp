@@ -9,12 +9,14 @@ namespace {
 
 // Below this many bytes a block of lines is converted on the calling thread.
 constexpr std::size_t kParallelBlock = 256 << 10;
+// Runs for each thread, the caller's included.
+constexpr std::size_t kRunsPerThread = 4;
 
 }  // namespace
 
 void BlockConverter::Start(std::string_view block) {
     block_ = block;
-    parts_ = block.size() >= kParallelBlock && pool_.Size() > 1 ? pool_.Size() : 1;
+    parts_ = block.size() >= kParallelBlock && pool_.Size() > 1 ? (pool_.Size() + 1) * kRunsPerThread : 1;
     if (runs_.size() < parts_) runs_.resize(parts_);
     // Each run ends after the first line end past its share of the bytes.
     bounds_.assign(1, 0);
@@ -24,6 +26,7 @@ void BlockConverter::Start(std::string_view block) {
         bounds_.push_back(lf == std::string_view::npos ? block.size() : lf + 1);
     }
     bounds_.push_back(block.size());
+    nextRun_.store(0, std::memory_order_relaxed);
     if (parts_ == 1) {
         Run(0);
     } else {
@@ -31,8 +34,12 @@ void BlockConverter::Start(std::string_view block) {
     }
 }
 
-void BlockConverter::Run(std::size_t index) {
-    if (index >= parts_) return;
+void BlockConverter::Run(std::size_t) {
+    for (std::size_t index; (index = nextRun_.fetch_add(1, std::memory_order_relaxed)) < parts_;)
+        ConvertRun(index);
+}
+
+void BlockConverter::ConvertRun(std::size_t index) {
     RunOfLines& run = runs_[index];
     run.converted.Clear();
     run.outOfMemory = false;
@@ -45,7 +52,10 @@ void BlockConverter::Run(std::size_t index) {
 }
 
 bool BlockConverter::Finish(Printer& printer) {
-    if (parts_ > 1) pool_.Wait();
+    if (parts_ > 1) {
+        Run(0);
+        pool_.Wait();
+    }
     for (std::size_t index = 0; index < parts_; ++index) {
         if (runs_[index].outOfMemory) return false;
         printer.Print(runs_[index].converted);

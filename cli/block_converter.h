@@ -1,8 +1,10 @@
-// Converts a block of whole lines split into runs of about equal size over
-// the worker threads, while the caller reads on, and prints the results in
-// input order.
+// Converts a block of whole lines split into runs of about equal size, which
+// the worker threads take one after another while the caller reads on, and
+// prints the results in input order. More runs than threads, so that a
+// thread the system holds back delays the block by one short run only.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -19,11 +21,12 @@ class BlockConverter final : public PoolJob {
 
     // Starts converting `block`, which must stay alive until Finish.
     void Start(std::string_view block);
-    // Waits for the started block and prints it. False when memory ran out
-    // for some run; the runs before it are printed.
+    // Converts what is left of the started block on the calling thread
+    // too, waits for the rest and prints it. False when memory ran out for
+    // some run; the runs before it are printed.
     bool Finish(Printer& printer);
 
-    void Run(std::size_t index) override;
+    void Run(std::size_t thread) override;
 
   private:
     struct RunOfLines {
@@ -36,4 +39,7 @@ class BlockConverter final : public PoolJob {
     std::vector<RunOfLines> runs_;
     std::vector<std::size_t> bounds_;
     std::size_t parts_ = 0;
+    std::atomic<std::size_t> nextRun_{0};
+
+    void ConvertRun(std::size_t index);
 };

@@ -60,19 +60,22 @@ void LongLineConverter::WritePiece(const Piece& piece, Slot& slot) const {
     slot.comesBack = std::memcmp(slot.decoded.data(), piece.bytes.data(), back.size) == 0;
 }
 
-void LongLineConverter::Run(std::size_t index) {
-    const std::size_t workers = Workers();
-    if (step_ == Step::Scan) {
-        for (std::size_t piece = index; piece < pieces_.size(); piece += workers) ScanPiece(pieces_[piece]);
-        return;
+void LongLineConverter::Run(std::size_t) {
+    const std::size_t perRound = PiecesPerRound();
+    const std::size_t count = step_ == Step::Scan ? pieces_.size() : perRound;
+    for (std::size_t k; (k = next_.fetch_add(1, std::memory_order_relaxed)) < count;) {
+        if (step_ == Step::Scan) {
+            ScanPiece(pieces_[k]);
+        } else if (round_ * perRound + k < pieces_.size()) {
+            WritePiece(pieces_[round_ * perRound + k], slots_[round_ % 2][k]);
+        }
     }
-    const std::size_t piece = round_ * workers + index;
-    if (piece < pieces_.size()) WritePiece(pieces_[piece], slots_[round_ % 2][index]);
 }
 
 void LongLineConverter::StartStep(Step step, std::size_t round) {
     step_ = step;
     round_ = round;
+    next_.store(0, std::memory_order_relaxed);
     if (pool_.Size() > 1) {
         pool_.Start(*this);
     } else {
@@ -80,14 +83,18 @@ void LongLineConverter::StartStep(Step step, std::size_t round) {
     }
 }
 
+// The calling thread takes its share of what is left before it waits.
 void LongLineConverter::WaitStep() {
-    if (pool_.Size() > 1) pool_.Wait();
+    if (pool_.Size() > 1) {
+        Run(0);
+        pool_.Wait();
+    }
 }
 
 void LongLineConverter::PrintRound(std::size_t round, Printer& printer, bool& comesBack) {
-    const std::size_t workers = Workers();
-    for (std::size_t index = 0; index < workers && round * workers + index < pieces_.size(); ++index) {
-        const Slot& slot = slots_[round % 2][index];
+    const std::size_t perRound = PiecesPerRound();
+    for (std::size_t k = 0; k < perRound && round * perRound + k < pieces_.size(); ++k) {
+        const Slot& slot = slots_[round % 2][k];
         printer.AppendPart({slot.result.data(), slot.size});
         comesBack &= slot.comesBack;
     }
@@ -116,14 +123,14 @@ void LongLineConverter::Convert(std::string_view text, Printer& printer) {
     std::size_t largest = 0;
     for (const Piece& piece : pieces_) largest = std::max(largest, piece.size);
     for (std::vector<Slot>& slots : slots_) {
-        slots.resize(Workers());
+        slots.resize(PiecesPerRound());
         for (Slot& slot : slots) {
             slot.comesBack = true;
             slot.result.resize(largest);
             if (command_ == Command::Check) slot.decoded.resize(kPiece);
         }
     }
-    const std::size_t rounds = (pieces_.size() + Workers() - 1) / Workers();
+    const std::size_t rounds = (pieces_.size() + PiecesPerRound() - 1) / PiecesPerRound();
     const char frame[1] = {encoder_ ? encoder_->SchemeID() : '\0'};
     if (command_ != Command::Decode) printer.AppendPart({frame, 1});
     bool comesBack = true;

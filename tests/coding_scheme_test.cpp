@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qzt38/internal/scheme.h"
@@ -103,6 +105,52 @@ TEST(CodingScheme, ScarceSafeCharactersAreNeverReadPastTheirEnd) {
     EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "ab0o"), "pabxbxpp");
     EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "O"), texts::kInvalidInput);
     EXPECT_EQ(DecodeFromLessAmbigUsing(kScarce, "pxaxbxpp"), "x0o");
+}
+
+}  // namespace
+}  // namespace qzt38
+
+namespace qzt38 {
+namespace {
+
+// Reports seen by each of two reactions, and whether each ran on the thread
+// whose conversion met the broken scheme.
+std::atomic<int> gFirstReports{0};
+std::atomic<int> gSecondReports{0};
+std::atomic<int> gOtherThread{0};
+thread_local bool tConverting = false;
+
+void FirstReaction(std::string_view) noexcept {
+    ++gFirstReports;
+    if (!tConverting) ++gOtherThread;
+}
+void SecondReaction(std::string_view) noexcept {
+    ++gSecondReports;
+    if (!tConverting) ++gOtherThread;
+}
+
+// Conversions on several threads while the reaction is replaced: every
+// conversion reports exactly once, to the old or the new reaction, on its
+// own thread, and still completes.
+TEST(BrokenSchemeReaction, RunsOnTheCallersThreadWhileBeingReplaced) {
+    static constexpr SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', texts::kAlphaNum};
+    constexpr int kThreads = 4;
+    constexpr int kEach = 2000;
+    const BrokenSchemeReaction previous = SetBrokenSchemeReaction(FirstReaction);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&wrong] {
+            tConverting = true;
+            for (int i = 0; i < kEach; ++i) wrong += EncodeToLessAmbigUsing(kBroken, "Hello") != "pHexAxAx7p";
+        });
+    }
+    for (int i = 0; i < 1000; ++i) SetBrokenSchemeReaction(i % 2 ? FirstReaction : SecondReaction);
+    for (std::thread& thread : threads) thread.join();
+    SetBrokenSchemeReaction(previous);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(gFirstReports + gSecondReports, kThreads * kEach);
+    EXPECT_EQ(gOtherThread, 0);
 }
 
 }  // namespace
