@@ -24,11 +24,16 @@ DISPLAY=":$(head -n1 "$work/display")"
 export DISPLAY HOME=$work QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # Orca's customizations take its speech server away: it then speaks into its
-# debug log only, and never waits for an audio device.
+# debug log only, and never waits for an audio device. The log is written a
+# line at a time, so that nothing is lost when Orca has to be killed.
 mkdir -p "$work/orca-prefs"
 cat > "$work/orca-prefs/orca-customizations.py" << 'PYTHON'
+import orca.debug
 import orca.speechdispatcherfactory
 orca.speechdispatcherfactory.SpeechServer.getSpeechServer = staticmethod(lambda info=None: None)
+if orca.debug.debugFile:
+    orca.debug.debugFile.flush()
+    orca.debug.debugFile = open(orca.debug.debugFile.name, "a", buffering=1)
 PYTHON
 
 cat > "$work/session.sh" << 'SESSION'
@@ -67,12 +72,21 @@ say x                             # the label goes neutral
 say Tab
 say Tab                           # buToOriginal, which no longer tells the match
 say space                         # check: a mismatch now
-if kill -0 "$app" 2> /dev/null; then echo "program: still running"; else echo "program: gone"; fi
-kill "$app" 2> /dev/null
-sleep 1
-kill "$orca" "$wm" 2> /dev/null
-sleep 1
-kill -9 "$orca" 2> /dev/null
+sleep 3                           # Orca's debug log lags behind its events
+# A program stuck in a loop uses a whole core: ticks of its CPU time in 1 s.
+if [ -r "/proc/$app/stat" ]; then
+  before=$(awk '{print $14 + $15}' "/proc/$app/stat")
+  sleep 1
+  after=$(awk '{print $14 + $15}' "/proc/$app/stat")
+  echo "program: running, $((after - before)) of $(getconf CLK_TCK) CPU ticks in the last second"
+else
+  echo "program: gone"
+fi
+kill -9 "$app" 2> /dev/null
+sleep 2                           # Orca finishes the events it has queued
+kill "$orca" 2> /dev/null
+for _ in $(seq 50); do kill -0 "$orca" 2> /dev/null || break; sleep 0.1; done
+kill -9 "$orca" "$wm" 2> /dev/null
 true
 SESSION
 timeout 120 dbus-run-session -- bash "$work/session.sh" "$work" "$program" 2> "$work/session.log"

@@ -149,21 +149,15 @@ void ForgetDeleted() {
     std::erase_if(CarriedCaptions(), [](const Carried& c) { return c.label.isNull() || c.button.isNull(); });
 }
 
-// Sets the button's description to the captions it carries. `announce`
-// raises the change even when the text is the same as before, so that a
-// repeated press is spoken again.
-void Describe(QAbstractButton* button, bool announce) {
+// Sets the button's description to the captions it carries: what a screen
+// reader tells of the button when the focus comes to it.
+void Describe(QAbstractButton* button) {
     QStringList captions;
     for (const Carried& carried : CarriedCaptions()) {
         if (carried.button == button && carried.label) captions.append(carried.label->text());
     }
     const QString description = captions.join(QLatin1Char('\n'));
-    if (button->accessibleDescription() != description) {
-        button->setAccessibleDescription(description);
-    } else if (announce && !description.isEmpty()) {
-        QAccessibleEvent event(button, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (button->accessibleDescription() != description) button->setAccessibleDescription(description);
 }
 
 // Takes the label's caption off every button but `keeper`; returns the
@@ -218,8 +212,10 @@ ButtonPress::~ButtonPress() {
     ForgetDeleted();
     if (press.button.isNull() || press.labels.empty()) return;
     std::vector<QAbstractButton*> losers;
+    QStringList outcome;
     for (const QPointer<QLabel>& label : press.labels) {
         if (label.isNull()) continue;
+        outcome.append(label->text());
         const auto lost = Uncarry(label, press.button);
         losers.insert(losers.end(), lost.begin(), lost.end());
         const bool carried =
@@ -227,9 +223,9 @@ ButtonPress::~ButtonPress() {
                         [&](const Carried& c) { return c.label == label && c.button == press.button; });
         if (!carried) CarriedCaptions().push_back({label, press.button});
     }
-    for (QAbstractButton* loser : losers) Describe(loser, false);
-    Describe(press.button, true);
-    Announce(press.button, press.button->accessibleDescription());
+    for (QAbstractButton* loser : losers) Describe(loser);
+    Describe(press.button);
+    Announce(press.button, outcome.join(QLatin1Char('\n')));
 }
 
 void CaptionSet(QLabel* label, bool changed) {
@@ -239,7 +235,7 @@ void CaptionSet(QLabel* label, bool changed) {
     } else {
         ForgetDeleted();
         const auto losers = Uncarry(label, nullptr);
-        for (QAbstractButton* loser : losers) Describe(loser, false);
+        for (QAbstractButton* loser : losers) Describe(loser);
         if (!losers.empty()) Withdraw(label);
     }
     if (!changed) return;

@@ -205,8 +205,9 @@ def main():
         descriptions.clear()
         announced.clear()
         key("space")
-        pump(3, lambda: announced and descriptions)
+        pump(3, lambda: announced)
         check(announced == [MATCH], f"a second press announced again: {announced}")
+        check(buttons[TO_ORIGINAL].description == MATCH, "the button still describes the match")
 
         # A change of the original puts the label back to neutral: not news.
         descriptions.clear()

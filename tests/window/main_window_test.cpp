@@ -11,6 +11,7 @@
 #include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
 #include "qzt38u1.h"
+#include "shared_texts.h"
 #include "window_fixture.h"
 
 using namespace vcl;
@@ -22,10 +23,9 @@ const std::string kVersionCaption =
 const std::string kNeutral = "- - -";
 const std::string kMatch = "Both encode and decode seem to be working";
 const std::string kMismatch = "There is a problem with encode and/or decode";
-const std::string kInvalidInput = "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p";
-const std::string kUnacceptable =
-    "Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: ";
-const std::string kUnacceptableP = kUnacceptable + "p";
+const std::string kInvalidInput(qzt38::texts::kInvalidInput);
+const std::string kUnacceptable(qzt38::texts::kUnacceptablePrefix);
+const std::string kUnacceptableP = qzt38::texts::Unacceptable("p");
 
 class MainWindowTest : public FormTest<TQZT38f1> {
   public:
@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, vcl::TMessageBoxKind::Message);
     EXPECT_EQ(boxes[0].caption, vcl::Application->Title());
-    EXPECT_EQ(boxes[0].text, qzt38::kImpossibleSchemeMessage);
+    EXPECT_EQ(boxes[0].text, qzt38::texts::kImpossibleScheme);
     EXPECT_EQ(form->eLessAmbig->Text.Get(), "pHexAxAx7p");
     EXPECT_EQ(form->laCheckMatch->Caption.Get(), "handler finished");
 }

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "qzt38/less_ambig.h"
 #include "qzt38u1.h"
+#include "reference_conversions.h"
+#include "shared_texts.h"
 #include "window_fixture.h"
 
 using namespace vcl;
@@ -90,7 +91,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
             QString::fromUtf8("0oO1lLiI5sS2zZx .-_~\xc2\xa0\xc3\xa9\xc3\x9f\xe4\xb8\xad\xf0\x9f\x98\x80");
         static const QString any = printable + QString::fromUtf8("\t\x01\x1b\x7f");
         const QString& others = source == Source::Keyboard ? printable : any;
-        const std::string_view alnum = qzt38::sAlphaNum;
+        const std::string_view alnum = qzt38::texts::kAlphaNum;
         QString text;
         const std::size_t length = Pick(most + 1);
         for (std::size_t i = 0; i < length; ++i) {
@@ -204,7 +205,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
             return Fail("field " + std::to_string(target) + " holds " + std::to_string(after[target].size()) +
                         " bytes, expected " + std::to_string(expected->size()));
         }
-        if (converted && after[1] != qzt38::EncodeToLessAmbig(after[0])) {
+        if (converted && after[1] != qzt38::reference::Encode(after[0])) {
             return Fail("eLessAmbig is not the encoding of eAmbigOrig");
         }
         const Check shown = Shown();
@@ -212,7 +213,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
             // The fields hold UTF-8: an unacceptable-input text that ends in
             // the lead byte of a character beyond ASCII shows U+FFFD there.
             const std::string decoded =
-                QString::fromStdString(qzt38::DecodeFromLessAmbig(before[1])).toStdString();
+                QString::fromStdString(qzt38::reference::Decode(before[1])).toStdString();
             if (after[2] != decoded) return Fail("eOrigFrmLessAmbig is not the decoding");
             const Check due = after[2] == after[0] ? Check::Match : Check::Mismatch;
             if (shown != due)
@@ -233,7 +234,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
     bool BigRoundTrip(std::size_t size) {
         std::string big;
         big.reserve(size);
-        while (big.size() < size) big += qzt38::sAlphaNum[Pick(qzt38::sAlphaNum.size())];
+        while (big.size() < size) big += qzt38::texts::kAlphaNum[Pick(qzt38::texts::kAlphaNum.size())];
         const QString text = QString::fromStdString(big);
         for (int i = 0; i < 3; ++i) {
             const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
