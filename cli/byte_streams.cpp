@@ -16,7 +16,8 @@ namespace {
 void FileShrank(int) {
     static constexpr char kMessage[] =
         "lessambig: reading standard input: the file shrank while it was read\n";
-    static_cast<void>(::write(STDERR_FILENO, kMessage, sizeof kMessage - 1));
+    // The status tells the fault even when the message cannot be written.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     ::_exit(static_cast<int>(ExitStatus::InputOutput));
 }
 

@@ -103,6 +103,10 @@ help=$("$root/usr/bin/lessambig" --help) || fail "lessambig --help failed"
 for command in encode decode check; do
   grep -q "$command" <<< "$help" || fail "lessambig --help names no $command"
 done
+awk 'length > 80 { bad = 1 } END { exit bad }' <<< "$help" || fail "lessambig --help is wider than 80 columns"
+grep -qx 'See lessambig(1).' <<< "$help" || fail "lessambig --help does not point to its manual"
+release=$("$root/usr/bin/lessambig" --version | first_line .)
+[ "$release" = "lessambig (QZT38) $(dpkg-deb -f "$(deb lessambig)" Version)" ] || fail "lessambig --version: $release"
 # Each example of the filter's manual prints what the manual shows under it.
 check_example() {
   [ -n "$command" ] || return 0
