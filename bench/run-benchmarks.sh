@@ -100,7 +100,7 @@ idle_cpu() {
   info=$(xwininfo -id "$win")
   x=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info")
   y=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
-  head -c $((1 << 20)) /dev/zero | tr '\0' 'k' | xclip -selection clipboard
+  head -c $((1 << 20)) /dev/zero | tr '\0' 'k' | xclip -selection clipboard > /dev/null 2>&1
   xdotool mousemove --sync $((x + 300)) $((y + 130)) click 1 key ctrl+v
   first=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   sleep 10

@@ -58,7 +58,7 @@ clipboard_holds() {
   [ "$(xclip -o -selection clipboard 2> /dev/null | md5sum)" = "$(printf '%b' "$1" | md5sum)" ]
 }
 set_clipboard() {
-  printf '%b' "$1" | xclip -selection clipboard
+  printf '%b' "$1" | xclip -selection clipboard > /dev/null 2>&1
   wait_for 15 clipboard_holds "$1" || fail "the clipboard did not take [$1]"
 }
 

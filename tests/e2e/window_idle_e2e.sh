@@ -32,7 +32,7 @@ holds_a_megabyte() {
 
 start_x "$work" 1280x1024 openbox
 start_program "$program" "$work"
-head -c 1048576 /dev/zero | tr '\0' 'k' | xclip -selection clipboard
+head -c 1048576 /dev/zero | tr '\0' 'k' | xclip -selection clipboard > /dev/null 2>&1
 xdotool mousemove --sync $((client_x + 300)) $((client_y + 130)) click 1
 xdotool key ctrl+v
 wait_for 20 holds_a_megabyte || fail "the field did not take the 1 MiB paste"
