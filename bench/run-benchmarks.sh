@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds a release and measures, side by side in one run:
-#  - both conversions against memcpy at 16 B to 64 MiB (Google Benchmark);
+#  - both conversions in every call form against the fresh-string floor (a
+#    result of the same size allocated and written once) at 16 B to 64 MiB
+#    (Google Benchmark);
 #  - the program against a bare Qt 6 window of the same size built here:
 #    start to first paint, quit, peak memory, and CPU time over 10 idle
 #    seconds, on Xvfb with openbox;
@@ -25,7 +27,7 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-echo "== conversions against memcpy"
+echo "== conversions against the fresh-string floor (x_floor)"
 build/bench/bench/conversions_bench --benchmark_min_time=0.2 "$@"
 
 # The bare window: a QWidget of the window's size, nothing else.

@@ -1,10 +1,8 @@
 // Converts a block of whole lines split into runs of about equal size, which
 // the worker threads take one after another while the caller reads on, and
-// prints the results in input order. More runs than threads, so that a
-// thread the system holds back delays the block by one short run only.
+// prints the results in input order.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -26,7 +24,7 @@ class BlockConverter final : public PoolJob {
     // some run; the runs before it are printed.
     bool Finish(Printer& printer);
 
-    void Run(std::size_t thread) override;
+    void Run(std::size_t run) override;
 
   private:
     struct RunOfLines {
@@ -39,7 +37,4 @@ class BlockConverter final : public PoolJob {
     std::vector<RunOfLines> runs_;
     std::vector<std::size_t> bounds_;
     std::size_t parts_ = 0;
-    std::atomic<std::size_t> nextRun_{0};
-
-    void ConvertRun(std::size_t index);
 };

@@ -60,35 +60,25 @@ void LongLineConverter::WritePiece(const Piece& piece, Slot& slot) const {
     slot.comesBack = std::memcmp(slot.decoded.data(), piece.bytes.data(), back.size) == 0;
 }
 
-void LongLineConverter::Run(std::size_t) {
-    const std::size_t perRound = PiecesPerRound();
-    const std::size_t count = step_ == Step::Scan ? pieces_.size() : perRound;
-    for (std::size_t k; (k = next_.fetch_add(1, std::memory_order_relaxed)) < count;) {
-        if (step_ == Step::Scan) {
-            ScanPiece(pieces_[k]);
-        } else if (round_ * perRound + k < pieces_.size()) {
-            WritePiece(pieces_[round_ * perRound + k], slots_[round_ % 2][k]);
-        }
+void LongLineConverter::Run(std::size_t task) {
+    if (step_ == Step::Scan) {
+        ScanPiece(pieces_[task]);
+    } else {
+        WritePiece(pieces_[round_ * PiecesPerRound() + task], slots_[round_ % 2][task]);
     }
 }
 
 void LongLineConverter::StartStep(Step step, std::size_t round) {
     step_ = step;
     round_ = round;
-    next_.store(0, std::memory_order_relaxed);
-    if (pool_.Size() > 1) {
-        pool_.Start(*this);
-    } else {
-        Run(0);
-    }
+    const std::size_t first = round * PiecesPerRound();
+    pool_.Start(*this,
+                step == Step::Scan ? pieces_.size() : std::min(PiecesPerRound(), pieces_.size() - first));
 }
 
 // The calling thread takes its share of what is left before it waits.
 void LongLineConverter::WaitStep() {
-    if (pool_.Size() > 1) {
-        Run(0);
-        pool_.Wait();
-    }
+    pool_.Wait();
 }
 
 void LongLineConverter::PrintRound(std::size_t round, Printer& printer, bool& comesBack) {

@@ -3,7 +3,6 @@
 // never a result of the line's size.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -22,7 +21,7 @@ class LongLineConverter final : public PoolJob {
     // Converts `text`, a whole line without its line end, and prints it.
     void Convert(std::string_view text, Printer& printer);
 
-    void Run(std::size_t thread) override;
+    void Run(std::size_t task) override;
 
   private:
     enum class Step { Scan, Write };
@@ -47,7 +46,7 @@ class LongLineConverter final : public PoolJob {
     void WritePiece(const Piece& piece, Slot& slot) const;
     // Pieces written in one round: a few for each thread, the caller's
     // included, taken one after another.
-    std::size_t PiecesPerRound() const { return 2 * (pool_.Size() > 1 ? pool_.Size() + 1 : 1); }
+    std::size_t PiecesPerRound() const { return 2 * (pool_.Threads() + 1); }
 
     Command command_;
     WorkerPool& pool_;
@@ -58,5 +57,4 @@ class LongLineConverter final : public PoolJob {
     std::vector<Slot> slots_[2];  // a round being written while the last one is printed
     Step step_ = Step::Scan;
     std::size_t round_ = 0;
-    std::atomic<std::size_t> next_{0};  // the next piece of the step to take
 };

@@ -2,7 +2,6 @@
 
 #include <sched.h>
 
-#include <new>
 #include <utility>
 
 namespace {
@@ -29,7 +28,7 @@ WorkerPool::WorkerPool(std::size_t wanted) {
     threads_.reserve(wanted);
     for (std::size_t i = 0; i < wanted; ++i) {
         pthread_t thread;
-        // A thread that cannot be started is no fault: the work is shared
+        // A thread that cannot be started is no fault: the tasks are shared
         // among those that run.
         if (::pthread_create(&thread, &attributes, &WorkerPool::Main, this) != 0) break;
         threads_.push_back(thread);
@@ -47,56 +46,51 @@ WorkerPool::~WorkerPool() {
 }
 
 void* WorkerPool::Main(void* pool) {
-    auto* self = static_cast<WorkerPool*>(pool);
-    std::size_t index;
-    {
-        std::lock_guard lock(self->mutex_);
-        index = self->nextIndex_++;
-    }
-    self->Work(index);
+    static_cast<WorkerPool*>(pool)->Work();
     return nullptr;
 }
 
-void WorkerPool::Start(PoolJob& job) {
+void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
     {
         std::lock_guard lock(mutex_);
         job_ = &job;
-        running_ = threads_.size();
-        ++generation_;
+        tasks_ = tasks;
+        nextTask_ = 0;
+        finished_ = 0;
     }
-    wake_.notify_all();
+    if (!threads_.empty()) wake_.notify_all();
 }
 
 void WorkerPool::Wait() {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return running_ == 0; });
+    RunTasks(lock);
+    done_.wait(lock, [this] { return finished_ == tasks_; });
     job_ = nullptr;
     if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
 }
 
-void WorkerPool::Work(std::size_t index) {
-    std::size_t seen = 0;
-    for (;;) {
-        PoolJob* job = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
-            seen = generation_;
-            job = job_;
-        }
+void WorkerPool::RunTasks(std::unique_lock<std::mutex>& lock) {
+    while (job_ != nullptr && nextTask_ < tasks_) {
+        PoolJob* job = job_;
+        const std::size_t task = nextTask_++;
+        lock.unlock();
         std::exception_ptr thrown;
         try {
-            job->Run(index);
+            job->Run(task);
         } catch (...) {
             thrown = std::current_exception();
         }
-        bool last = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (thrown && !thrown_) thrown_ = thrown;
-            last = --running_ == 0;
-        }
-        if (last) done_.notify_one();
+        lock.lock();
+        if (thrown && !thrown_) thrown_ = thrown;
+        if (++finished_ == tasks_) done_.notify_all();
+    }
+}
+
+void WorkerPool::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || (job_ != nullptr && nextTask_ < tasks_); });
+        if (stopping_) return;
+        RunTasks(lock);
     }
 }

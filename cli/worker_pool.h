@@ -1,5 +1,7 @@
-// A fixed set of threads that run one job on every index of a range, while
-// the thread that started it goes on with other work.
+// A fixed set of threads that share out the tasks of one job at a time
+// with the thread that started it, which goes on with other work until it
+// waits. Threads take tasks one after another, so that a thread the system
+// holds back delays the job by one task, not by a share of it.
 #pragma once
 
 #include <pthread.h>
@@ -12,7 +14,7 @@
 
 class PoolJob {
   public:
-    virtual void Run(std::size_t index) = 0;
+    virtual void Run(std::size_t task) = 0;
 
   protected:
     ~PoolJob() = default;
@@ -21,23 +23,26 @@ class PoolJob {
 class WorkerPool {
   public:
     // Starts up to `wanted` threads; fewer when the system has no more to
-    // give, none at all on one processor, where the caller runs every job.
+    // give, none at all on one processor, where the caller runs every task.
     explicit WorkerPool(std::size_t wanted);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    std::size_t Size() const { return threads_.size(); }
-    // Starts job.Run(i) for every i below Size(), one on each thread. The
-    // job must stay alive until Wait returns.
-    void Start(PoolJob& job);
-    // Returns once every thread has finished the started job; rethrows what
-    // a job threw.
+    // The threads that work besides the caller.
+    std::size_t Threads() const { return threads_.size(); }
+    // Hands out job.Run(i) for every i below `tasks`. The job must stay
+    // alive until Wait returns.
+    void Start(PoolJob& job, std::size_t tasks);
+    // Runs tasks that are left on the calling thread, then waits for those
+    // still running; rethrows the first thing a task threw.
     void Wait();
 
   private:
     static void* Main(void* pool);
-    void Work(std::size_t index);
+    void Work();
+    // Runs tasks while any are left; `lock` is held between them.
+    void RunTasks(std::unique_lock<std::mutex>& lock);
 
     std::vector<pthread_t> threads_;
     std::mutex mutex_;
@@ -45,9 +50,9 @@ class WorkerPool {
     std::condition_variable done_;
     PoolJob* job_ = nullptr;
     std::exception_ptr thrown_;
-    std::size_t generation_ = 0;
-    std::size_t running_ = 0;
-    std::size_t nextIndex_ = 0;
+    std::size_t tasks_ = 0;
+    std::size_t nextTask_ = 0;
+    std::size_t finished_ = 0;
     bool stopping_ = false;
 };
 

@@ -44,7 +44,8 @@ std::string EncodeToLessAmbig(std::string&& input);
 std::string EncodeToLessAmbig(const char* input);
 
 // The string that `text` stands for, or the unacceptable-input text. A null
-// C string counts as the empty string. An rvalue argument is left empty.
+// C string counts as the empty string. A string handed over is consumed: its
+// buffer becomes the result, or it is left moved-from.
 std::string DecodeFromLessAmbig(std::string_view text);
 std::string DecodeFromLessAmbig(const std::string& text);
 std::string DecodeFromLessAmbig(std::string&& text);
