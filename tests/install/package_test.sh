@@ -14,7 +14,9 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-(cd "$build" && cpack -G DEB -B "$work" > "$work/cpack.log") || { cat "$work/cpack.log" >&2; exit 1; }
+# Made under a group-writable umask, as many users' is: the packages must not
+# take it over.
+(cd "$build" && umask 0002 && cpack -G DEB -B "$work" > "$work/cpack.log") || { cat "$work/cpack.log" >&2; exit 1; }
 deb() { ls "$work/$1"_*.deb; }
 libdir=usr/lib/$(g++ -print-multiarch)
 
