@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "accessibility.h"
+#include "press_outcome.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 
