@@ -20,7 +20,7 @@ cmake --install "$build" --prefix "$stage" > "$work/install.log"
 libdir=lib/$(g++ -print-multiarch)
 for file in bin/qzt38 bin/lessambig share/applications/qzt38.desktop \
   share/metainfo/org.example.qzt38.metainfo.xml share/metainfo/org.example.qzt38.lessambig.metainfo.xml \
-  share/man/man1/qzt38.1.gz share/man/man1/lessambig.1.gz \
+  share/man/man1/qzt38.1.gz share/man/man1/lessambig.1.gz share/bash-completion/completions/lessambig \
   share/doc/qzt38/copyright share/doc/lessambig/copyright share/doc/libqzt38-dev/copyright \
   include/qzt38/less_ambig.h include/qzt38/coding_scheme.h \
   "$libdir/libqzt38.a" "$libdir/cmake/qzt38/qzt38Config.cmake" "$libdir/pkgconfig/qzt38.pc"; do
