@@ -129,7 +129,7 @@ TEST_F(EditFieldTest, APasteOrDropKeepsWhatComesBeforeTheFirstLineBreak) {
             Field()->selectAll();
             Deliver(Field(), arrival, QString::fromLatin1(c.arriving));
             // A drop inserts at the point of the drop, here the end.
-            const std::string expected = arrival == Arrival::Drop ? "x" + std::string(c.kept) : c.kept;
+            const std::string expected = arrival == Arrival::Drop ? std::string("x").append(c.kept) : c.kept;
             EXPECT_EQ(form->eField->Text.Get(), expected)
                 << NameOf(arrival) << " of " << testing::PrintToString(c.arriving);
         }
