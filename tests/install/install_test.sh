@@ -43,9 +43,10 @@ g++ -std=c++20 -o "$work/pc-consumer" "$source/tests/install/consumer/main.cpp" 
 out=$("$work/pc-consumer")
 [ "$out" = "pHex9x9x6p Hello" ] || fail "consumer (pkg-config) printed [$out]"
 
-# The README's uninstall step leaves no file behind.
+# The README's uninstall steps leave nothing of ours behind.
 xargs -r -d '\n' rm -f -- < "$build/install_manifest.txt"
-left=$(find "$stage" -type f)
+(cd "$stage" && rmdir include/qzt38 "$libdir/cmake/qzt38" share/doc/qzt38 share/doc/lessambig share/doc/libqzt38-dev)
+left=$(find "$stage" -type f -o -name '*qzt38*' -o -name '*lessambig*')
 [ -z "$left" ] || fail "left after uninstalling: $left"
 
 # Installed under DESTDIR, the manifest names the files without it.
