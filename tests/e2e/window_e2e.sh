@@ -67,6 +67,11 @@ start_x "$work" 1280x1024 openbox
 # The place, size, captions and names.
 start_program "$program" "$work"
 [ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "window caption"
+designed_frame() {
+  read_geometry
+  [ "$frame_x,$frame_y,${frame_width}x$frame_height" = 25,105,699x430 ]
+}
+wait_for 5 designed_frame || true # the fit may come late on a loaded machine
 [ "$frame_x,$frame_y" = 25,105 ] || fail "frame at $frame_x,$frame_y"
 [ "${frame_width}x$frame_height" = 699x430 ] || fail "frame size ${frame_width}x$frame_height"
 xprop -id "$window" _NET_WM_ICON_NAME | grep -q '= "qzt38"$' || fail "icon name"

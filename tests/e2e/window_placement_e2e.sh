@@ -10,17 +10,15 @@ work=$2
 # shellcheck disable=SC1091 # checked on its own
 source "$(dirname "$0")/x_session.sh"
 # Set by the session's functions.
-frame_extents='' frame_x=0 frame_y=0 frame_width=0 frame_height=0
+frame_extents='' frame_x=0 frame_y=0 frame_width=0 frame_height=0 got='' problem=''
 
 # Each row: name | screen | manager | environment | extents the manager
 # reports | the frame expected: "WxH+X+Y", ">WxH+X+Y" for at least that size
 # there, or "inside" for anywhere within the screen. At a scale the toolkit works in whole pixels of its own, so a size
 # there may come out one screen pixel smaller.
-failures=0
-while IFS='|' read -r name screen manager environment extents expected; do
-  start_x "$work" "$screen" "$manager"
-  # shellcheck disable=SC2086 # the environment is words on purpose
-  start_program "$program" "$work" $environment
+# Sets `problem` to what is wrong with the frame as it stands, empty if nothing.
+check_placement() {
+  read_geometry
   got="${frame_width}x$frame_height+$frame_x+$frame_y"
   problem=''
   [ "$frame_extents" = "$extents" ] || problem="extents $frame_extents, not $extents"
@@ -44,6 +42,20 @@ while IFS='|' read -r name screen manager environment extents expected; do
       [ $((height - frame_height)) -le 1 ] && [ $((height - frame_height)) -ge 0 ] ||
       problem="$problem frame ${frame_width}x$frame_height, not ${width}x$height"
   fi
+}
+placed_right() {
+  check_placement
+  [ -z "$problem" ]
+}
+
+failures=0
+while IFS='|' read -r name screen manager environment extents expected; do
+  start_x "$work" "$screen" "$manager"
+  # shellcheck disable=SC2086 # the environment is words on purpose
+  start_program "$program" "$work" $environment
+  # The fit may come late on a loaded machine: give it a few seconds.
+  wait_for 5 placed_right || true
+  check_placement
   if [ -n "$problem" ]; then
     echo "FAIL: $name:$problem" >&2
     failures=$((failures + 1))

@@ -109,15 +109,17 @@ geometry_line() {
   echo "$frame_extents $frame_x $frame_y $frame_width $frame_height"
 }
 
-# True once the window's place and size have stopped changing.
+# True once the window's place and size have stayed the same for most of a
+# second: the program fits its frame when the manager has told the extents,
+# which on a loaded machine can take a while.
 settled() {
-  local first second third
+  local first next
   first=$(geometry_line)
-  sleep 0.1
-  second=$(geometry_line)
-  sleep 0.1
-  third=$(geometry_line)
-  [ "$first" = "$second" ] && [ "$second" = "$third" ]
+  for _ in 1 2 3 4; do
+    sleep 0.2
+    next=$(geometry_line)
+    [ "$next" = "$first" ] || return 1
+  done
 }
 
 # start_program PROGRAM WORK [VAR=value...]: the program in the environment
