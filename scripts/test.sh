@@ -8,7 +8,9 @@
 # Each suite has a build folder of its own under build/test/ with every option
 # set here, so whatever another command configured (start.sh, a hand-made
 # build, an earlier run with other options) never decides what is tested.
-# A suite that runs no test fails.
+# A suite that runs no test fails. Before any suite, the sources must be
+# formatted and the shell scripts clean (scripts/check-sources.sh), and every
+# build fails on a compiler warning in our code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,13 +18,16 @@ bash scripts/ensure-packages.sh \
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
   qt6-base-dev libxcb1-dev fonts-liberation \
   xvfb openbox xdotool x11-utils xclip imagemagick time \
-  clang libclang-rt-14-dev dpkg-dev desktop-file-utils file
+  clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
+  clang-format shellcheck
+
+bash scripts/check-sources.sh
 
 jobs=$(nproc)
 run_suite() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" "$@"
+  cmake -S . -B "$dir" -DQZT38_WARNINGS_AS_ERRORS=ON "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 }
