@@ -139,16 +139,19 @@ void SetUp(benchmark::State& state) {
     }
 }
 
-// Keys of 16 characters, 4096 to a block, through the batch calls, against
-// the same keys one call each; reported per key.
+// Distinct keys of 16 characters, 65536 to a block (so that no branch
+// predictor learns them), through the batch calls, against the same keys
+// one call each; reported per key.
 void Lines(benchmark::State& state) {
     const bool encode = state.range(0) == kEncode;
     const bool batch = state.range(1) != 0;
+    constexpr std::size_t kKeys = 65536;
+    constexpr std::size_t kKeyLength = 16;
+    const std::string characters = MakeInput(kRandomAlphanumeric, kKeys * kKeyLength);
     std::string block;
     std::vector<std::string> keys;
-    for (std::size_t i = 0; i < 4096; ++i) {
-        std::string key = MakeInput(kRandomAlphanumeric, 16 + i % 7);
-        key.resize(16);
+    for (std::size_t i = 0; i < kKeys; ++i) {
+        std::string key = characters.substr(i * kKeyLength, kKeyLength);
         if (!encode) key = qzt38::EncodeToLessAmbig(key);
         block.append(key).push_back('\n');
         keys.push_back(std::move(key));

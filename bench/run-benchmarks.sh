@@ -3,9 +3,11 @@
 #  - both conversions in every call form against the fresh-string floor (a
 #    result of the same size allocated and written once) at 16 B to 64 MiB
 #    (Google Benchmark);
-#  - the program against a bare Qt 6 window of the same size built here:
-#    start to first paint, quit, peak memory, and CPU time over 10 idle
-#    seconds, on Xvfb with openbox;
+#  - the program against a bare Qt 6 window of the same size built here, with
+#    one line edit where the program has its first field: start to first
+#    paint, quit, peak memory, and CPU time while nobody touches the window
+#    with the caret in a field holding 1 MiB (the first 10 s after the paste,
+#    and 10 s from 12 s on), on Xvfb with openbox;
 #  - a 1 MiB text pasted into the window and round-tripped, against the
 #    toolkit's cost of showing those texts;
 #  - the lessambig filter beside coreutils base64, base64 -d, tr and cat on
@@ -14,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh cmake make g++ pkg-config libbenchmark-dev qt6-base-dev libxcb1-dev \
-  fonts-liberation xvfb openbox xdotool hyperfine bc python3
+  fonts-liberation xvfb openbox xdotool x11-utils xclip hyperfine bc python3
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQZT38_BUILD_TESTS=OFF > /dev/null
 cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench lessambig qzt38 > /dev/null
 
@@ -30,15 +32,21 @@ echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d
 echo "== conversions against the fresh-string floor (x_floor)"
 build/bench/bench/conversions_bench --benchmark_min_time=0.2 "$@"
 
-# The bare window: a QWidget of the window's size, nothing else.
+# The bare window: a QWidget of the window's size, and a line edit without
+# a length limit where the program has eAmbigOrig.
 cat > "$work/bare.cpp" << 'CPP'
 #include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
+#include <limits>
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle("bare");
     window.resize(699, 430);
+    auto* field = new QLineEdit(&window);
+    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setGeometry(12, 120, 650, 21);
     window.show();
     return app.exec();
 }
@@ -80,26 +88,39 @@ window_run() {
   echo "$(echo "$shown - $start" | bc -l) $(echo "$(now) - $quit_start" | bc -l) $hwm"
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-# CPU seconds that a shown, untouched window takes over 10 seconds.
+# CPU milliseconds that a shown window takes with the caret in its field
+# holding 1 MiB, nobody touching it: over the first 10 s after the paste, and
+# over 10 s from 12 s on, when a caret stopped after 10 s has surely stopped.
 idle_cpu() {
-  local pid win before after
+  local pid win info x y first second third fourth
   "$1" > /dev/null 2>&1 &
   pid=$!
   win=$(visible_window "$pid")
   sleep 1
-  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  info=$(xwininfo -id "$win")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
+  head -c $((1 << 20)) /dev/zero | tr '\0' 'k' | xclip -selection clipboard > /dev/null 2>&1
+  xdotool mousemove --sync $((x + 300)) $((y + 130)) click 1 key ctrl+v
+  first=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   sleep 10
-  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  second=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep 2
+  third=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep 10
+  fourth=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   xdotool windowactivate --sync "$win" key alt+F4
   wait "$pid" || true
-  echo "($after - $before) * 1000 / $(getconf CLK_TCK)" | bc
+  local tick=$(($(getconf CLK_TCK)))
+  echo "$(((second - first) * 1000 / tick)) ms, $(((fourth - third) * 1000 / tick)) ms"
 }
 
 echo "== the program against a bare Qt window (median of 5 runs, Xvfb with openbox)"
-printf '%-10s %14s %10s %12s %18s\n' "" "first paint" "quit" "peak memory" "CPU in 10 s idle"
+printf '%-10s %14s %10s %12s   %s\n' "" "first paint" "quit" "peak memory" \
+  "CPU idle, caret in 1 MiB: 0-10 s, 12-22 s"
 for program in build/bench/app/qzt38 "$work/bare"; do
   for _ in 1 2 3 4 5; do window_run "$program"; done > "$work/runs"
-  printf '%-10s %12.0f ms %7.0f ms %8.1f MiB %15s ms\n' "$(basename "$program")" \
+  printf '%-10s %12.0f ms %7.0f ms %8.1f MiB   %s\n' "$(basename "$program")" \
     "$(cut -d' ' -f1 "$work/runs" | median | awk '{print $1 * 1000}')" \
     "$(cut -d' ' -f2 "$work/runs" | median | awk '{print $1 * 1000}')" \
     "$(cut -d' ' -f3 "$work/runs" | median | awk '{print $1 / 1024}')" \

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kParallelBlock = 256 << 10;
 // Runs for each thread, the caller's included: more runs than threads, so
 // that a thread the system holds back delays the block by one short run.
-constexpr std::size_t kRunsPerThread = 4;
+constexpr std::size_t kRunsPerThread = 2;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "block_converter.h"
 #include "byte_buffer.h"
+#include "line_end_search.h"
 #include "line_reader.h"
 #include "long_line_converter.h"
 #include "output.h"
@@ -89,7 +90,7 @@ bool ConvertAll(Command command, LineReader& in, Printer& printer, Diagnostics& 
 // Blocks of lines cut at line ends out of input that is all in memory, and
 // a long line alone: true and the block's end, or false and the long
 // line's end.
-bool NextBlock(std::string_view input, std::size_t from, std::size_t& end) {
+bool NextBlock(WorkerPool& pool, std::string_view input, std::size_t from, std::size_t& end) {
     const std::size_t limit = std::min(input.size(), from + kBlockOfLines);
     if (limit == input.size()) {
         end = limit;
@@ -100,7 +101,7 @@ bool NextBlock(std::string_view input, std::size_t from, std::size_t& end) {
         end = lf + 1;
         return true;
     }
-    const std::size_t lineEnd = input.find('\n', limit);
+    const std::size_t lineEnd = FindLineEnd(pool, input, limit);
     end = lineEnd == std::string_view::npos ? input.size() : lineEnd + 1;
     return false;
 }
@@ -114,7 +115,7 @@ bool ConvertWhole(Command command, ByteSource& source, std::string_view input, P
     std::size_t released = 0;
     for (std::size_t from = 0, end = 0; from < input.size() && !printer.OutputFailed(); from = end) {
         if (from - released >= kRelease) source.Release(released = from);
-        const bool lines = NextBlock(input, from, end);
+        const bool lines = NextBlock(pool, input, from, end);
         const std::string_view block = input.substr(from, end - from);
         if (lines) {
             converter.Start(block);

@@ -18,7 +18,7 @@ class Output {
 
   private:
     // Pieces from this size on are written as they are, without a copy.
-    static constexpr std::size_t kDirect = 64 << 10;
+    static constexpr std::size_t kDirect = 16 << 10;
     static constexpr std::size_t kBuffer = 1 << 20;
     void Write(std::string_view data);
 

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh \
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
   qt6-base-dev libxcb1-dev fonts-liberation \
-  xvfb openbox xdotool x11-utils xclip imagemagick time \
+  xvfb openbox xdotool x11-utils x11-xkb-utils xclip imagemagick time \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
   librsvg2-bin lintian appstream man-db xauth \
   at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \

@@ -169,6 +169,44 @@ TEST(Lines, AgreeWithOneCallPerTextOnRandomBlocks) {
     }
 }
 
+// Texts of every length around the 32 bytes that the vector batch path takes
+// a text in, valid or refused at their first or last byte, with CRLF or LF,
+// followed by more texts or ending the block.
+TEST(Lines, EveryLengthAroundTheVectorWindow) {
+    RandomStrings random(2718);
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::string_view pool : {texts::kAlphaNum, texts::kBodyBytes, texts::kDensePairs}) {
+            for (int fault = 0; fault < 3; ++fault) {
+                std::string text = random.From(pool, length);
+                if (fault == 1 && length > 0) text.front() = ' ';
+                if (fault == 2 && length > 0) text.back() = '0';
+                for (std::string_view lineEnd : {"\n", "\r\n"}) {
+                    // The long last text leaves room for the window after each short one.
+                    const std::vector<std::string> textsOfBlock = {text, text, "pKp",
+                                                                   "p" + std::string(40, 'K') + "p"};
+                    std::string block;
+                    for (const std::string& t : textsOfBlock) block.append(t).append(lineEnd);
+                    for (Batch batch : {Batch::Encode, Batch::Decode, Batch::Check}) {
+                        const Expected expected = OneCallEach(batch, textsOfBlock);
+                        // With room for refusals the vector path records them
+                        // itself; without, it leaves refused texts to the
+                        // one-at-a-time path.
+                        std::string out;
+                        std::vector<std::size_t> refused;
+                        refused.reserve(8);
+                        ASSERT_EQ(RunBatch(batch, block, out, &refused), textsOfBlock.size()) << block;
+                        ASSERT_EQ(out, expected.out) << block;
+                        ASSERT_EQ(refused, expected.refused) << block;
+                        out.clear();
+                        ASSERT_EQ(RunBatch(batch, block, out, nullptr), textsOfBlock.size()) << block;
+                        ASSERT_EQ(out, expected.out) << block;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // With room in `out`, a block of texts needs no allocation at all.
 TEST(Lines, AllocateNothingWhenTheOutputHasRoom) {
     std::string block;

@@ -108,9 +108,16 @@ bool AppendDecodedLine(const DecodeTable& table, std::string_view text, std::str
 std::size_t DecodeLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused) {
     const detail::DecodeTable table =
         detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
-    return detail::ConvertLines(block, out, refused, [&table](std::string_view text, std::string& lines) {
+    const detail::Kernels& kernels = detail::KernelsFor(table, detail::kVectorThreshold);
+    const auto convert = [&table](std::string_view text, std::string& lines) {
         return detail::AppendDecodedLine(table, text, lines);
-    });
+    };
+    if (kernels.decodeShortTexts == nullptr) return detail::ConvertLines(block, out, refused, convert);
+    const auto shortRun = [&](const char* in, const char* end, char* to, char* toEnd, std::size_t index,
+                              std::size_t* refusedNow, std::size_t room) {
+        return kernels.decodeShortTexts(table, in, end, to, toEnd, index, refusedNow, room);
+    };
+    return detail::ConvertLines(block, out, refused, &shortRun, convert);
 }
 
 }  // namespace qzt38

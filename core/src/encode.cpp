@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "line_results.h"
 #include "qzt38/internal/kernels.h"
@@ -72,11 +74,19 @@ bool AppendEncodedLine(const EncodeTable& table, char schemeID, std::string_view
 }  // namespace detail
 
 std::size_t EncodeLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused) {
-    const SchemeConstants constants = ShippedSchemeConstants();
-    const detail::EncodeTable table = detail::SetUpEncoding(constants, detail::TableUse::kAnyPass);
-    return detail::ConvertLines(block, out, refused, [&](std::string_view input, std::string& lines) {
-        return detail::AppendEncodedLine(table, constants.schemeID, input, lines);
-    });
+    const char schemeID = ShippedSchemeConstants().schemeID;
+    const detail::EncodeTable table =
+        detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
+    const detail::Kernels& kernels = detail::KernelsFor(table, detail::kVectorThreshold);
+    const auto convert = [&](std::string_view input, std::string& lines) {
+        return detail::AppendEncodedLine(table, schemeID, input, lines);
+    };
+    if (kernels.encodeShortTexts == nullptr) return detail::ConvertLines(block, out, refused, convert);
+    const auto shortRun = [&](const char* in, const char* end, char* to, char* toEnd, std::size_t index,
+                              std::size_t* refusedNow, std::size_t room) {
+        return kernels.encodeShortTexts(table, schemeID, in, end, to, toEnd, index, refusedNow, room);
+    };
+    return detail::ConvertLines(block, out, refused, &shortRun, convert);
 }
 
 }  // namespace qzt38

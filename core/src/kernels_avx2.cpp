@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 
+#include "qzt38/less_ambig.h"
 #include "scalar_passes.h"
 
 #define QZT38_AVX2 __attribute__((target("avx2,popcnt")))
@@ -230,6 +231,91 @@ QZT38_AVX2 void WriteBody(const EncodeTable& table, const char* in, std::size_t 
     WriteBodyBytes(table, in + i, n - i, out);
 }
 
+// The next text of a short-text run, when the run can take it: its line end
+// lies in the window from its start, the window inside the input, and the
+// room for its result at out.
+struct WindowedText {
+    __m256i bytes;       // the window
+    std::size_t length;  // the text's, without its line end
+    const char* next;    // the start of the text after it
+};
+
+QZT38_AVX2 inline bool NextWindowedText(const ShortTextRun& run, const char* inEnd, const char* outEnd,
+                                        WindowedText& text) {
+    if (static_cast<std::size_t>(inEnd - run.in) < kShortTextWindow ||
+        static_cast<std::size_t>(outEnd - run.out) < kShortTextRoom) {
+        return false;
+    }
+    text.bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.in));
+    const std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(text.bytes, Splat('\n')));
+    if (lineFeeds == 0) return false;
+    const std::size_t lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+    text.length = lineLength > 0 && run.in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
+    text.next = run.in + lineLength + 1;
+    return true;
+}
+
+// The invalid-input text and its line end, padded for whole-vector copies.
+struct PaddedInvalidInput {
+    char bytes[2 * kBlock] = {};
+    constexpr PaddedInvalidInput() {
+        for (std::size_t i = 0; i < kInvalidInputText.size(); ++i) bytes[i] = kInvalidInputText[i];
+        bytes[kInvalidInputText.size()] = '\n';
+    }
+};
+constexpr PaddedInvalidInput kInvalidLine;
+static_assert(kInvalidInputText.size() + 1 <= 2 * kBlock);
+
+// Each text is taken in one vector: its line end found by compare, its bytes
+// judged by the byte set, its body spread as in WriteBody. Bytes past the
+// text in the vector are written too, and then overwritten by the closing
+// scheme ID, the LF and the next text.
+QZT38_AVX2 ShortTextRun EncodeShortTexts(const EncodeTable& table, char schemeID, const char* in,
+                                         const char* inEnd, char* out, char* outEnd, std::size_t firstIndex,
+                                         std::size_t* refused, std::size_t refusedRoom) {
+    ShortTextRun run{in, out, 0, 0};
+    RowMap seconds;
+    if (table.zeroSecond || !MakeRowMap(seconds, table.width.data(), table.second)) return run;
+    const ByteSet writable = BytesWhere(table.width, kAnyNonZero);
+    const __m256i escape = Splat(table.escChar);
+    for (WindowedText text; NextWindowedText(run, inEnd, outEnd, text);) {
+        const __m256i v = text.bytes;
+        const std::size_t textLength = text.length;
+        const std::uint32_t inText = (std::uint32_t{1} << textLength) - 1;  // textLength < kBlock
+        if ((Bits(Outside(writable, Split(v))) & inText) != 0) {
+            if (run.refused == refusedRoom) break;
+            refused[run.refused++] = firstIndex + run.texts;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.out),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kInvalidLine.bytes)));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(run.out + kBlock),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kInvalidLine.bytes + kBlock)));
+            run.out += kInvalidInputText.size() + 1;
+        } else {
+            const __m256i second = Lookup(seconds, v);
+            const __m256i isPlain = _mm256_cmpeq_epi8(second, _mm256_setzero_si256());
+            const std::uint32_t escapes = ~Bits(isPlain) & inText;
+            const __m256i first = _mm256_blendv_epi8(escape, v, isPlain);
+            const __m256i low = _mm256_unpacklo_epi8(first, second);   // bytes 0-7 | 16-23
+            const __m256i high = _mm256_unpackhi_epi8(first, second);  // bytes 8-15 | 24-31
+            char* body = run.out + 1;
+            run.out[0] = schemeID;
+            body = Spread(_mm256_castsi256_si128(low), escapes & 0xFF, body);
+            body = Spread(_mm256_castsi256_si128(high), (escapes >> 8) & 0xFF, body);
+            body = Spread(_mm256_extracti128_si256(low, 1), (escapes >> 16) & 0xFF, body);
+            Spread(_mm256_extracti128_si256(high, 1), escapes >> 24, body);
+            char* const end =
+                run.out + 1 + textLength + static_cast<std::size_t>(__builtin_popcount(escapes));
+            end[0] = schemeID;
+            end[1] = '\n';
+            run.out = end + 2;
+        }
+        run.in = text.next;
+        ++run.texts;
+    }
+    return run;
+}
+
 QZT38_AVX2 ScanResult ScanBody(const DecodeTable& table, const char* body, std::size_t n) {
     const ByteSet acceptable = BytesWhere(table.kind, kAnyNonZero);
     const ByteSet pairSeconds = BytesWhere(table.pairValid, kAnyNonZero);
@@ -295,7 +381,85 @@ QZT38_AVX2 void WriteOriginal(const DecodeTable& table, const char* body, std::s
     WriteOriginalBytes(table, body + i, n - i, out, afterEscape);
 }
 
-constexpr Kernels kAvx2{ScanInput, WriteBody, ScanBody, WriteOriginal};
+// The unacceptable-input text without its scheme ID, padded for whole-vector
+// copies; the text's first character and the LF go after it.
+struct PaddedUnacceptable {
+    char bytes[3 * kBlock] = {};
+    constexpr PaddedUnacceptable() {
+        for (std::size_t i = 0; i < kUnacceptableInputPrefix.size(); ++i)
+            bytes[i] = kUnacceptableInputPrefix[i];
+    }
+};
+constexpr PaddedUnacceptable kUnacceptableLine;
+static_assert(kUnacceptableInputPrefix.size() + 2 <= 3 * kBlock);
+
+// Each text is taken in one vector, as in EncodeShortTexts: its body (all
+// but the first and last byte) judged as in ScanBody and packed as in
+// WriteOriginal.
+QZT38_AVX2 ShortTextRun DecodeShortTexts(const DecodeTable& table, const char* in, const char* inEnd,
+                                         char* out, char* outEnd, std::size_t firstIndex,
+                                         std::size_t* refused, std::size_t refusedRoom) {
+    ShortTextRun run{in, out, 0, 0};
+    RowMap originals;
+    if (!MakeRowMap(originals, reinterpret_cast<const std::uint8_t*>(table.pairValid.data()),
+                    table.unescaped)) {
+        return run;
+    }
+    const ByteSet acceptable = BytesWhere(table.kind, kAnyNonZero);
+    const ByteSet pairSeconds = BytesWhere(table.pairValid, kAnyNonZero);
+    const __m256i escape = Splat(table.escChar);
+    // A byte that is not sEscChar, for the frame and the byte before it.
+    const __m256i noEscape = Splat(static_cast<char>(table.escChar ^ 1));
+    const __m256i kFirstByte = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (WindowedText text; NextWindowedText(run, inEnd, outEnd, text);) {
+        const __m256i v = text.bytes;
+        const std::size_t textLength = text.length;
+        // The body: bytes 1 to textLength - 2.
+        const std::uint32_t inBody = textLength > 2 ? ((std::uint32_t{1} << (textLength - 1)) - 2) : 0;
+        const Nibbles nibbles = Split(v);
+        const std::uint32_t escapes = Bits(_mm256_cmpeq_epi8(v, escape)) & inBody;
+        const std::uint32_t afterEscape = escapes << 1;
+        // An sEscChar ends the body when the byte after it is not in the body.
+        const std::uint32_t faults = (Bits(Outside(acceptable, nibbles)) & inBody) |
+                                     (afterEscape & Bits(Outside(pairSeconds, nibbles))) |
+                                     (afterEscape & ~inBody);
+        if (textLength == 0 || faults != 0) {
+            if (run.refused == refusedRoom) break;
+            refused[run.refused++] = firstIndex + run.texts;
+            for (std::size_t k = 0; k < 3; ++k) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.out + k * kBlock),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                        kUnacceptableLine.bytes + k * kBlock)));
+            }
+            char* end = run.out + kUnacceptableInputPrefix.size();
+            if (textLength > 0) *end++ = run.in[0];
+            *end++ = '\n';
+            run.out = end;
+        } else {
+            // The text's first byte is its frame, never the sEscChar of a pair.
+            const __m256i body = _mm256_blendv_epi8(v, noEscape, kFirstByte);
+            const __m256i before =
+                _mm256_alignr_epi8(body, _mm256_permute2x128_si256(noEscape, body, 0x21), 15);
+            const __m256i isSecond = _mm256_cmpeq_epi8(before, escape);
+            const __m256i decoded = _mm256_blendv_epi8(v, Lookup(originals, v), isSecond);
+            const std::uint32_t keep = inBody & ~escapes;
+            const __m128i low = _mm256_castsi256_si128(decoded);
+            const __m128i high = _mm256_extracti128_si256(decoded, 1);
+            char* end = Pack(low, keep & 0xFF, run.out);
+            end = Pack(_mm_unpackhi_epi64(low, low), (keep >> 8) & 0xFF, end);
+            end = Pack(high, (keep >> 16) & 0xFF, end);
+            end = Pack(_mm_unpackhi_epi64(high, high), keep >> 24, end);
+            *end++ = '\n';
+            run.out = end;
+        }
+        run.in = text.next;
+        ++run.texts;
+    }
+    return run;
+}
+
+constexpr Kernels kAvx2{ScanInput, WriteBody, ScanBody, WriteOriginal, EncodeShortTexts, DecodeShortTexts};
 
 }  // namespace
 

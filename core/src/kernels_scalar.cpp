@@ -20,7 +20,8 @@ void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, ch
     WriteOriginalBytes(table, body, n, out, false);
 }
 
-constexpr Kernels kScalar{ScanInput, WriteBody, ScanBody, WriteOriginal};
+// The byte-at-a-time kernels have no batch path of their own.
+constexpr Kernels kScalar{ScanInput, WriteBody, ScanBody, WriteOriginal, nullptr, nullptr};
 
 }  // namespace
 

@@ -9,10 +9,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <algorithm>
 
 #include "text_units.h"
 
 namespace vcl::accessibility {
+
+inline int TextLength(const QString& text) {
+    return static_cast<int>(text.size());
+}
+// An offset moved into the text, 0 to `length`.
+inline int ClampOffset(int offset, int length) {
+    return std::clamp(offset, 0, length);
+}
 
 class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextInterface {
   public:

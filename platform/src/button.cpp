@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "accessibility.h"
+#include "press_outcome.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 

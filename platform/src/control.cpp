@@ -5,10 +5,10 @@
 
 #include "form_window.h"
 #include "qt_bridge.h"
+#include "readable_colour.h"
 #include "vcl/forms.h"
 
 namespace vcl {
-using qt::ToQColor;
 using qt::ToQString;
 
 TFont::TFont(std::function<void()> changed)
@@ -23,7 +23,7 @@ TFont::TFont(std::function<void()> changed)
 // ---- TControl
 
 TControl::TControl(TForm* Owner, String Name, QWidget* widget)
-    : Font(std::make_unique<TFont>([this] { ApplyFont(); })),
+    : Font(std::make_unique<TFont>([this] { ApplyColours(); })),
       owner_(Owner),
       name_(std::move(Name)),
       widget_(widget) {
@@ -48,8 +48,12 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height) {
 
 void TControl::ApplyFont() {
     widget_->setFont(static_cast<TForm::WindowImpl*>(owner_->Window())->designFont);
+    ApplyColours();
+}
+
+void TControl::ApplyColours() {
     QPalette palette = widget_->palette();
-    const QColor color = ToQColor(Font->Color);
+    const QColor color = qt::ReadableTextColour(Font->Color, Background());
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);

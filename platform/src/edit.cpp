@@ -1,11 +1,10 @@
 #include "vcl/edit.h"
 
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <limits>
 
+#include "line_field.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 
@@ -13,41 +12,14 @@ namespace vcl {
 using qt::FromQString;
 using qt::ToQString;
 
-class TEdit::Native : public QLineEdit {
+class TEdit::Native : public qt::LineField {
   public:
-    explicit Native(TEdit* owner) : owner_(owner) {
-        setMaxLength(std::numeric_limits<int>::max());
-        setFrame(true);
+    explicit Native(TEdit* owner)
+        : LineField([owner](char32_t typed) { return owner->FilterTyped(typed); }), owner_(owner) {
         connect(this, &QLineEdit::textChanged, [this] { owner_->RaiseChange(); });
     }
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        const char32_t typed = TypedCharacter(*event);
-        if (typed != 0 && owner_->OnKeyPress) {
-            char32_t key = typed;
-            const bool completed = DispatchEvent([&] { owner_->OnKeyPress(owner_, key); });
-            if (!completed || key == 0) {
-                event->accept();
-                return;
-            }
-            if (key != typed && key >= 32) {
-                insert(QString::fromUcs4(&key, 1));
-                event->accept();
-                return;
-            }
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-
   private:
-    // The character a key press types, 13 for either Enter key, 0 for none.
-    static char32_t TypedCharacter(const QKeyEvent& event) {
-        if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return 13;
-        const QList<uint> codes = event.text().toUcs4();
-        return codes.size() == 1 ? static_cast<char32_t>(codes.front()) : 0;
-    }
-
     TEdit* owner_;
 };
 
@@ -68,6 +40,13 @@ TEdit::TEdit(TForm* Owner, String Name)
       edit_(static_cast<Native*>(TControl::Widget())) {
     edit_->setFocusPolicy(Qt::StrongFocus);
     Place();
+}
+
+char32_t TEdit::FilterTyped(char32_t typed) {
+    if (!OnKeyPress) return typed;
+    char32_t key = typed;
+    const bool completed = DispatchEvent([&] { OnKeyPress(this, key); });
+    return completed ? key : 0;
 }
 
 void TEdit::RaiseChange() {

@@ -1,4 +1,5 @@
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,37 +31,20 @@ TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
     setWidgetResizable(true);
     setWidget(client_);
     client_->setAutoFillBackground(true);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-void TForm::WindowImpl::setDesignedFrameSize(QSize size) {
-    designedFrameSize_ = size;
-    frameFitted_ = false;
-    resize(size);
-    fitFrame();
-}
-
-void TForm::WindowImpl::fitFrame() {
-    if (frameFitted_ || !isVisible()) return;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.isEmpty()) return;  // no frame known (yet)
-    frameFitted_ = true;
-    resize(designedFrameSize_ - frame);
+bool TForm::WindowImpl::eventFilter(QObject* watched, QEvent* event) {
+    // The toolkit tells a change of the application's palette, by the program
+    // or by the desktop's theme, to the application object alone.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        form_->ApplySchemeColours();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 bool TForm::WindowImpl::event(QEvent* event) {
-    const bool handled = QScrollArea::event(event);
-    // The window manager tells the frame's extents only once the window is
-    // mapped; the first move or resize after that brings them.
-    switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Move:
-        case QEvent::Resize:
-            fitFrame();
-            break;
-        default:
-            break;
-    }
-    return handled;
+    if (event->type() == QEvent::Show) prepareFrame();
+    return QScrollArea::event(event);
 }
 
 void TForm::WindowImpl::closeEvent(QCloseEvent* event) {
@@ -104,20 +88,19 @@ void TForm::ApplyFormSettings(const String& caption, int left, int top, int widt
     top_ = top;
     width_ = width;
     height_ = height;
-    window_->designFont = qt::ToQFont(font);
+    dpiScale_ = std::max(1.0, qt::LogicalDpiScale());
+    window_->designFont = qt::ToQFont(font, dpiScale_);
     window_->setFont(window_->designFont);
-    QPalette palette = window_->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    window_->setPalette(palette);
-    window_->client()->setPalette(palette);
+    ApplySchemeColours();
     window_->setWindowIconText(ToQString(owner_->Title()));
     Caption = caption;
 }
 
 void TForm::FinishBuild() {
-    // Scale so that the font's height and every fixed-size caption fit; never shrink.
+    // Scale with the screen's logical pixels per inch, and further so that
+    // the font's height and every fixed-size caption fit; never shrink.
     const QFontMetrics metrics(window_->designFont);
-    double scale = std::max(1.0, static_cast<double>(metrics.height()) / designTextHeight_);
+    double scale = std::max(dpiScale_, static_cast<double>(metrics.height()) / designTextHeight_);
     for (const auto& control : controls_) {
         int needed = 0;
         if (auto* button = dynamic_cast<TButton*>(control.get())) {
@@ -138,8 +121,8 @@ void TForm::FinishBuild() {
     }
     // Scroll bars appear once the window is smaller than its controls.
     window_->client()->setMinimumSize(right, bottom);
-    window_->move(left_, top_);
-    window_->setDesignedFrameSize(QSize(Scaled(width_), Scaled(height_)));
+    window_->setDesignedFrame(QPoint(left_, top_), QSize(Scaled(width_), Scaled(height_)));
+    ApplySchemeColours();  // each control on its own background, now that all are built
 
     // Tab order; the first control in it takes the focus when the window shows.
     std::vector<TControl*> order;
@@ -154,6 +137,14 @@ void TForm::FinishBuild() {
 
     accessibility::PresentForm(window_.get(), controls_);
     RaiseCreate();
+}
+
+void TForm::ApplySchemeColours() {
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, ToQColor(color_));
+    window_->setPalette(palette);
+    window_->client()->setPalette(palette);
+    for (const auto& control : controls_) control->ApplyColours();
 }
 
 void TForm::RaiseCreate() {

@@ -2,6 +2,7 @@
 // holds the controls at fixed positions.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QFont>
 #include <QScrollArea>
 
@@ -9,25 +10,37 @@
 
 namespace vcl {
 
-class TForm::WindowImpl : public QScrollArea {
+class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter {
   public:
     explicit WindowImpl(TForm* form);
 
     QWidget* client() const { return client_; }
     QFont designFont;
 
-    // The designed size, frame included; the client area is made smaller by
-    // the frame once the window manager has told its extents.
-    void setDesignedFrameSize(QSize size);
+    ~WindowImpl() override;
+
+    // The frame's designed place: its corner in screen pixels, its size in
+    // the form's pixels. The window opens there as far as the screen allows;
+    // the client area is made smaller by the frame once the window manager
+    // has told its extents.
+    void setDesignedFrame(QPoint corner, QSize size);
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void fitFrame();
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Just before the window is mapped: the icon name, and the frame's place
+    // where no manager will tell its extents.
+    void prepareFrame();
+    // Places the frame natively once its extents are known, zero for none.
+    void fitFrame(int left, int right, int top, int bottom);
+
     TForm* form_;
     QWidget* client_;
+    QPoint designedCorner_;
     QSize designedFrameSize_;
     bool frameFitted_ = false;
 };

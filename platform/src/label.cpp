@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "accessibility.h"
+#include "press_outcome.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 
@@ -34,14 +34,14 @@ TLabel::TLabel(TForm* Owner, String Name)
             [this](const TColor& color) {
                 if (color == color_) return;
                 color_ = color;
-                ApplyColor();
+                ApplyColours();
             }) {
     QLabel* label = LabelOf(Widget());
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setAutoFillBackground(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ApplyColor();
+    ApplyColours();
 }
 
 void TLabel::SetAutoSize(bool AutoSize) {
@@ -60,15 +60,15 @@ void TLabel::SetColorOrParent(std::optional<TColor> color) {
     Color = color.value_or(Owner()->FormColor());
 }
 
-void TLabel::ApplyColor() {
+void TLabel::ApplyColours() {
     QPalette palette = Widget()->palette();
     palette.setColor(QPalette::Window, ToQColor(color_));
     Widget()->setPalette(palette);
+    TControl::ApplyColours();
 }
 
 void TLabel::ApplyFont() {
     TControl::ApplyFont();
-    ApplyColor();
     Place();
 }
 

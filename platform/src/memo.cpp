@@ -33,7 +33,10 @@ TMemo::TMemo(TForm* Owner, String Name)
           [this](const std::vector<String>& lines) {
               QStringList text;
               for (const String& line : lines) text.push_back(ToQString(line));
-              memo_->setPlainText(text.join(QLatin1Char('\n')));
+              const QString joined = text.join(QLatin1Char('\n'));
+              // The lines it already holds: nothing to do, no repaint.
+              if (memo_->toPlainText() == joined) return;
+              memo_->setPlainText(joined);
           }),
       memo_(static_cast<Native*>(TControl::Widget())) {
     memo_->setFocusPolicy(Qt::StrongFocus);

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPalette>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace vcl::qt {
 
@@ -31,13 +34,16 @@ QColor ToQColor(TColor color) {
     }
 }
 
-QFont ToQFont(const TFontDesign& design) {
+double LogicalDpiScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInch() / kDesignDotsPerInch : 1.0;
+}
+
+QFont ToQFont(const TFontDesign& design, double dpiScale) {
     QFont font(ToQString(design.Name));
-    if (design.Height < 0) {
-        font.setPixelSize(-design.Height);
-    } else if (design.Height > 0) {
-        font.setPixelSize(design.Height);
-    }
+    // A height is in pixels at the design's 96 pixels per inch.
+    const int height = design.Height < 0 ? -design.Height : design.Height;
+    if (height > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * dpiScale))));
     if (QFontInfo(font).family() != font.family()) font.setFamily(kSubstituteFamily);
     return font;
 }

@@ -5,24 +5,33 @@
 #include <QFont>
 #include <QString>
 
+#include "code_page.h"
 #include "vcl/design.h"
 #include "vcl/types.h"
 
 namespace vcl::qt {
 
+// The layer's strings are in the Western code page, one byte a character.
 inline QString ToQString(const String& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return FromCodePage(s);
 }
 inline String FromQString(const QString& s) {
-    return s.toUtf8().toStdString();
+    return ToCodePage(s);
 }
 
 // An RGB value as is; a system colour from the application's palette.
 QColor ToQColor(TColor color);
 
-// The design font, or a substitute with the same pixel height where the
-// system does not have it.
-QFont ToQFont(const TFontDesign& font);
+// The pixels per inch the design is drawn for.
+inline constexpr double kDesignDotsPerInch = 96.0;
+
+// The screen's logical pixels per inch against the design's: what a font's
+// pixel height and the layout are multiplied by.
+double LogicalDpiScale();
+
+// The design font at `dpiScale`, or a substitute with the same pixel height
+// where the system does not have it.
+QFont ToQFont(const TFontDesign& font, double dpiScale = 1.0);
 
 // The family used where the design font is missing.
 inline constexpr const char* kSubstituteFamily = "Liberation Sans";

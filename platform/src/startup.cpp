@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "caret_blink.h"
+#include "platform_choice.h"
+#include "qt_bridge.h"
 #include "vcl/forms.h"
 
 namespace vcl {
@@ -20,10 +23,15 @@ namespace {
 int gArgc = 1;
 char* gArgv[2] = {nullptr, nullptr};
 QApplication* gToolkit = nullptr;
+qt::CaretBlinkTimeout* gCaretBlink = nullptr;
 
-bool UsesX11() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform == nullptr || *platform == '\0' || std::strncmp(platform, "xcb", 3) == 0;
+// The running executable's own path; argv[0] names whatever started it
+// (a link, a shell alias), not the file.
+std::string ExecutablePath(const char* argument0) {
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && !own.empty()) return own.string();
+    return argument0 != nullptr ? argument0 : "qzt38";
 }
 
 bool CanOpenDisplay() {
@@ -37,23 +45,24 @@ bool CanOpenDisplay() {
 }  // namespace
 
 std::string DefaultTitleFor(const std::string& executablePath) {
-    std::string title = executablePath.substr(executablePath.find_last_of('/') + 1);
-    title = title.substr(0, title.find('.'));
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
-    }
-    return title;
+    // File names are UTF-8; the title is a layer string, in its code page.
+    QString name = QString::fromUtf8(executablePath.data(), static_cast<qsizetype>(executablePath.size()));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    name = name.left(name.indexOf(QLatin1Char('.')));
+    for (qsizetype i = 1; i < name.size(); ++i) name[i] = name[i].toLower();
+    return qt::FromQString(name);
 }
 
 TPlatformLifetime::TPlatformLifetime(int argc, char** argv) {
     const std::string path = argc > 0 && argv[0] != nullptr ? argv[0] : "qzt38";
     // The window opens at its designed position, which Wayland does not
     // grant: on a Wayland desktop the program goes through X11 (XWayland).
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if ((platform == nullptr || *platform == '\0') && std::getenv("WAYLAND_DISPLAY") != nullptr) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    if (UsesX11() && !CanOpenDisplay()) {
+    const char* requested = std::getenv("QT_QPA_PLATFORM");
+    const qt::PlatformChoice platform =
+        qt::ChoosePlatform(requested != nullptr ? requested : "", std::getenv("WAYLAND_DISPLAY") != nullptr,
+                           qt::PlatformPluginInstalled);
+    setenv("QT_QPA_PLATFORM", platform.request.c_str(), 1);
+    if (platform.x11 && !CanOpenDisplay()) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr,
                      "%s: cannot open the X display \"%s\": start it from a desktop session, or without one "
@@ -69,12 +78,15 @@ TPlatformLifetime::TPlatformLifetime(int argc, char** argv) {
     // The main icon is the program's resource MAINICON, where it has one.
     if (QFile::exists(QStringLiteral(":/MAINICON")))
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
-    Application = new TApplication(DefaultTitleFor(path));
+    gCaretBlink = new qt::CaretBlinkTimeout;
+    Application = new TApplication(DefaultTitleFor(ExecutablePath(argc > 0 ? argv[0] : nullptr)));
 }
 
 TPlatformLifetime::~TPlatformLifetime() {
     delete Application;
     Application = nullptr;
+    delete gCaretBlink;
+    gCaretBlink = nullptr;
     delete gToolkit;
     gToolkit = nullptr;
 }

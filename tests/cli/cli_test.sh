@@ -91,6 +91,28 @@ There is NO WARRANTY, to the extent permitted by law."
 [ "$(timeout 20 "$tool" --version)" = "$expected_version" ] || fail "--version"
 checks=$((checks + 1))
 
+# Bash completion: commands first, then options; nothing after "--".
+# shellcheck source=/dev/null # the completion file, read as bash reads it
+source "$(dirname "$0")/../../cli/lessambig.bash-completion"
+# completes EXPECTED WORD...: what completing the last WORD offers.
+completes() {
+  local expected=$1
+  shift
+  COMP_WORDS=(lessambig "$@")
+  COMP_CWORD=$#
+  COMPREPLY=()
+  _lessambig
+  checks=$((checks + 1))
+  [ "${COMPREPLY[*]}" = "$expected" ] || fail "completing [$*]: [${COMPREPLY[*]}], expected [$expected]"
+}
+completes "encode decode check" ""
+completes "decode" de
+completes "--help" --he
+completes "-h --help --version --" -
+completes "--version" encode --v
+completes "" encode pp
+completes "" encode -- --v
+
 # Each line is answered as soon as it has arrived, before more input comes.
 coproc FILTER { "$tool" encode; }
 checks=$((checks + 1))

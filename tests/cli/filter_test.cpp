@@ -172,8 +172,9 @@ std::string MixedInput(unsigned seed) {
     return input;
 }
 
-TEST(FilterOutput, ByteForByteThatOfEachTextAlone) {
-    const std::string input = MixedInput(38);
+// Runs the filter on `input` read in pieces of random sizes and mapped
+// whole, and holds both to converting each text alone.
+void ExpectSameAsEachAlone(const std::string& input) {
     for (Command command : kCommands) {
         const Expected expected = ConvertEachAlone(command, input);
         for (const bool mapped : {false, true}) {
@@ -194,6 +195,17 @@ TEST(FilterOutput, ByteForByteThatOfEachTextAlone) {
             EXPECT_EQ(run.status, expected.status);
         }
     }
+}
+
+TEST(FilterOutput, ByteForByteThatOfEachTextAlone) {
+    ExpectSameAsEachAlone(MixedInput(38));
+}
+
+TEST(FilterOutput, ALongLastLineWithoutAnEnd) {
+    const std::string longLine(3 << 20, 'K');
+    const std::string cases[] = {longLine, "ab\n" + longLine + "\r", "p" + longLine + "x",
+                                 "\r\n" + longLine + "0"};
+    for (const std::string& input : cases) ExpectSameAsEachAlone(input);
 }
 
 // The first failed write ends the filter, with one message that names the

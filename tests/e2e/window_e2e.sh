@@ -1,106 +1,87 @@
 #!/usr/bin/env bash
 # Drives the real program on a real X server (Xvfb with openbox) by keyboard
-# and mouse: the window's place and captions, a good and a bad round trip
-# seen in a screenshot, and both ways of ending the program.
+# and mouse: the window's place, captions and names, a good and a bad round
+# trip seen in a screenshot, pasted line ends, a character beyond ASCII, the
+# title of a renamed copy, the fallback from a missing Wayland platform, and
+# both ways of ending the program.
 # Usage: window_e2e.sh PATH_TO_QZT38 WORK_DIR
 set -euo pipefail
 program=$1
 work=$2
+# shellcheck disable=SC1091 # checked on its own
+source "$(dirname "$0")/x_session.sh"
+# Set by the session's functions.
+window='' client_x=0 client_y=0 frame_x=0 frame_y=0 frame_width=0 frame_height=0
 mkdir -p "$work"
 rm -f "$work"/*.png
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
-wm=
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox > "$work/openbox.log" 2>&1 &
-wm=$!
-sleep 0.5
-
 caption="QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b"
-
-start_program() {
-  "$program" > "$work/program.log" 2>&1 &
-  pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name "Version: 14Apr12b" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.05
-  done
-  [ -n "$window" ] || fail "the window did not appear"
-  sleep 0.5 # let the window manager place and frame it
-  local info
-  info=$(xwininfo -id "$window")
-  origin_x=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info")
-  origin_y=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
-  WIDTH=$(awk '/^  Width:/ {print $2}' <<< "$info")
-  HEIGHT=$(awk '/^  Height:/ {print $2}' <<< "$info")
-}
+unacceptable="Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: "
 
 # Clicks at a point of the window's client area.
 click_at() {
-  xdotool mousemove --sync $((origin_x + $1)) $((origin_y + $2)) click 1
-  sleep 0.1
+  xdotool mousemove --sync $((client_x + $1)) $((client_y + $2)) click 1
 }
 
-# The text of the edit field at a client point, read through the clipboard.
-field_text() {
+# True when the edit field at a client point holds exactly $3, read through
+# the clipboard.
+field_is() {
+  local text
   click_at "$1" "$2"
   xdotool key --clearmodifiers ctrl+a ctrl+c
-  sleep 0.1
-  xclip -o -selection clipboard 2>/dev/null || true
+  text=$(xclip -o -selection clipboard 2> /dev/null; echo .)
+  [ "${text%.}" = "$3" ]
+}
+
+expect_field() {
+  wait_for 15 field_is "$1" "$2" "$3" || fail "$4: the field at $1,$2 does not hold [$3]"
 }
 
 # The hue of the check label's caption in a screenshot: green, red, or none,
 # counting the clearly green or red pixels of its (antialiased) text.
 label_hue() {
-  import -window root -crop 329x13+$((origin_x + 144))+$((origin_y + 360)) "$work/$1.png"
-  convert "$work/$1.png" -format %c histogram:info:- | tr -d ' ' | awk -F'[(,)]' '
+  import -window root -crop 329x13+$((client_x + 144))+$((client_y + 360)) "$work/label.png"
+  convert "$work/label.png" -format %c histogram:info:- | tr -d ' ' | awk -F'[(,)]' '
     { n = $1 + 0; r = $2; g = $3; b = $4
       if (g - r > 50 && g - b > 50) green += n
       if (r - g > 50 && r - b > 50) red += n }
     END { if (green > 40 && red == 0) print "green"; else if (red > 40 && green == 0) print "red"; else print "none" }'
 }
 
-wait_exit() {
-  local status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end ($1)"
-  wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail "exit status $status after $1"
+label_is() {
+  [ "$(label_hue)" = "$1" ]
 }
 
-# The place, size and captions.
-start_program
+# Puts $1, its backslash escapes made bytes, on the clipboard, and waits
+# until it is there.
+clipboard_holds() {
+  [ "$(xclip -o -selection clipboard 2> /dev/null | md5sum)" = "$(printf '%b' "$1" | md5sum)" ]
+}
+set_clipboard() {
+  printf '%b' "$1" | xclip -selection clipboard > /dev/null 2>&1
+  wait_for 15 clipboard_holds "$1" || fail "the clipboard did not take [$1]"
+}
+
+start_x "$work" 1280x1024 openbox
+
+# The place, size, captions and names.
+start_program "$program" "$work"
 [ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "window caption"
-frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/ //g')
-IFS=, read -r fl fr ft fb <<< "$frame"
-[ "$((origin_x - fl))" -eq 25 ] && [ "$((origin_y - ft))" -eq 105 ] || fail "frame at $((origin_x - fl)),$((origin_y - ft))"
-[ "$((WIDTH + fl + fr))" -eq 699 ] && [ "$((HEIGHT + ft + fb))" -eq 430 ] ||
-  fail "frame size $((WIDTH + fl + fr))x$((HEIGHT + ft + fb))"
-xprop -id "$window" _NET_WM_ICON_NAME | grep -q '"qzt38"' || fail "icon name"
+[ "$frame_x,$frame_y" = 25,105 ] || fail "frame at $frame_x,$frame_y"
+[ "${frame_width}x$frame_height" = 699x430 ] || fail "frame size ${frame_width}x$frame_height"
+xprop -id "$window" _NET_WM_ICON_NAME | grep -q '= "qzt38"$' || fail "icon name"
+xprop -id "$window" WM_ICON_NAME | grep -q '= "qzt38"$' || fail "ICCCM icon name"
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "icon"
-echo "window at 25,105, 699x430 with the frame; caption, icon name and icon as designed"
+echo "window at 25,105, 699x430 with the frame; caption, icon names and icon as designed"
 
 # A good round trip: type, Enter, convert back: green.
 click_at 300 130
 xdotool type --delay 20 "Hello0OIl1"
 xdotool key Return
-sleep 0.2
-[ "$(field_text 300 234)" = "pHex9x9x6x4x7xCx9x8p" ] || fail "less-ambiguous text"
+expect_field 300 234 "pHex9x9x6x4x7xCx9x8p" "Enter"
 click_at 260 292
-sleep 0.2
-[ "$(field_text 300 338)" = "Hello0OIl1" ] || fail "regenerated text"
-[ "$(label_hue green)" = green ] || fail "the label is not green after a good round trip"
+expect_field 300 338 "Hello0OIl1" "buToOriginal"
+wait_for 15 label_is green || fail "the label is not green after a good round trip"
 echo "good round trip: green"
 
 # A bad one: change the less-ambiguous text by hand: red.
@@ -108,17 +89,61 @@ click_at 300 234
 xdotool key ctrl+a
 xdotool type --delay 20 "pAp"
 click_at 260 292
-sleep 0.2
-[ "$(label_hue red)" = red ] || fail "the label is not red after a bad round trip"
+wait_for 15 label_is red || fail "the label is not red after a bad round trip"
 echo "bad round trip: red"
+
+# A pasted key keeps what comes before its line end; a tab stays.
+while IFS='|' read -r pasted kept converted; do
+  set_clipboard "$pasted"
+  click_at 300 130
+  xdotool key ctrl+a ctrl+v
+  expect_field 300 130 "$(printf '%b' "$kept")" "paste of $pasted"
+  xdotool key Return
+  expect_field 300 234 "$converted" "Enter after the paste of $pasted"
+  echo "paste of $pasted: the field holds $kept, Enter gives $converted"
+done << 'TABLE'
+ABCD1234\n|ABCD1234|pABCDx8xG34p
+ABCD\r\n|ABCD|pABCDp
+AB\tCD|AB\tCD|pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p
+TABLE
+
+# A character beyond ASCII as the scheme ID: the refusal names that character.
+click_at 300 234
+xdotool key ctrl+a
+# A layout with é on a key of its own, as a French keyboard has.
+setxkbmap fr
+xdotool type --delay 20 "é0b"
+setxkbmap us
+click_at 260 292
+expect_field 300 338 "${unacceptable}é" "decoding é0b"
+wait_for 15 label_is red || fail "the label is not red after decoding é0b"
+echo "é0b decodes to the refusal ending in é"
 
 # Quit ends the program with status 0.
 click_at $((536 + 37)) $((360 + 12))
-wait_exit "Quit"
+expect_exit_0 "Quit"
 echo "Quit: exit status 0"
 
 # So does closing the window through the window manager.
-start_program
+start_program "$program" "$work"
 xdotool windowactivate --sync "$window" key alt+F4
-wait_exit "Alt+F4"
+expect_exit_0 "Alt+F4"
 echo "Alt+F4: exit status 0"
+
+# The title comes from the executable's own name, not from how it was
+# started, and every character after the first is lower-cased.
+ln -sf "$(realpath "$program")" "$work/Another.name"
+start_program "$work/Another.name" "$work"
+xprop -id "$window" _NET_WM_ICON_NAME | grep -q '= "qzt38"$' || fail "the title through a link"
+end_program
+cp "$program" "$work/QÉB.X"
+start_program "$work/QÉB.X" "$work"
+xprop -id "$window" _NET_WM_ICON_NAME | grep -q '= "Qéb"$' || fail "the title of a copy named QÉB.X"
+end_program
+echo "title through a link: qzt38; of a copy named QÉB.X: Qéb"
+
+# A missing Wayland platform falls back to X11.
+start_program "$program" "$work" QT_QPA_PLATFORM=wayland
+click_at $((536 + 37)) $((360 + 12))
+expect_exit_0 "Quit under QT_QPA_PLATFORM=wayland"
+echo "QT_QPA_PLATFORM=wayland: the window on X11, exit status 0"

@@ -20,7 +20,7 @@ cmake --install "$build" --prefix "$stage" > "$work/install.log"
 libdir=lib/$(g++ -print-multiarch)
 for file in bin/qzt38 bin/lessambig share/applications/qzt38.desktop \
   share/metainfo/org.example.qzt38.metainfo.xml share/metainfo/org.example.qzt38.lessambig.metainfo.xml \
-  share/man/man1/qzt38.1.gz share/man/man1/lessambig.1.gz \
+  share/man/man1/qzt38.1.gz share/man/man1/lessambig.1.gz share/bash-completion/completions/lessambig \
   share/doc/qzt38/copyright share/doc/lessambig/copyright share/doc/libqzt38-dev/copyright \
   include/qzt38/less_ambig.h include/qzt38/coding_scheme.h \
   "$libdir/libqzt38.a" "$libdir/cmake/qzt38/qzt38Config.cmake" "$libdir/pkgconfig/qzt38.pc"; do
@@ -43,9 +43,10 @@ g++ -std=c++20 -o "$work/pc-consumer" "$source/tests/install/consumer/main.cpp" 
 out=$("$work/pc-consumer")
 [ "$out" = "pHex9x9x6p Hello" ] || fail "consumer (pkg-config) printed [$out]"
 
-# The README's uninstall step leaves no file behind.
+# The README's uninstall steps leave nothing of ours behind.
 xargs -r -d '\n' rm -f -- < "$build/install_manifest.txt"
-left=$(find "$stage" -type f)
+(cd "$stage" && rmdir include/qzt38 "$libdir/cmake/qzt38" share/doc/qzt38 share/doc/lessambig share/doc/libqzt38-dev)
+left=$(find "$stage" -type f -o -name '*qzt38*' -o -name '*lessambig*')
 [ -z "$left" ] || fail "left after uninstalling: $left"
 
 # Installed under DESTDIR, the manifest names the files without it.

@@ -14,7 +14,9 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-(cd "$build" && cpack -G DEB -B "$work" > "$work/cpack.log") || { cat "$work/cpack.log" >&2; exit 1; }
+# Made under a group-writable umask, as many users' is: the packages must not
+# take it over.
+(cd "$build" && umask 0002 && cpack -G DEB -B "$work" > "$work/cpack.log") || { cat "$work/cpack.log" >&2; exit 1; }
 deb() { ls "$work/$1"_*.deb; }
 libdir=usr/lib/$(g++ -print-multiarch)
 
@@ -43,7 +45,7 @@ owns() {
 owns qzt38 usr/bin/qzt38 usr/share/applications/qzt38.desktop usr/share/metainfo/org.example.qzt38.metainfo.xml \
   usr/share/icons/hicolor/32x32/apps/qzt38.png usr/share/icons/hicolor/scalable/apps/qzt38.svg \
   usr/share/man/man1/qzt38.1.gz '!usr/bin/lessambig' '!usr/include' '!usr/lib'
-owns lessambig usr/bin/lessambig usr/share/man/man1/lessambig.1.gz \
+owns lessambig usr/bin/lessambig usr/share/man/man1/lessambig.1.gz usr/share/bash-completion/completions/lessambig \
   usr/share/metainfo/org.example.qzt38.lessambig.metainfo.xml '!usr/bin/qzt38' '!usr/share/icons' '!usr/include'
 owns libqzt38-dev "$libdir/libqzt38.a" usr/include/qzt38/less_ambig.h "$libdir/cmake/qzt38/qzt38Config.cmake" \
   "$libdir/pkgconfig/qzt38.pc" '!usr/bin' '!usr/lib/libqzt38.a'

@@ -132,10 +132,10 @@ TEST_F(LayerTest, EditingByKeyboardRaisesChangeEveryTime) {
     EXPECT_EQ(form->eField->Text.Get(), "");
 }
 
-TEST_F(LayerTest, TextIsTheUtf8BytesOfWhatTheFieldShows) {
+TEST_F(LayerTest, TextHasOneByteForEachCharacterTheFieldShows) {
     TypeText(EditOf(form->eField), QString::fromUtf8("\xc3\xa9\xe2\x82\xac"));
-    EXPECT_EQ(form->eField->Text.Get(), "created\xc3\xa9\xe2\x82\xac");
-    form->eField->Text = "caf\xc3\xa9 ";
+    EXPECT_EQ(form->eField->Text.Get(), "created\xe9\x80");
+    form->eField->Text = "caf\xe9 ";
     EXPECT_EQ(EditOf(form->eField)->text(), QString::fromUtf8("caf\xc3\xa9 "));
 }
 
@@ -152,15 +152,14 @@ TEST_F(LayerTest, KeyPressSeesEveryCharacterBeforeTheField) {
     EXPECT_EQ(form->eField->Text.Get(), "q");  // Enter leaves the text alone
 }
 
-// A character beyond the BMP is one key press, one character, four bytes.
+// A character beyond the BMP is one key press, one character, and reads as
+// the one "?" of a character outside the code page.
 TEST_F(LayerTest, ACharacterBeyondTheBmpIsTypedAsOneCharacter) {
     form->eField->Text = "";
     TypeText(EditOf(form->eField), QString::fromUtf8("a\xf0\x9f\x98\x80"
                                                      "b"));
     EXPECT_EQ(form->keys, (std::vector<char32_t>{U'a', U'\U0001F600', U'b'}));
-    EXPECT_EQ(form->eField->Text.Get(),
-              "a\xf0\x9f\x98\x80"
-              "b");
+    EXPECT_EQ(form->eField->Text.Get(), "a?b");
 }
 
 TEST_F(LayerTest, KeyPressHandlerMaySwallowOrReplaceTheCharacter) {
@@ -285,11 +284,25 @@ TEST(LayerColours, MapRgbAndSystemColours) {
 
 TEST(LayerTitle, IsFormedFromTheExecutablesName) {
     const std::pair<std::string, std::string> cases[] = {
-        {"qzt38", "qzt38"},     {"/usr/local/bin/qzt38", "qzt38"},
-        {"QZT38.bin", "Qzt38"}, {"./build/QzT38.tar.gz", "Qzt38"},
+        {"qzt38", "qzt38"},
+        {"/usr/local/bin/qzt38", "qzt38"},
+        {"QZT38.bin", "Qzt38"},
+        {"./build/QzT38.tar.gz", "Qzt38"},
         {"Tool", "Tool"},
+        // Character by character, in the layer's code page.
+        {"/opt/Q\xc3\x89"
+         "B.X",
+         "Q\xe9"
+         "b"},
+        {"\xc3\x84RGER", "\xc4rger"},
+        {"\xc3\xa9T\xc3\x89", "\xe9t\xe9"},
+        {"A\xe4\xb8\xad" "B", "A?b"},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(DefaultTitleFor(path), title) << path;
+}
+
+TEST(LayerTitle, ComesFromTheRunningExecutableNotFromArgv0) {
+    EXPECT_EQ(Application->Title(), "window_tests");  // main passes argv on unchanged
 }
 
 using LayerCreateErrorTest = WindowTest;

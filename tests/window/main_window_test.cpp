@@ -168,7 +168,8 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDesignPutsThem) {
 enum class Convert { ByEnter, ByButton };
 struct RoundTrip {
     const char* name;
-    const char* typed;  // UTF-8, typed key by key into the field, empty at start
+    const char* typed;     // UTF-8, typed key by key into the field, empty at start
+    const char* original;  // what its Text then reads: one byte a character, Western code page
     Convert convert;
     std::string lessAmbiguous;
     std::string regenerated;
@@ -176,21 +177,25 @@ struct RoundTrip {
 };
 
 const RoundTrip kRoundTrips[] = {
-    {"Empty", "", Convert::ByEnter, "pp", "", MainWindowTest::Check::Match},
-    {"EveryEscapableKind", "Hello0OIl1", Convert::ByButton, "pHex9x9x6x4x7xCx9x8p", "Hello0OIl1",
-     MainWindowTest::Check::Match},
-    {"EscapeLetterAndDigit", "x1", Convert::ByEnter, "px3x8p", "x1", MainWindowTest::Check::Match},
-    {"AllEscapable", "x0oO1lLiI5sS2zZ", Convert::ByButton, "px3x4x6x7x8x9xAxBxCxDxExFxGxHxJp",
-     "x0oO1lLiI5sS2zZ", MainWindowTest::Check::Match},
-    {"PlainOnly", "key", Convert::ByEnter, "pkeyp", "key", MainWindowTest::Check::Match},
-    {"ABlank", "hello world", Convert::ByEnter, kInvalidInput, kUnacceptableP,
+    {"Empty", "", "", Convert::ByEnter, "pp", "", MainWindowTest::Check::Match},
+    {"EveryEscapableKind", "Hello0OIl1", "Hello0OIl1", Convert::ByButton, "pHex9x9x6x4x7xCx9x8p",
+     "Hello0OIl1", MainWindowTest::Check::Match},
+    {"EscapeLetterAndDigit", "x1", "x1", Convert::ByEnter, "px3x8p", "x1", MainWindowTest::Check::Match},
+    {"AllEscapable", "x0oO1lLiI5sS2zZ", "x0oO1lLiI5sS2zZ", Convert::ByButton,
+     "px3x4x6x7x8x9xAxBxCxDxExFxGxHxJp", "x0oO1lLiI5sS2zZ", MainWindowTest::Check::Match},
+    {"PlainOnly", "key", "key", Convert::ByEnter, "pkeyp", "key", MainWindowTest::Check::Match},
+    {"ABlank", "hello world", "hello world", Convert::ByEnter, kInvalidInput, kUnacceptableP,
      MainWindowTest::Check::Mismatch},
-    {"BeyondAscii", "caf\xc3\xa9", Convert::ByEnter, kInvalidInput, kUnacceptableP,
+    {"BeyondAscii", "caf\xc3\xa9", "caf\xe9", Convert::ByEnter, kInvalidInput, kUnacceptableP,
      MainWindowTest::Check::Mismatch},
-    {"BeyondTheBmp", "a\xf0\x9f\x98\x80", Convert::ByButton, kInvalidInput, kUnacceptableP,
+    {"BeyondTheCodePage", "a\xe4\xb8\xad", "a?", Convert::ByEnter, kInvalidInput, kUnacceptableP,
+     MainWindowTest::Check::Mismatch},
+    {"BeyondTheBmp", "a\xf0\x9f\x98\x80", "a?", Convert::ByButton, kInvalidInput, kUnacceptableP,
      MainWindowTest::Check::Mismatch},
     // The text typed is what the invalid-input text decodes to: a match.
     {"TheUnacceptableInputText",
+     "Sorry... characters in input are unacceptable to coding scheme in use, code "
+     "scheme ID: p",
      "Sorry... characters in input are unacceptable to coding scheme in use, code "
      "scheme ID: p",
      Convert::ByEnter, kInvalidInput, kUnacceptableP, MainWindowTest::Check::Match},
@@ -205,14 +210,14 @@ class MainWindowRoundTrip : public MainWindowTest, public ::testing::WithParamIn
 TEST_P(MainWindowRoundTrip, ShowsTheConversionsAndTheCheck) {
     const RoundTrip& trip = GetParam();
     TypeInto(form->eAmbigOrig, QString::fromUtf8(trip.typed));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.typed);
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.original);
     if (trip.convert == Convert::ByEnter) {
         PressEnterIn(form->eAmbigOrig);
     } else {
         Click(form->buToLessAmbig);
     }
     EXPECT_EQ(form->eLessAmbig->Text.Get(), trip.lessAmbiguous);
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.typed);  // converting leaves the original alone
+    EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.original);  // converting leaves the original alone
     ExpectCheck(Check::Neutral);
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), trip.regenerated);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "line_field.h"
+#include "qt_bridge.h"
 #include "qzt38u1.h"
 #include "reference_conversions.h"
 #include "shared_texts.h"
@@ -83,13 +85,14 @@ class MonkeyTest : public FormTest<TQZT38f1> {
     }
 
     // A short random text: ASCII letters and digits mostly, some other
-    // printable ASCII, and characters beyond ASCII, one outside the BMP. A
-    // pasted text also holds control characters, which no key types.
+    // printable ASCII, and characters beyond ASCII: some in the fields' code
+    // page, some not, one outside the BMP. A pasted text also holds control
+    // characters and line breaks, which no key types.
     enum class Source { Keyboard, Clipboard };
     QString ShortText(std::size_t most, Source source = Source::Clipboard) {
         static const QString printable =
             QString::fromUtf8("0oO1lLiI5sS2zZx .-_~\xc2\xa0\xc3\xa9\xc3\x9f\xe4\xb8\xad\xf0\x9f\x98\x80");
-        static const QString any = printable + QString::fromUtf8("\t\x01\x1b\x7f");
+        static const QString any = printable + QString::fromUtf8("\t\x01\x1b\x7f\r\n");
         const QString& others = source == Source::Keyboard ? printable : any;
         const std::string_view alnum = qzt38::texts::kAlphaNum;
         QString text;
@@ -138,7 +141,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
                 const QString text = ShortText(8, Source::Keyboard);
                 QTest::keyClick(edit, Qt::Key_End);
                 TypeText(edit, text);
-                expectedText = before[target] + text.toStdString();
+                expectedText = before[target] + vcl::qt::FromQString(text);
                 known = true;
                 break;
             }
@@ -146,7 +149,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
                 action_ = "paste over all";
                 const QString text = ShortText(40);
                 Paste(field, text, true);
-                expectedText = text.toStdString();
+                expectedText = vcl::qt::FromQString(vcl::qt::FirstLineOf(text));
                 known = true;
                 break;
             }
@@ -210,11 +213,9 @@ class MonkeyTest : public FormTest<TQZT38f1> {
         }
         const Check shown = Shown();
         if (checked) {
-            // The fields hold UTF-8: an unacceptable-input text that ends in
-            // the lead byte of a character beyond ASCII shows U+FFFD there.
-            const std::string decoded =
-                QString::fromStdString(qzt38::reference::Decode(before[1])).toStdString();
-            if (after[2] != decoded) return Fail("eOrigFrmLessAmbig is not the decoding");
+            // Every byte is one character of a field, so the decoding arrives whole.
+            if (after[2] != qzt38::reference::Decode(before[1]))
+                return Fail("eOrigFrmLessAmbig is not the decoding");
             const Check due = after[2] == after[0] ? Check::Match : Check::Mismatch;
             if (shown != due)
                 return Fail(std::string("the check shows ") + Name(shown) + ", due " + Name(due));
@@ -258,7 +259,7 @@ class MonkeyTest : public FormTest<TQZT38f1> {
             const Check shownBefore = Shown();
             action_ = "paste a short text over a big field";
             const QString shortText = ShortText(10);
-            const std::string expected = shortText.toStdString();
+            const std::string expected = vcl::qt::FromQString(vcl::qt::FirstLineOf(shortText));
             Paste(Field(target), shortText, true);
             if (!CheckAfter(before, shownBefore, target, &expected, false, false)) return false;
         }

@@ -51,8 +51,13 @@ class TControl : public TObject {
   protected:
     TControl(TForm* Owner, String Name, QWidget* widget);
     TForm* Owner() const { return owner_; }
-    // Called when the font's colour or the scale changes.
+    // Called when the scale changes.
     virtual void ApplyFont();
+    // Called when the font's colour changes, and when the desktop's colour
+    // scheme does: system colours are looked up again each time.
+    virtual void ApplyColours();
+    // The colour behind the control's text.
+    virtual TColor Background() const { return clBtnFace; }
     // Places the widget from the design bounds and the owner's scale.
     virtual void Place();
 

@@ -27,7 +27,7 @@ class TEdit : public TControl {
   public:
     TEdit(TForm* Owner, String Name);
 
-    // The UTF-8 bytes of the field's text. Setting an equal text does nothing;
+    // The field's text, one byte a character. Setting an equal text does nothing;
     // a different one raises OnChange once, before the setter returns.
     TProperty<String> Text;
     // Every change of the text: typing, deleting, pasting, cutting, undo, or Text.
@@ -48,7 +48,11 @@ class TEdit : public TControl {
   private:
     class Native;
     void Place() override;
+    TColor Background() const override { return clWindow; }
     void RaiseChange();
+    // Runs OnKeyPress for a typed character; the character the field takes,
+    // 0 for none.
+    char32_t FilterTyped(char32_t typed);
     Native* edit_;
 };
 

@@ -56,6 +56,8 @@ class TForm : public TObject {
     void ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                            const TFontDesign& font, int designTextHeight);
     void FinishBuild();  // scale, tab order, then OnCreate
+    // Looks up the system colours of the form and its controls again.
+    void ApplySchemeColours();
     void RaiseCreate();
 
     TApplication* owner_;
@@ -66,6 +68,7 @@ class TForm : public TObject {
     int designTextHeight_ = 13;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     double scale_ = 1.0;
+    double dpiScale_ = 1.0;
 };
 
 class TApplication : public TObject {

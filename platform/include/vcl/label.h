@@ -46,8 +46,9 @@ class TLabel : public TControl {
 
   private:
     void ApplyFont() override;
+    void ApplyColours() override;
+    TColor Background() const override { return color_; }
     void Place() override;
-    void ApplyColor();
     // Unset: the form's colour.
     void SetColorOrParent(std::optional<TColor> color);
     bool autoSize_ = true;

@@ -42,6 +42,7 @@ class TMemo : public TControl {
 
   private:
     class Native;
+    TColor Background() const override { return clWindow; }
     Native* memo_;
 };
 

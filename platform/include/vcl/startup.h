@@ -9,9 +9,10 @@ namespace vcl {
 
 class TPlatformLifetime {
   public:
-    // Takes no program arguments: only the executable's path is used, for the
-    // application title. With no display to open, says so on standard error
-    // and exits the process with status 1.
+    // Takes no program arguments: argv[0] only names the program in the
+    // message below; the application title comes from the executable's own
+    // file. With no display to open, says so on standard error and exits the
+    // process with status 1.
     TPlatformLifetime(int argc, char** argv);
     ~TPlatformLifetime();
     TPlatformLifetime(const TPlatformLifetime&) = delete;

@@ -9,7 +9,9 @@
 
 namespace vcl {
 
-// An 8-bit string; the texts of edit fields are their UTF-8 bytes.
+// An 8-bit string, one byte a character, in the Western Windows code page
+// (1252): what a field shows and what its text reads are the same length. A
+// character that the code page lacks reads as "?".
 using String = std::string;
 
 // A 32-bit colour value: below $80000000 an RGB value with red in the lowest

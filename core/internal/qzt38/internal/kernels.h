@@ -15,6 +15,20 @@ struct ScanResult {
     std::size_t escapes;  // escape pairs the body holds or will hold
 };
 
+// What a run over the short texts of a block got through.
+struct ShortTextRun {
+    const char* in;       // where the run stopped: the start of a text it left
+    char* out;            // the end of what it wrote
+    std::size_t texts;    // texts converted
+    std::size_t refused;  // of them, refused ones, whose indices it wrote
+};
+
+// Room a short-text run needs at out to go on with one more text.
+inline constexpr std::size_t kShortTextRoom = 160;
+// The bytes from a text's start that a short-text run reads; the text's line
+// end must lie among them.
+inline constexpr std::size_t kShortTextWindow = 32;
+
 struct Kernels {
     // Encoding: whether every input byte can be written, and how many of
     // them become escape pairs.
@@ -30,6 +44,19 @@ struct Kernels {
     // before it has been read. In a buffer of its own, out needs room for
     // kOriginalSlack bytes past the original, which the pass may overwrite.
     void (*writeOriginal)(const DecodeTable& table, const char* body, std::size_t n, char* out);
+    // Batch encoding of short texts, or nullptr: converts the texts from in
+    // one after another, each result followed by an LF at out, while the
+    // next text's line end lies among the kShortTextWindow bytes from its
+    // start, those bytes lie before inEnd, outEnd - out is at least
+    // kShortTextRoom and refusedRoom is not used up. The index (counted from
+    // firstIndex) of each refused text goes to refused.
+    ShortTextRun (*encodeShortTexts)(const EncodeTable& table, char schemeID, const char* in,
+                                     const char* inEnd, char* out, char* outEnd, std::size_t firstIndex,
+                                     std::size_t* refused, std::size_t refusedRoom);
+    // The same for decoding.
+    ShortTextRun (*decodeShortTexts)(const DecodeTable& table, const char* in, const char* inEnd, char* out,
+                                     char* outEnd, std::size_t firstIndex, std::size_t* refused,
+                                     std::size_t refusedRoom);
 };
 
 const Kernels& ScalarKernels();

@@ -1,0 +1,120 @@
+// System colours follow the desktop's scheme while the program runs, and the
+// design's fixed greys stay readable on the scheme's backgrounds.
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "qzt38u1.h"
+#include "readable_colour.h"
+#include "window_fixture.h"
+
+namespace {
+
+using vcl::qt::ReadableTextColour;
+
+QPalette Scheme(const char* base, const char* text, const char* button, const char* buttonText) {
+    QPalette palette;
+    palette.setColor(QPalette::Base, QColor(base));
+    palette.setColor(QPalette::Text, QColor(text));
+    palette.setColor(QPalette::Button, QColor(button));
+    palette.setColor(QPalette::Window, QColor(button));
+    palette.setColor(QPalette::ButtonText, QColor(buttonText));
+    palette.setColor(QPalette::WindowText, QColor(buttonText));
+    return palette;
+}
+
+const QPalette kLight = Scheme("#ffffff", "#000000", "#efefef", "#000000");
+const QPalette kDark = Scheme("#1e1e1e", "#e0e0e0", "#353535", "#f0f0f0");
+// A scheme whose own field text is faint on its field background.
+const QPalette kFaint = Scheme("#c0c0c0", "#b0b0b0", "#c0c0c0", "#b8b8b8");
+
+class SchemeTest : public ::testing::Test {
+  protected:
+    void SetUp() override { original = QApplication::palette(); }
+    void TearDown() override { QApplication::setPalette(original); }
+    QPalette original;
+};
+
+TEST_F(SchemeTest, ContrastRatioRunsFromOneToTwentyOne) {
+    EXPECT_DOUBLE_EQ(vcl::qt::ContrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(vcl::qt::ContrastRatio(Qt::white, Qt::black), 21.0);
+    EXPECT_DOUBLE_EQ(vcl::qt::ContrastRatio(QColor("#777777"), QColor("#777777")), 1.0);
+    EXPECT_NEAR(vcl::qt::ContrastRatio(QColor("#767676"), Qt::white), 4.54, 0.01);
+}
+
+TEST_F(SchemeTest, FixedGreysGiveWayWhereUnreadableAndHuesAndSystemColoursStay) {
+    struct Case {
+        const char* name;
+        const QPalette* scheme;
+        vcl::TColor wanted;
+        vcl::TColor background;
+        QColor drawn;
+    };
+    const Case cases[] = {
+        {"black on a light field", &kLight, vcl::clBlack, vcl::clWindow, QColor("#000000")},
+        {"black on a dark field", &kDark, vcl::clBlack, vcl::clWindow, QColor("#e0e0e0")},
+        {"black on a dark face", &kDark, vcl::clBlack, vcl::clBtnFace, QColor("#f0f0f0")},
+        {"grey on a dark face", &kDark, 0x808080, vcl::clBtnFace, QColor("#f0f0f0")},
+        {"white on a dark field", &kDark, vcl::clWhite, vcl::clWindow, QColor("#ffffff")},
+        {"white on a light field", &kLight, vcl::clWhite, vcl::clWindow, QColor("#000000")},
+        {"green on a dark face", &kDark, vcl::clGreen, vcl::clBtnFace, QColor(0, 128, 0)},
+        {"red on a dark face", &kDark, vcl::clRed, vcl::clBtnFace, QColor(255, 0, 0)},
+        {"the faint neutral state", &kDark, vcl::clWindow, vcl::clBtnFace, QColor("#1e1e1e")},
+        {"window text on a dark field", &kDark, vcl::clWindowText, vcl::clWindow, QColor("#e0e0e0")},
+        {"white where the scheme's text is faint too", &kFaint, vcl::clWhite, vcl::clWindow,
+         QColor("#000000")},
+    };
+    for (const Case& c : cases) {
+        QApplication::setPalette(*c.scheme);
+        EXPECT_EQ(ReadableTextColour(c.wanted, c.background), c.drawn) << c.name;
+    }
+}
+
+class SchemeChangeTest : public FormTest<TQZT38f1> {
+  protected:
+    TQZT38f1*& Reference() override { return QZT38f1; }
+    void SetUp() override {
+        original = QApplication::palette();
+        QApplication::setPalette(kLight);
+        FormTest<TQZT38f1>::SetUp();
+    }
+    void TearDown() override {
+        FormTest<TQZT38f1>::TearDown();
+        QApplication::setPalette(original);
+    }
+    static QColor Role(vcl::TControl* control, QPalette::ColorRole role) {
+        return control->Widget()->palette().color(role);
+    }
+    // Every colour of the window against the scheme now in use.
+    void ExpectColoursOf(const QPalette& scheme, const char* name) {
+        const QColor face = scheme.color(QPalette::Button);
+        EXPECT_EQ(form->Window()->palette().color(QPalette::Window), face) << name;
+        EXPECT_EQ(form->Client()->palette().color(QPalette::Window), face) << name;
+        for (vcl::TLabel* label : {form->laAmbidOrig, form->laLessAmib, form->laAmbigFrmLessAmbig}) {
+            EXPECT_EQ(Role(label, QPalette::Window), face) << name << " " << label->Name();
+            EXPECT_EQ(Role(label, QPalette::WindowText), scheme.color(QPalette::Text))
+                << name << " " << label->Name();
+        }
+        for (vcl::TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig})
+            EXPECT_EQ(Role(edit, QPalette::Text), scheme.color(QPalette::Text))
+                << name << " " << edit->Name();
+        EXPECT_EQ(Role(form->Memo1, QPalette::Text), scheme.color(QPalette::Text)) << name;
+        EXPECT_EQ(Role(form->laCheckMatch, QPalette::Window), face) << name;
+    }
+    QPalette original;
+};
+
+TEST_F(SchemeChangeTest, EveryColourFollowsTheSchemeWhileTheWindowRuns) {
+    form->Window()->show();
+    ExpectColoursOf(kLight, "light at start");
+    EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), kLight.color(QPalette::Base));
+    QApplication::setPalette(kDark);
+    ExpectColoursOf(kDark, "after the switch to dark");
+    EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), kDark.color(QPalette::Base)) << "neutral";
+    QTest::mouseClick(ButtonOf(form->buToOriginal), Qt::LeftButton);
+    EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), QColor(255, 0, 0)) << "mismatch stays red";
+    QApplication::setPalette(kLight);
+    ExpectColoursOf(kLight, "back to light");
+    EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), QColor(255, 0, 0));
+}
+
+}  // namespace
