@@ -128,8 +128,9 @@ TEST_F(EditFieldTest, APasteOrDropKeepsWhatComesBeforeTheFirstLineBreak) {
             form->eField->Text = "x";
             Field()->selectAll();
             Deliver(Field(), arrival, QString::fromLatin1(c.arriving));
-            // A drop inserts at the point of the drop, here the end.
-            const std::string expected = arrival == Arrival::Drop ? "x" + std::string(c.kept) : c.kept;
+            // A drop inserts at the point of the drop, here the end. (append:
+            // GCC 12 takes "x" + string for an overlapping copy, -Wrestrict.)
+            const std::string expected = arrival == Arrival::Drop ? std::string("x").append(c.kept) : c.kept;
             EXPECT_EQ(form->eField->Text.Get(), expected)
                 << NameOf(arrival) << " of " << testing::PrintToString(c.arriving);
         }

@@ -296,7 +296,9 @@ TEST(LayerTitle, IsFormedFromTheExecutablesName) {
          "b"},
         {"\xc3\x84RGER", "\xc4rger"},
         {"\xc3\xa9T\xc3\x89", "\xe9t\xe9"},
-        {"A\xe4\xb8\xad" "B", "A?b"},
+        {"A\xe4\xb8\xad"
+         "B",
+         "A?b"},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(DefaultTitleFor(path), title) << path;
 }
