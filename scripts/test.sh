@@ -8,7 +8,9 @@
 # Each suite has a build folder of its own under build/test/ with every option
 # set here, so whatever another command configured (start.sh, a hand-made
 # build, an earlier run with other options) never decides what is tested.
-# A suite that runs no test fails.
+# A suite that runs no test fails. Before any suite, the sources must be
+# formatted and the shell scripts clean (scripts/check-sources.sh), and every
+# build fails on a compiler warning in our code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,13 +20,16 @@ bash scripts/ensure-packages.sh \
   xvfb openbox xdotool x11-utils x11-xkb-utils xclip imagemagick time \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
   librsvg2-bin lintian appstream man-db xauth \
-  at-spi2-core python3-pyatspi dbus-daemon dbus-x11
+  at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
+  clang-format shellcheck
+
+bash scripts/check-sources.sh
 
 jobs=$(nproc)
 run_suite() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" "$@"
+  cmake -S . -B "$dir" -DQZT38_WARNINGS_AS_ERRORS=ON "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 }
@@ -34,7 +39,7 @@ LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
   -DQZT38_SANITIZE=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON -DQZT38_BUILD_BENCH=OFF \
   -DQZT38_BUILD_FUZZ=OFF
 run_suite build/test/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-  -DQZT38_SANITIZE=OFF -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON -DQZT38_BUILD_BENCH=ON \
-  -DQZT38_BUILD_FUZZ=OFF
+  -DQZT38_SANITIZE=OFF -DQZT38_HARDEN=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON \
+  -DQZT38_BUILD_BENCH=ON -DQZT38_BUILD_FUZZ=OFF
 run_suite build/test/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQZT38_SANITIZE=OFF -DQZT38_BUILD_FUZZ=ON
