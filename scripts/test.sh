@@ -21,7 +21,7 @@ bash scripts/ensure-packages.sh \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
   librsvg2-bin lintian appstream man-db xauth \
   at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
-  clang-format shellcheck
+  clang-format shellcheck build-essential debhelper
 
 bash scripts/check-sources.sh
 
@@ -29,12 +29,24 @@ jobs=$(nproc)
 run_suite() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DQZT38_WARNINGS_AS_ERRORS=ON "$@"
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
+  # The home, XDG folders and temporary folder of the build and its tests
+  # (the tests' discovery runs them) are the suite's own, made afresh, so
+  # that what they write stays in the build folder.
+  local env=$PWD/$dir/test-env
+  rm -rf "$env"
+  mkdir -p "$env/home" "$env/tmp" "$env/cache" "$env/config" "$env/data" "$env/state" "$env/runtime"
+  chmod 0700 "$env/runtime"
+  (
+    export HOME=$env/home TMPDIR=$env/tmp XDG_CACHE_HOME=$env/cache XDG_CONFIG_HOME=$env/config \
+      XDG_DATA_HOME=$env/data XDG_STATE_HOME=$env/state XDG_RUNTIME_DIR=$env/runtime
+    cmake -S . -B "$dir" -DQZT38_WARNINGS_AS_ERRORS=ON "$@"
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
+  )
 }
 
-LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
+# Quoted, the suppressions' path may hold blanks.
+LSAN_OPTIONS="suppressions='$PWD/tests/sanitizers/lsan.supp'" \
   run_suite build/test/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
   -DQZT38_SANITIZE=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON -DQZT38_BUILD_BENCH=OFF \
   -DQZT38_BUILD_FUZZ=OFF

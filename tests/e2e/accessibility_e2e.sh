@@ -7,6 +7,10 @@ program=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
+work=$(realpath "$work")
+# shellcheck disable=SC1091 # checked on its own
+source "$here/own_environment.sh"
+own_environment "$work"
 
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &

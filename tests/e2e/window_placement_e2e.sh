@@ -10,18 +10,23 @@ work=$2
 # shellcheck disable=SC1091 # checked on its own
 source "$(dirname "$0")/x_session.sh"
 # Set by the session's functions.
-frame_extents='' frame_x=0 frame_y=0 frame_width=0 frame_height=0 got='' problem=''
+frame_extents='' reference_extents='' frame_x=0 frame_y=0 frame_width=0 frame_height=0 got='' problem=''
 
-# Each row: name | screen | manager | environment | extents the manager
-# reports | the frame expected: "WxH+X+Y", ">WxH+X+Y" for at least that size
-# there, or "inside" for anywhere within the screen. At a scale the toolkit works in whole pixels of its own, so a size
-# there may come out one screen pixel smaller.
+# Each row: name | screen | manager | environment | the shape of the extents
+# the manager reports (a pattern: the title bar's height follows the fonts
+# installed; the window's extents must also be those of a reference window)
+# | the frame expected: "WxH+X+Y", ">WxH+X+Y" for at least that size there,
+# or "inside" for anywhere within the screen. At a scale the toolkit works in
+# whole pixels of its own, so a size there may come out one screen pixel
+# smaller.
 # Sets `problem` to what is wrong with the frame as it stands, empty if nothing.
 check_placement() {
   read_geometry
   got="${frame_width}x$frame_height+$frame_x+$frame_y"
   problem=''
-  [ "$frame_extents" = "$extents" ] || problem="extents $frame_extents, not $extents"
+  # shellcheck disable=SC2053 # the pattern matches on purpose
+  [[ $frame_extents == $extents && $frame_extents = "$reference_extents" ]] ||
+    problem="extents $frame_extents, not $extents as a reference window's $reference_extents"
   IFS=x read -r screen_width screen_height <<< "$screen"
   if [ "$frame_x" -lt 0 ] || [ "$frame_y" -lt 0 ] || [ $((frame_x + frame_width)) -gt "$screen_width" ] ||
     [ $((frame_y + frame_height)) -gt "$screen_height" ]; then
@@ -63,14 +68,14 @@ while IFS='|' read -r name screen manager environment extents expected; do
     echo "$name: extents $frame_extents, frame $got"
   fi
 done << 'TABLE'
-openbox|1280x1024|openbox||1,1,20,5|699x430+25+105
-no side borders|1280x1024|openbox-no-sides||0,0,18,3|699x430+25+105
+openbox|1280x1024|openbox||1,1,*,5|699x430+25+105
+no side borders|1280x1024|openbox-no-sides||0,0,*,3|699x430+25+105
 no frame at all|1280x1024|openbox-no-frame||0,0,0,0|699x430+25+105
 no window manager|1280x1024|none||none|699x430+25+105
-scale 1.5 on 800x600|800x600|openbox|QT_SCALE_FACTOR=1.5|1,1,20,5|inside
-scale 2 on 800x600|800x600|openbox|QT_SCALE_FACTOR=2|1,1,20,5|inside
+scale 1.5 on 800x600|800x600|openbox|QT_SCALE_FACTOR=1.5|1,1,*,5|inside
+scale 2 on 800x600|800x600|openbox|QT_SCALE_FACTOR=2|1,1,*,5|inside
 scale 1.5 on 800x600, no manager|800x600|none|QT_SCALE_FACTOR=1.5|none|inside
-scale 2 on 1600x1200|1600x1200|openbox|QT_SCALE_FACTOR=2|1,1,20,5|1398x860+25+105
-144 dpi unscaled on 1600x1200|1600x1200|openbox|QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144|1,1,20,5|>1048x645+25+105
+scale 2 on 1600x1200|1600x1200|openbox|QT_SCALE_FACTOR=2|1,1,*,5|1398x860+25+105
+144 dpi unscaled on 1600x1200|1600x1200|openbox|QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144|1,1,*,5|>1048x645+25+105
 TABLE
 [ "$failures" -eq 0 ] || fail "$failures of the placements above"

@@ -12,7 +12,11 @@ committed=$3
 work=$4
 update=${5:-}
 mkdir -p "$work"
+work=$(realpath "$work")
 rm -f "$work"/*.png
+# shellcheck disable=SC1091 # checked on its own
+source "$(dirname "$0")/own_environment.sh"
+own_environment "$work"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -77,7 +81,11 @@ if [ "${QZT38_SCREENSHOT_SESSION:-}" = 1 ]; then
   session
   exit 0
 fi
-QZT38_SCREENSHOT_SESSION=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+# xvfb-run cannot work in a temporary folder whose path holds a blank: it gets
+# one of a plain name, removed at the end.
+xvfb_tmp=$(mktemp -d /tmp/qzt38-xvfb-run.XXXXXX)
+trap 'rm -rf "$xvfb_tmp"' EXIT
+QZT38_SCREENSHOT_SESSION=1 TMPDIR=$xvfb_tmp xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
 shot=$work/qzt38-window.png
 [ -s "$shot" ] || fail "no screenshot"
 if [ "$update" = --update ]; then

@@ -3,7 +3,11 @@
 # their own (Xvfb on a display number it picks), a window manager in one of
 # several frame styles, the program started and its window found, and waiting
 # by polling. The EXIT trap ends the program, the manager and the server this
-# session started, and nothing else.
+# session started, and nothing else. Everything runs in the test's own
+# environment (own_environment.sh).
+
+# shellcheck disable=SC1091 # checked on its own
+source "$(dirname "${BASH_SOURCE[0]}")/own_environment.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -46,14 +50,40 @@ manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
+# What the manager gives a window of another program (xmessage), in
+# reference_extents: the title bar's height follows the theme's font, and so
+# the fonts that are installed.
+# shellcheck disable=SC2034 # read by the tests that source this
+reference_extents=none
+reference_id() {
+  xdotool search --classname qzt38-reference 2> /dev/null | head -n1 | grep .
+}
+reference_framed() {
+  xprop -id "$(reference_id)" _NET_FRAME_EXTENTS | grep -q '= '
+}
+read_reference_extents() {
+  xmessage -name qzt38-reference -geometry +0+0 reference > /dev/null 2>&1 &
+  local pid=$! id=''
+  wait_for 10 reference_framed || fail "the reference window was not framed"
+  id=$(reference_id)
+  reference_extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  kill "$pid" 2> /dev/null
+  wait "$pid" 2> /dev/null || true
+}
+
 # start_x WORK SCREEN MANAGER: an X server with one screen of SCREEN pixels
 # (e.g. 1280x1024) and MANAGER: "openbox" (its usual theme, frame extents
-# 1,1,20,5), "openbox-no-sides" (a theme with border.width 0), "openbox-no-frame"
-# (that theme, windows undecorated: extents 0,0,0,0) or "none".
+# 1,1,T,5 with the title bar's height T), "openbox-no-sides" (a theme with
+# border.width 0), "openbox-no-frame" (that theme, windows undecorated:
+# extents 0,0,0,0) or "none". Sets reference_extents (none without a manager).
 start_x() {
   local work=$1 screen=$2 manager=$3
   end_session
   mkdir -p "$work"
+  work=$(realpath "$work") # the manager wants its folders absolute
+  own_environment "$work"
+  # shellcheck disable=SC2034 # read by the tests that source this
+  reference_extents=none
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   session_xvfb=$!
@@ -80,6 +110,7 @@ start_x() {
     > "$work/openbox.log" 2>&1 &
   session_wm=$!
   wait_for 10 manager_running || fail "openbox did not start"
+  read_reference_extents
 }
 
 # A visible window of the program, by its caption.

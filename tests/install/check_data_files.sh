@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The data files under an installed prefix (a staging folder, or usr/ of a
 # root the packages were unpacked into): desktop entry, metainfo, every
-# icon size, the manual pages and each package's copyright and changelog.
+# icon size and the manual pages.
 # Usage: check_data_files.sh PREFIX
 set -euo pipefail
 prefix=$1
@@ -37,11 +37,4 @@ for page in qzt38 lessambig; do
 done
 rm -f "$prefix.man-errors"
 
-for package in qzt38 lessambig libqzt38-dev; do
-  doc=$prefix/share/doc/$package
-  head -n1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
-    fail "$package: copyright is not machine-readable"
-  grep -q '^License: Expat$' "$doc/copyright" || fail "$package: copyright names no licence"
-  gzip -dc "$doc/changelog.gz" | head -n1 | grep -q '^qzt38 (' || fail "$package: changelog"
-done
 echo "data files under $prefix are valid"

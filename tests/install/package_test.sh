@@ -1,35 +1,74 @@
 #!/usr/bin/env bash
-# The Debian packages that CPack makes: lintian finds nothing amiss, each
-# holds its own files and depends on what it needs, and once unpacked into
-# a scratch root the programs, manuals and data files work and the library
-# builds a consumer through CMake and pkg-config.
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR WORK_DIR
+# The Debian packages as debian/ makes them: the source package is built
+# twice, in two folders under two umasks, once with its build-time tests and
+# once without (nocheck), and both builds give the same bytes; lintian finds
+# nothing amiss in the source package or in any binary package; each package
+# holds its own files and depends on what it needs; and unpacked into a
+# scratch root, the programs, manuals and data files work and the checks of
+# debian/tests (autopkgtest) pass against it.
+# Usage: package_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
-build=$1
-source=$2
-work=$3
+source=$(realpath "$1")
+work=$2
 rm -rf "$work"
 mkdir -p "$work"
+work=$(realpath "$work")
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-# Made under a group-writable umask, as many users' is: the packages must not
-# take it over.
-(cd "$build" && umask 0002 && cpack -G DEB -B "$work" > "$work/cpack.log") || { cat "$work/cpack.log" >&2; exit 1; }
-deb() { ls "$work/$1"_*.deb; }
-libdir=usr/lib/$(g++ -print-multiarch)
+# The builds run in a scratch folder of a plain name: dpkg maps the build
+# folder out of the binaries only where its path needs no quoting (no
+# blank), and the two builds must not differ by their folders.
+scratch=$(mktemp -d /tmp/qzt38-packages.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/runtime XDG_CACHE_HOME=$scratch/cache \
+  XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
+mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+chmod 0700 "$XDG_RUNTIME_DIR"
+
+version=$(cd "$source" && dpkg-parsechangelog -S Version)
+upstream=${version%-*}
+jobs=$(nproc)
+[ "$jobs" -le 6 ] || jobs=6
+# build NAME UMASK DEB_BUILD_OPTIONS: the source package made from the orig
+# tarball and debian/, then every binary package, in $scratch/NAME.
+build() {
+  local dir=$scratch/$1
+  mkdir -p "$dir"
+  bash "$source/scripts/orig-tarball.sh" "$dir" > /dev/null
+  tar -xzf "$dir/qzt38_$upstream.orig.tar.gz" -C "$dir"
+  cp -r "$source/debian" "$dir/qzt38-$upstream/"
+  (cd "$dir/qzt38-$upstream" && umask "$2" && DEB_BUILD_OPTIONS="$3" dpkg-buildpackage -us -uc \
+    > "$work/build-$1.log" 2>&1) || { tail -n 60 "$work/build-$1.log" >&2; fail "dpkg-buildpackage ($1, $3)"; }
+}
+build first 0022 "parallel=$jobs"
+build second 0002 "nocheck parallel=$jobs"
+
+packages=(qzt38 lessambig libqzt38-dev)
+libdir=usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)
+deb() { echo "$scratch/first/$1_${version}_$(dpkg --print-architecture).deb"; }
+for package in "${packages[@]}"; do
+  [ -f "$(deb "$package")" ] || fail "no package $package"
+done
+# Every file the builds made is the same in both, the debug symbols as well.
+(cd "$scratch/first" && find . -maxdepth 1 -type f \( -name '*.deb' -o -name '*.ddeb' -o -name '*.dsc' -o -name '*.tar.*' \)) \
+  > "$work/made"
+while IFS= read -r file; do
+  cmp -s "$scratch/first/$file" "$scratch/second/$file" || fail "the two builds differ in $file"
+done < "$work/made"
+cp "$scratch/first"/*.deb "$work/"
 
 # lintian's errors and warnings fail the test; of its informational tags,
 # those of stripping and hardening do too.
-for package in qzt38 lessambig libqzt38-dev; do
-  lintian --info --tag-display-limit 0 --fail-on error,warning "$(deb $package)" > "$work/lintian-$package.log" 2>&1 ||
-    fail "lintian on $package: $(cat "$work/lintian-$package.log")"
-  if grep -E 'hardening-|unstripped|unneeded-section' "$work/lintian-$package.log"; then
-    fail "lintian on $package: not stripped or hardened"
+for target in "$scratch/first/qzt38_$version.dsc" "${packages[@]}"; do
+  case $target in *.dsc) name=source ;; *) name=$target target=$(deb "$target") ;; esac
+  lintian --info --tag-display-limit 0 --fail-on error,warning "$target" > "$work/lintian-$name.log" 2>&1 ||
+    fail "lintian on $name: $(cat "$work/lintian-$name.log")"
+  if grep -E 'hardening-|unstripped|unneeded-section' "$work/lintian-$name.log"; then
+    fail "lintian on $name: not stripped or hardened"
   fi
 done
-
 # Each package's own files, and none of another's.
 owns() {
   local package=$1 contents
@@ -57,7 +96,7 @@ for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation; do
   grep -q "$needed" <<< "$depends" || fail "qzt38 does not depend on $needed: $depends"
 done
 for package in lessambig libqzt38-dev; do
-  depends=$(dpkg-deb -f "$(deb $package)" Depends)
+  depends=$(dpkg-deb -f "$(deb "$package")" Depends)
   for needed in ${depends//,/ }; do
     case $needed in
       libc6 | libstdc++6 | libgcc-s1 | \(* | *\)) ;;
@@ -66,30 +105,46 @@ for package in lessambig libqzt38-dev; do
   done
 done
 
-# Unpacked together into one root, as installing all three would put them.
-root=$work/root
-for package in qzt38 lessambig libqzt38-dev; do
-  dpkg-deb -x "$(deb $package)" "$root"
+# Unpacked together into one root, as installing all of them would put them;
+# in the scratch folder, since pkg-config does not escape the blanks of the
+# root it prepends.
+root=$scratch/root
+for package in "${packages[@]}"; do
+  dpkg-deb -x "$(deb "$package")" "$root"
 done
 bash "$source/tests/install/check_data_files.sh" "$root/usr"
+
+# Each package's copyright is debian/copyright, whose licence is LICENSE's.
+for package in "${packages[@]}"; do
+  cmp -s "$root/usr/share/doc/$package/copyright" "$source/debian/copyright" ||
+    fail "$package: the copyright file is not debian/copyright"
+done
+# The stand-alone licence paragraph: its text lines indented, blank ones a
+# full stop.
+awk 'on { sub(/^ /, ""); sub(/^\.$/, ""); print } prev == "" && /^License: Expat$/ { on = 1 } { prev = $0 }' \
+  "$source/debian/copyright" > "$work/licence"
+sed '1,/^Copyright/d' "$source/LICENSE" | sed '/./,$!d' | diff - "$work/licence" > "$work/licence.diff" ||
+  fail "the licence of debian/copyright is not LICENSE's: $(cat "$work/licence.diff")"
 
 # A new version comes with its changelog entry, its manuals and its release in
 # the metainfo.
 # The first line matching $1, reading to the end so that no writer is cut off.
 first_line() { awk -v pattern="$1" '!found && $0 ~ pattern { print; found = 1 }'; }
-for package in qzt38 lessambig libqzt38-dev; do
-  version=$(dpkg-deb -f "$(deb $package)" Version)
-  entry=$(gzip -dc "$root/usr/share/doc/$package/changelog.gz" | first_line .)
+for package in "${packages[@]}"; do
+  [ "$(dpkg-deb -f "$(deb "$package")" Version)" = "$version" ] || fail "$package is not version $version"
+  entry=$(gzip -dc "$root/usr/share/doc/$package/changelog.Debian.gz" | first_line .)
   grep -qF "qzt38 ($version) " <<< "$entry" || fail "the changelog of $package begins with [$entry], not $version"
 done
 for page in qzt38 lessambig; do
   header=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" | first_line '^[.]TH ')
-  grep -qF "\"QZT38 $version\"" <<< "$header" || fail "$page(1) is not the manual of version $version: $header"
+  grep -qF "\"QZT38 $upstream\"" <<< "$header" || fail "$page(1) is not the manual of version $upstream: $header"
 done
 for metainfo in "$root"/usr/share/metainfo/*.xml; do
   release=$(first_line '<release ' < "$metainfo")
-  grep -qF "version=\"$version\"" <<< "$release" || fail "$(basename "$metainfo") begins its releases with $release"
+  grep -qF "version=\"$upstream\"" <<< "$release" || fail "$(basename "$metainfo") begins its releases with $release"
 done
+[ "$(sed -n 's/^Version: //p' "$root/$libdir/pkgconfig/qzt38.pc")" = "$upstream" ] ||
+  fail "qzt38.pc is not of version $upstream"
 
 # Built hardened: lintian no longer looks for the stack protector.
 for program in qzt38 lessambig; do
@@ -108,7 +163,7 @@ done
 awk 'length > 80 { bad = 1 } END { exit bad }' <<< "$help" || fail "lessambig --help is wider than 80 columns"
 grep -qx 'See lessambig(1).' <<< "$help" || fail "lessambig --help does not point to its manual"
 release=$("$root/usr/bin/lessambig" --version | first_line .)
-[ "$release" = "lessambig (QZT38) $(dpkg-deb -f "$(deb lessambig)" Version)" ] || fail "lessambig --version: $release"
+[ "$release" = "lessambig (QZT38) $upstream" ] || fail "lessambig --version: $release"
 # Each example of the filter's manual prints what the manual shows under it.
 check_example() {
   [ -n "$command" ] || return 0
@@ -132,16 +187,11 @@ done < <(MANWIDTH=200 man -l "$root/usr/share/man/man1/lessambig.1.gz" 2> /dev/n
   sed -n '/^EXAMPLES/,/^[A-Z]/{/^ /s/^       //p;/^$/p}')
 check_example
 
-QT_QPA_PLATFORM=offscreen timeout 10 "$root/usr/bin/qzt38" & pid=$!
-sleep 2
-kill -0 "$pid" 2> /dev/null || fail "the unpacked program did not start"
-kill "$pid"
-
-cmake -S "$source/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$root/usr" > /dev/null
-cmake --build "$work/consumer" > /dev/null
-[ "$("$work/consumer/consumer")" = "pHex9x9x6p Hello" ] || fail "consumer built through CMake"
-read -ra flags <<< "$(PKG_CONFIG_SYSROOT_DIR="$root" PKG_CONFIG_LIBDIR="$root/$libdir/pkgconfig" \
-  pkg-config --cflags --libs qzt38)"
-g++ -std=c++20 -o "$work/pc-consumer" "$source/tests/install/consumer/main.cpp" "${flags[@]}"
-[ "$("$work/pc-consumer")" = "pHex9x9x6p Hello" ] || fail "consumer built through pkg-config"
+# The checks that autopkgtest runs on the installed packages, against the
+# unpacked ones.
+for check in installed-programs installed-library; do
+  mkdir -p "$scratch/$check"
+  (cd "$source" && AUTOPKGTEST_TMP=$scratch/$check QZT38_ROOT=$root bash "debian/tests/$check") > "$work/$check.log" 2>&1 ||
+    fail "debian/tests/$check: $(cat "$work/$check.log")"
+done
 echo "packages:" "$work"/*.deb
