@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Follows the README word for word as a new user on a fresh Debian 12 would:
+# bootstraps a minimal root (debootstrap --variant=minbase bookworm), copies
+# a clean clone of the current commit into it at a path with a blank, and
+# runs there, as root (chroot), the two commands in the README's order, then
+# the install and uninstall steps and the package steps, and lintian on all
+# that the package build made. On the way it checks that the test command
+# leaves nothing in $HOME or /tmp, that the start command's hint works as
+# printed, and that uninstalling leaves /usr/local as it was.
+# Run by hand as root (not by CI); it takes a while and needs the network.
+# Prints a summary at the end and exits 1 when any step failed.
+# Usage: scripts/fresh-root-check.sh [WORK_DIR]
+#   WORK_DIR (default: a new folder under /var/tmp) holds the root and the
+#   log; with QZT38_ROOT_CACHE=FILE, a tarball of the bootstrapped root is
+#   kept there and used by the next run instead of bootstrapping again.
+set -euo pipefail
+[ "$(id -u)" -eq 0 ] || { echo "fresh-root-check: run it as root (debootstrap, chroot, mount)" >&2; exit 1; }
+tree=$(cd "$(dirname "$0")/.." && pwd)
+commit=$(git -C "$tree" rev-parse HEAD)
+work=${1:-$(mktemp -d /var/tmp/qzt38-fresh-root.XXXXXX)}
+mkdir -p "$work"
+work=$(realpath "$work")
+root=$work/root
+log=$work/check.log
+clone_in_root="/root/my src"
+: > "$log"
+say() { echo "$*" | tee -a "$log"; }
+
+# Every mount under the root goes at the end, after any process still
+# running in it (started by the steps below, e.g. a bus the toolkit started).
+mounts=()
+cleanup() {
+  local pid link
+  for pid in /proc/[0-9]*; do
+    link=$(readlink "$pid/root" 2> /dev/null) || continue
+    [ "$link" = "$root" ] && kill -9 "${pid#/proc/}" 2> /dev/null
+  done
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "${mounts[i]}" 2> /dev/null || umount -l "${mounts[i]}" 2> /dev/null || true
+  done
+}
+trap cleanup EXIT
+mount_in_root() {
+  local target=$root$1
+  shift
+  mkdir -p "$target"
+  mount "$@" "$target"
+  mounts+=("$target")
+}
+
+[ ! -e "$root" ] || { echo "fresh-root-check: $root exists; give a new WORK_DIR" >&2; exit 1; }
+mkdir -p "$root"
+if [ -n "${QZT38_ROOT_CACHE:-}" ] && [ -f "$QZT38_ROOT_CACHE" ]; then
+  say "== root: unpacked from $QZT38_ROOT_CACHE"
+  tar -xzf "$QZT38_ROOT_CACHE" -C "$root"
+else
+  say "== root: debootstrap --variant=minbase bookworm"
+  debootstrap --variant=minbase bookworm "$root" >> "$log" 2>&1
+  if [ -n "${QZT38_ROOT_CACHE:-}" ]; then
+    tar -czf "$QZT38_ROOT_CACHE" -C "$root" .
+  fi
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount_in_root /proc -t proc proc
+mount_in_root /sys -t sysfs sysfs
+mount_in_root /dev --bind /dev
+mount_in_root /dev/pts --bind /dev/pts
+mount_in_root /dev/shm -t tmpfs -o mode=1777 shm
+
+# A clean clone of the commit, not of the working tree.
+rm -rf "$root$clone_in_root"
+git clone --quiet --no-checkout "$tree" "$root$clone_in_root/qzt38"
+git -C "$root$clone_in_root/qzt38" checkout --quiet --detach "$commit"
+say "== clone of $commit at $clone_in_root/qzt38"
+[ -z "$(git -C "$tree" status --porcelain)" ] || say "note: the tree's uncommitted changes are not in the clone"
+
+# in_root COMMAND: runs COMMAND with bash as root in the clone inside the
+# root, in the environment a login shell of root there has.
+in_root() {
+  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    TERM=dumb SHELL=/bin/bash bash -c "cd \"$clone_in_root/qzt38\" && $1" < /dev/null >> "$log" 2>&1
+}
+results=()
+step() {
+  local name=$1 status=0
+  shift
+  say "== $name"
+  "$@" || status=$?
+  if [ "$status" -eq 0 ]; then results+=("passed: $name"); else results+=("FAILED ($status): $name"); fi
+  say "-- $name: status $status"
+}
+
+# The start command builds and starts the window; there is no display here,
+# so the program says so (status 1) and names the command that runs it on a
+# virtual display, which must then work as printed: it runs until stopped.
+start_command() {
+  local status=0
+  in_root 'bash scripts/start.sh' || status=$?
+  [ "$status" -eq 1 ] || return 10
+  hint=$(grep -o 'xvfb-run -a [^ ]*qzt38' "$log" | tail -n1)
+  [ -n "$hint" ] || return 11
+  say "hint: $hint"
+  status=0
+  in_root "timeout 20 $hint" || status=$?
+  [ "$status" -eq 124 ] || return 12 # still running when timeout ended it
+}
+step "bash scripts/start.sh (no display: its hint, run as printed)" start_command
+
+# The test command, and what it leaves in $HOME and /tmp.
+listing() { in_root "find /root /tmp -path '$clone_in_root' -prune -o -print | sort > /root.listing-$1"; }
+test_command() {
+  listing before
+  local status=0
+  in_root 'bash scripts/test.sh' || status=$?
+  listing after
+  if ! diff "$root/root.listing-before" "$root/root.listing-after" >> "$log"; then
+    say "the test command left the files above in \$HOME or /tmp"
+    [ "$status" -ne 0 ] || status=20
+  fi
+  rm -f "$root/root.listing-before" "$root/root.listing-after"
+  return "$status"
+}
+step "bash scripts/test.sh (and nothing left in \$HOME or /tmp)" test_command
+
+# readme_commands SECTION [LAST]: the shell lines of the README's section
+# SECTION (up to the first that starts with LAST), as root runs them (no
+# sudo), without their comments, joined by "&&".
+readme_commands() {
+  local line joined=''
+  # shellcheck disable=SC2016 # the backquotes are the README's, not the shell's
+  while IFS= read -r line; do
+    joined+=${joined:+ && }$line
+    [ -z "${2:-}" ] || [ "${line#"$2"}" = "$line" ] || break
+  done < <(sed -n "/^## $1\$/,/^## /{/^\`\`\`sh\$/,/^\`\`\`\$/p}" "$tree/README.md" |
+    sed '/^```/d; s/^sudo //; s/ *#.*$//')
+  echo "$joined"
+}
+
+# The README's install and uninstall steps; afterwards /usr/local is as it
+# was. Installing the packages between the two makes desktop-file-utils
+# write its cache into the install's folder of desktop entries.
+install_steps() {
+  in_root 'find /usr/local | sort > /usr-local.before'
+  in_root "$(readme_commands Install 'cmake --install')" || return 30
+  in_root 'printf "Hello\nA1b2\n" | lessambig encode | tr "\n" " " | grep -qx "pHex9x9x6p pAx8bxGp "' || return 31
+}
+step "README: install" install_steps
+
+package_steps() {
+  in_root "$(readme_commands Packages)" || return 40
+  in_root 'lintian --fail-on error,warning ../qzt38_*.changes' || return 41
+  in_root 'dpkg -s qzt38 lessambig | grep -c "^Status: install ok installed" | grep -qx 2' || return 42
+}
+step "README: packages (dpkg-buildpackage, lintian, apt-get install)" package_steps
+
+uninstall_steps() {
+  in_root 'bash scripts/uninstall.sh build/install && apt-get remove -y qzt38 lessambig' || return 50
+  in_root 'find /usr/local | sort | diff /usr-local.before -' || return 51
+}
+step "README: uninstall (and /usr/local as before)" uninstall_steps
+
+say "== summary (log: $log)"
+printf '%s\n' "${results[@]}" | tee -a "$log"
+! printf '%s\n' "${results[@]}" | grep -q '^FAILED'
