@@ -22,7 +22,7 @@ bash scripts/ensure-packages.sh \
   librsvg2-bin lintian appstream man-db xauth \
   at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
   clang-format shellcheck \
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15
 
 bash scripts/check-sources.sh
 
@@ -42,6 +42,6 @@ LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
 run_suite build/test/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
   -DQZT38_SANITIZE=OFF -DQZT38_HARDEN=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON \
   -DQZT38_BUILD_BENCH=ON -DQZT38_BUILD_FUZZ=OFF \
-  -DQZT38_BUILD_SQLITE=ON
+  -DQZT38_BUILD_SQLITE=ON -DQZT38_BUILD_POSTGRESQL=ON
 run_suite build/test/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQZT38_SANITIZE=OFF -DQZT38_BUILD_FUZZ=ON

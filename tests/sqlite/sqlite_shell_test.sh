@@ -5,41 +5,29 @@
 # entry points and nothing else.
 #   sqlite_shell_test.sh MODULE.so
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../databases/checks.sh source-path=SCRIPTDIR
+source "$here/../databases/checks.sh"
 module=$1
-status=0
 
-fail() {
-  echo "FAIL: $*" >&2
-  status=1
+shell() {
+  sqlite3 -batch :memory: "$@"
 }
-
-expect() {
-  local what=$1 expected=$2 got
-  shift 2
-  if ! got=$(sqlite3 -batch :memory: "$@" 2>&1); then
-    fail "$what: sqlite3 failed: $got"
-  elif [ "$got" != "$expected" ]; then
-    fail "$what: expected '$expected', got '$got'"
-  fi
+exported() {
+  nm -D --defined-only "$module" | awk '{ print $3 }' | sort
 }
 
 query="SELECT lessambig_encode('A1b2'), lessambig_decode('pHex9x9x6p'), lessambig_check('a b');"
-expect ".load by path" "pAx8bxGp|Hello|0" ".load $module" "$query"
-expect ".load without the suffix" "pAx8bxGp|Hello|0" ".load ${module%.so}" "$query"
-expect ".load with the entry point" "pAx8bxGp|Hello|0" ".load $module sqlite3_qzt38_init" "$query"
+expect ".load by path" "pAx8bxGp|Hello|0" shell ".load $module" "$query"
+expect ".load without the suffix" "pAx8bxGp|Hello|0" shell ".load ${module%.so}" "$query"
+expect ".load with the entry point" "pAx8bxGp|Hello|0" shell ".load $module sqlite3_qzt38_init" "$query"
 # load_extension() itself gives NULL, an empty line.
-expect "load_extension()" $'\npAx8bxGp|Hello|0' "SELECT load_extension('$module');" "$query"
+expect "load_extension()" $'\npAx8bxGp|Hello|0' shell "SELECT load_extension('$module');" "$query"
 expect "load_extension() with the entry point" $'\npAx8bxGp|Hello|0' \
-  "SELECT load_extension('$module', 'sqlite3_qzt38_init');" "$query"
+  shell "SELECT load_extension('$module', 'sqlite3_qzt38_init');" "$query"
 # The shell reads a script from standard input too, as users pipe one in.
-script=".load $module
-SELECT hex(lessambig_encode(x'7a5a39'));"
-if ! got=$(sqlite3 -batch :memory: <<< "$script" 2>&1) || [ "$got" != 707848784A3970 ]; then
-  fail "a piped script: got '$got'"
-fi
+expect "a piped script" 707848784A3970 \
+  shell <<< ".load $module"$'\n'"SELECT hex(lessambig_encode(x'7a5a39'));"
+expect "the exported symbols" $'sqlite3_extension_init\nsqlite3_qzt38_init' exported
 
-exports=$(nm -D --defined-only "$module" | awk '{ print $3 }' | sort | tr '\n' ' ')
-[ "$exports" = "sqlite3_extension_init sqlite3_qzt38_init " ] || fail "exported symbols: $exports"
-
-[ "$status" -eq 0 ] && echo "sqlite3 shell: all checks passed"
-exit "$status"
+finish_checks 7 "sqlite3 shell"
