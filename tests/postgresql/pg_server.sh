@@ -52,6 +52,16 @@ pg_server_remove() {
   pg_dir=
 }
 
+# The functions of a build tree's module, for `pg_sql -f "$pg_dir/functions.sql"`:
+# the module is copied where the server's user can read it, and the
+# definitions are made from the extension's own script with the copy's path
+# in place of MODULE_PATHNAME, so that the two cannot drift apart.
+#   pg_module_functions MODULE.so SCRIPT.sql
+pg_module_functions() {
+  install -m 0644 "$1" "$pg_dir/qzt38.so"
+  sed -e '/^\\echo /d' -e "s|MODULE_PATHNAME|$pg_dir/qzt38|g" "$2" > "$pg_dir/functions.sql"
+}
+
 pg_sql() {
   psql -X -q -A -t -v ON_ERROR_STOP=1 "$@"
 }

@@ -41,10 +41,7 @@ load_functions() {
 module_path='$libdir/qzt38'
 if [ "$module" != --installed ]; then
   module_path=$pg_dir/qzt38
-  # Copied where the server's user can read it, and defined from the
-  # extension's own script, so that the two cannot drift apart.
-  install -m 0644 "$module" "$pg_dir/qzt38.so"
-  sed -e '/^\\echo /d' -e "s|MODULE_PATHNAME|$module_path|g" "$functions_sql" > "$pg_dir/functions.sql"
+  pg_module_functions "$module" "$functions_sql"
 fi
 
 pg_sql -c "CREATE DATABASE latin1 ENCODING 'LATIN1' LOCALE 'C' TEMPLATE template0" \
