@@ -140,6 +140,32 @@ class Cases(unittest.TestCase):
                 db.execute("SELECT lessambig_encode(?)", (value,)).fetchone()
 
 
+# Run in a process of its own whose address space is capped a little above
+# what it uses: a text of 60 MB fits, its encoding (120 MB) does not.
+OUT_OF_MEMORY = """
+import resource, sqlite3, sys
+db = sqlite3.connect(":memory:")
+db.enable_load_extension(True)
+db.execute("SELECT load_extension(?)", (sys.argv[1],))
+used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (used + 200 * 2**20, resource.RLIM_INFINITY))
+for query in ("length(hex(zeroblob(30000000)))", "length(lessambig_encode(hex(zeroblob(30000000))))",
+              "lessambig_check(hex(zeroblob(30000000)))", "lessambig_encode('A1b2')"):
+    try:
+        print(db.execute("SELECT " + query).fetchone()[0])
+    except MemoryError:
+        print("out of memory")
+"""
+
+
+class OutOfMemory(unittest.TestCase):
+    def test_running_out_of_memory_is_an_error_and_the_connection_goes_on(self):
+        done = subprocess.run(["/usr/bin/python3", "-c", OUT_OF_MEMORY, MODULE], capture_output=True, text=True,
+                              timeout=60)
+        self.assertEqual((done.returncode, done.stdout.split("\n")),
+                         (0, ["60000000", "out of memory", "out of memory", "pAx8bxGp", ""]), done.stderr)
+
+
 class Schema(unittest.TestCase):
     """Generated columns, indexes, an untrusted schema, and a million rows."""
 
