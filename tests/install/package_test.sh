@@ -22,6 +22,7 @@ fail() {
 # blank), and the two builds must not differ by their folders.
 scratch=$(mktemp -d /tmp/qzt38-packages.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+chmod 0755 "$scratch" # the PostgreSQL server's user reads the unpacked extension
 export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/runtime XDG_CACHE_HOME=$scratch/cache \
   XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
@@ -45,7 +46,7 @@ build() {
 build first 0022 "parallel=$jobs"
 build second 0002 "nocheck parallel=$jobs"
 
-packages=(qzt38 lessambig libqzt38-dev)
+packages=(qzt38 lessambig libqzt38-dev libsqlite3-mod-qzt38 postgresql-15-qzt38)
 libdir=usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)
 deb() { echo "$scratch/first/$1_${version}_$(dpkg --print-architecture).deb"; }
 for package in "${packages[@]}"; do
@@ -88,14 +89,20 @@ owns lessambig usr/bin/lessambig usr/share/man/man1/lessambig.1.gz usr/share/bas
   usr/share/metainfo/org.example.qzt38.lessambig.metainfo.xml '!usr/bin/qzt38' '!usr/share/icons' '!usr/include'
 owns libqzt38-dev "$libdir/libqzt38.a" usr/include/qzt38/less_ambig.h "$libdir/cmake/qzt38/qzt38Config.cmake" \
   "$libdir/pkgconfig/qzt38.pc" '!usr/bin' '!usr/lib/libqzt38.a'
+owns libsqlite3-mod-qzt38 "$libdir/sqlite3/qzt38.so" '!usr/bin' '!usr/include' '!usr/lib/postgresql'
+owns postgresql-15-qzt38 usr/lib/postgresql/15/lib/qzt38.so usr/share/postgresql/15/extension/qzt38.control \
+  "usr/share/postgresql/15/extension/qzt38--$upstream.sql" '!usr/bin' '!usr/include' "!$libdir"
 
-# The window needs Qt and its font; the filter and the library need no more
-# than the C and C++ runtimes.
+# The window needs Qt and its font, the PostgreSQL extension its server; the
+# filter, the library and the SQLite extension need no more than the C and
+# C++ runtimes.
 depends=$(dpkg-deb -f "$(deb qzt38)" Depends)
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation; do
   grep -q "$needed" <<< "$depends" || fail "qzt38 does not depend on $needed: $depends"
 done
-for package in lessambig libqzt38-dev; do
+grep -q 'postgresql-15\b' <<< "$(dpkg-deb -f "$(deb postgresql-15-qzt38)" Depends)" ||
+  fail "postgresql-15-qzt38 does not depend on postgresql-15"
+for package in lessambig libqzt38-dev libsqlite3-mod-qzt38; do
   depends=$(dpkg-deb -f "$(deb "$package")" Depends)
   for needed in ${depends//,/ }; do
     case $needed in
@@ -189,7 +196,7 @@ check_example
 
 # The checks that autopkgtest runs on the installed packages, against the
 # unpacked ones.
-for check in installed-programs installed-library; do
+for check in installed-programs installed-library installed-modules; do
   mkdir -p "$scratch/$check"
   (cd "$source" && AUTOPKGTEST_TMP=$scratch/$check QZT38_ROOT=$root bash "debian/tests/$check") > "$work/$check.log" 2>&1 ||
     fail "debian/tests/$check: $(cat "$work/$check.log")"
