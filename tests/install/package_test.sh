@@ -152,6 +152,8 @@ for metainfo in "$root"/usr/share/metainfo/*.xml; do
 done
 [ "$(sed -n 's/^Version: //p' "$root/$libdir/pkgconfig/qzt38.pc")" = "$upstream" ] ||
   fail "qzt38.pc is not of version $upstream"
+homepage=$(sed -n 's/^URL: //p' "$root/$libdir/pkgconfig/qzt38.pc")
+[ "$(dpkg-deb -f "$(deb qzt38)" Homepage)" = "$homepage" ] || fail "debian/control names another home page than $homepage"
 
 # Built hardened: lintian no longer looks for the stack protector.
 for program in qzt38 lessambig; do
