@@ -8,7 +8,8 @@ const puppeteer = require('puppeteer-core');
 
 const CHROMIUM = process.env.QZT38_CHROMIUM || '/usr/bin/chromium';
 
-async function launchChromium() {
+// `protocolTimeout` bounds each call into the page (ms).
+async function launchChromium({ protocolTimeout = 30000 } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt38-chromium-'));
   // Chromium's sandbox refuses to run as root.
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
@@ -28,7 +29,7 @@ async function launchChromium() {
         DBUS_SESSION_BUS_ADDRESS: 'disabled:',
       },
       timeout: 30000,
-      protocolTimeout: 30000,
+      protocolTimeout,
     });
   } catch (error) {
     fs.rmSync(home, { recursive: true, force: true });
