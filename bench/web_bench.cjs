@@ -68,7 +68,9 @@ function setUpThroughput(keyCount) {
     wasmBatch: () => engine.encodeLinesBytes(block),
     wasmBatchStrings: () =>
       decoder.decode(engine.encodeLinesBytes(encoder.encode(keys.join('\n')))).split('\n').slice(0, -1),
-    wasmPerKey: () => keys.map((key) => decoder.decode(engine.encodeBytes(encoder.encode(key)))),
+    // What the package's encode() does for a key.
+    wasmPerKey: () => keys.map((key) =>
+      engine.convert('encode', key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
   };
   // Every variant gives the same texts.
   const expected = variants.plain();
@@ -159,7 +161,7 @@ async function main() {
     for (const [name, label] of [['plain', 'plain JavaScript, string in, string out'],
       ['wasmBatch', 'WebAssembly batch, bytes in, bytes out'],
       ['wasmBatchStrings', 'WebAssembly batch, with join, TextEncoder/Decoder and split'],
-      ['wasmPerKey', 'WebAssembly, one call a key']]) {
+      ['wasmPerKey', 'WebAssembly, one call a key (the package\'s encode())']]) {
       const ratios = times.plain.map((plain, i) => plain / times[name][i]);
       console.log(`| ${label} | ${median(times[name]).toFixed(1)} | ${range(times[name])} | ` +
         `${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);

@@ -24,14 +24,19 @@ const decoder = new TextDecoder();
 // scheme ID after it.
 const unacceptablePrefix = decoder.decode(engine.decodeBytes(new Uint8Array(0)));
 
-function schemeBytes(text) {
-  if (asciiOnly.test(text)) return encoder.encode(text);
+// Runs conversion `name` on `text` as the engine's bytes: ASCII as itself,
+// any other character as one byte outside the scheme.
+function convertText(name, text) {
+  const read = (view) => decoder.decode(view);
+  if (asciiOnly.test(text)) {
+    return engine.convert(name, text.length, (view) => encoder.encodeInto(text, view), read);
+  }
   const bytes = [];
   for (const character of text) {
     const code = character.codePointAt(0);
     bytes.push(code < 0x80 ? code : OUTSIDE);
   }
-  return Uint8Array.from(bytes);
+  return engine.convert(name, bytes.length, (view) => view.set(bytes), read);
 }
 
 function requireString(value, name) {
@@ -55,13 +60,13 @@ function describe(value) {
 // The less-ambiguous text of `text`, or the invalid-input text.
 function encode(text) {
   requireString(text, 'encode');
-  return decoder.decode(engine.encodeBytes(schemeBytes(text)));
+  return convertText('encode', text);
 }
 
 // The string that `text` stands for, or the unacceptable-input text.
 function decode(text) {
   requireString(text, 'decode');
-  const result = decoder.decode(engine.decodeBytes(schemeBytes(text)));
+  const result = convertText('decode', text);
   // A decoded string is letters and digits only, so it never starts so.
   if (text.length === 0 || !result.startsWith(unacceptablePrefix)) return result;
   return unacceptablePrefix + String.fromCodePoint(text.codePointAt(0));

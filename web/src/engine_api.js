@@ -1,40 +1,63 @@
-// Byte-level calls over the WebAssembly engine: each copies its bytes into
-// the engine's memory, runs one conversion there and copies the result out.
-// Loads as a CommonJS module (the npm package) and as a plain script (the
-// page, where it defines the global qzt38EngineApi).
+// Calls over the WebAssembly engine: each writes its input into the engine's
+// memory, runs one conversion there and reads the result out. Loads as a
+// CommonJS module (the npm package) and as a plain script (the page, where
+// it defines the global qzt38EngineApi).
 (function (root) {
   'use strict';
+
+  // Inputs and results up to this size reuse the same memory from call to
+  // call; larger ones give theirs back at once.
+  const KEPT_SIZE = 1 << 16;
 
   // Binds the calls to one instance of the engine (what the factory of
   // qzt38-engine.js returns, instantiated synchronously).
   function bindEngine(engine) {
-    function run(convert, bytes) {
-      const size = bytes.length;
-      const input = engine._malloc(Math.max(size, 1));
-      if (input === 0) {
-        throw new RangeError(`qzt38: no memory for an input of ${size} bytes`);
-      }
+    const conversions = {
+      encode: engine._qzt38_encode,
+      decode: engine._qzt38_decode,
+      encodeLines: engine._qzt38_encode_lines,
+      decodeLines: engine._qzt38_decode_lines,
+    };
+    let kept = 0;
+
+    function inputMemory(size) {
+      if (size <= KEPT_SIZE && kept === 0) kept = engine._malloc(KEPT_SIZE);
+      const input = size <= KEPT_SIZE ? kept : engine._malloc(size);
+      if (input === 0) throw new RangeError(`qzt38: no memory for an input of ${size} bytes`);
+      return input;
+    }
+
+    // Runs conversion `name` on `size` bytes that write(view) puts in place;
+    // returns what read(view) makes of the result, a view valid only inside it.
+    function convert(name, size, write, read) {
+      const input = inputMemory(size);
       let status;
       try {
-        engine.HEAPU8.set(bytes, input);
-        status = convert(input, size);
+        write(engine.HEAPU8.subarray(input, input + size));
+        status = conversions[name](input, size);
       } finally {
-        engine._free(input);
+        if (input !== kept) engine._free(input);
       }
       if (status !== 0) {
         throw new RangeError(`qzt38: no memory for the result of an input of ${size} bytes`);
       }
       const data = engine._qzt38_result_data();
-      const result = engine.HEAPU8.slice(data, data + engine._qzt38_result_size());
-      engine._qzt38_release_result();
-      return result;
+      const resultSize = engine._qzt38_result_size();
+      try {
+        return read(engine.HEAPU8.subarray(data, data + resultSize));
+      } finally {
+        if (resultSize > KEPT_SIZE) engine._qzt38_release_result();
+      }
     }
 
+    const onBytes = (name) => (bytes) =>
+      convert(name, bytes.length, (view) => view.set(bytes), (view) => view.slice());
     return {
-      encodeBytes: (bytes) => run(engine._qzt38_encode, bytes),
-      decodeBytes: (bytes) => run(engine._qzt38_decode, bytes),
-      encodeLinesBytes: (bytes) => run(engine._qzt38_encode_lines, bytes),
-      decodeLinesBytes: (bytes) => run(engine._qzt38_decode_lines, bytes),
+      convert,
+      encodeBytes: onBytes('encode'),
+      decodeBytes: onBytes('decode'),
+      encodeLinesBytes: onBytes('encodeLines'),
+      decodeLinesBytes: onBytes('decodeLines'),
     };
   }
 
