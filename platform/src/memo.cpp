@@ -106,11 +106,6 @@ void TMemo::SetReadOnly(bool ReadOnly) {
     if (ReadOnly) memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-void TMemo::ApplyFont() {
-    TControl::ApplyFont();
-    Place();
-}
-
 void TMemo::Place() {
     // As high as the scaled design, adjusted to hold a whole number of lines
     // of the font in use and never fewer than the design shows, so that no

@@ -44,7 +44,6 @@ class TMemo : public TControl {
   private:
     class Native;
     TColor Background() const override { return clWindow; }
-    void ApplyFont() override;
     void Place() override;
     Native* memo_;
 };
