@@ -32,6 +32,8 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
     AccessibleTextControl(QWidget* widget, QLabel* label);
 
     QLabel* label() const { return label_; }
+    // Offsets of the control's text in characters and in units.
+    CodePointOffsets offsets() const { return CodePointOffsets(plainText()); }
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
@@ -59,9 +61,6 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
     virtual bool isMultiLine() const = 0;
     // The screen line holding the character at `offset`.
     virtual TextRange lineContaining(const QString& text, int offset) const = 0;
-
-    // Offsets of the control's text in characters and in units.
-    CodePointOffsets offsets() const { return CodePointOffsets(plainText()); }
 
   private:
     QString unitText(const QString& text, const CodePointOffsets& offsets, TextRange units, int* startOffset,

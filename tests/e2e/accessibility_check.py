@@ -186,6 +186,32 @@ def check_offsets(field, name):
             check(hit in near, f"{name}: the middle of character {offset} ({width} px) gives {hit}")
 
 
+    # Typing and deleting at the end: the news of each change, and of the
+    # caret, gives its place in characters.
+    changes = []
+
+    def on_change(event):
+        if event.source is not None and event.source.name == field.name:
+            changes.append((event.type, event.detail1, event.any_data))
+
+    pyatspi.Registry.registerEventListener(on_change, "object:text-changed", "object:text-caret-moved")
+    with Deadline(f"{name}: typing at the end"):
+        key("Tab", "Tab", "Tab", "End")
+        pump(0.5)
+        changes.clear()
+        subprocess.run(["xdotool", "type", "--delay", "40", "q"], check=True)
+        pump(2, lambda: any(c[0].startswith("object:text-changed:insert") for c in changes))
+        key("BackSpace")
+        pump(2, lambda: any(c[0].startswith("object:text-changed:delete") for c in changes))
+    pyatspi.Registry.deregisterEventListener(on_change, "object:text-changed", "object:text-caret-moved")
+    inserts = [(at, data) for kind, at, data in changes if kind.startswith("object:text-changed:insert")]
+    deletes = [(at, data) for kind, at, data in changes if kind.startswith("object:text-changed:delete")]
+    carets = [at for kind, at, _ in changes if kind == "object:text-caret-moved"]
+    check(inserts == [(10, "q")], f"{name}: the typed q is news at {inserts}, not at 10")
+    check(deletes == [(10, "q")], f"{name}: the deleted q is news at {deletes}, not at 10")
+    check(carets[-2:] == [11, 10], f"{name}: the caret moved to {carets}, not to 11 and back to 10")
+
+
 def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
