@@ -1,6 +1,7 @@
 // What a screen reader's character-extents query costs in a field of 1 MiB,
 // at offsets near and far from the caret (which stands at the end), against
-// the character query at the same offset run beside it; and the first
+// the toolkit's own answer to where the caret is, run beside it (and the
+// character query at the same offset, for scale); and the first
 // extents query after the text changes, against the toolkit's own cost of
 // taking and painting the new text. Interleaved rounds, the order of the
 // offsets rotated each round; medians and ranges of the per-round figures.
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     text->characterRect(0);  // the first query after the text was set, not counted here
 
     std::vector<std::vector<double>> extents(offsets.size()), characters(offsets.size()),
-        ratios(offsets.size());
+        carets(offsets.size()), ratios(offsets.size());
     std::vector<double> first, taking, firstRatios;
     for (int round = 0; round < kRounds; ++round) {
         for (std::size_t k = 0; k < offsets.size(); ++k) {
@@ -81,13 +82,17 @@ int main(int argc, char** argv) {
             const double e = Milliseconds([&] { rect = text->characterRect(offset); });
             const double c =
                 Milliseconds([&] { text->textAtOffset(offset, QAccessible::CharBoundary, &start, &end); });
-            if (!rect.isValid() || start != offset) {
+            QRect caret;
+            const double q =
+                Milliseconds([&] { caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect(); });
+            if (!rect.isValid() || start != offset || !caret.isValid()) {
                 std::fprintf(stderr, "text_extents_bench: no answer at offset %d\n", offset);
                 return 1;
             }
             extents[i].push_back(e);
             characters[i].push_back(c);
-            ratios[i].push_back(e / c);
+            carets[i].push_back(q);
+            ratios[i].push_back(e / q);
         }
         // A new text, then the first extents query on it.
         const double t = Milliseconds([&] {
@@ -100,12 +105,14 @@ int main(int argc, char** argv) {
         firstRatios.push_back(f / t);
     }
     std::printf("getCharacterExtents in a field of %d characters, caret at the end, %d rounds\n", n, kRounds);
-    std::printf("%10s %26s %26s %24s\n", "offset", "extents ms (range)", "character ms (range)",
-                "ratio (range)");
+    std::printf("%10s %26s %26s %24s %26s\n", "offset", "extents ms (range)", "caret ms (range)",
+                "ratio (range)", "character ms (range)");
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-        const Spread e = SpreadOf(extents[i]), c = SpreadOf(characters[i]), r = SpreadOf(ratios[i]);
-        std::printf("%10d %8.3f (%7.3f-%7.3f) %8.3f (%7.3f-%7.3f) %6.1f (%6.1f-%6.1f)\n", offsets[i],
-                    e.median, e.low, e.high, c.median, c.low, c.high, r.median, r.low, r.high);
+        const Spread e = SpreadOf(extents[i]), k = SpreadOf(carets[i]), r = SpreadOf(ratios[i]),
+                     c = SpreadOf(characters[i]);
+        std::printf("%10d %8.3f (%7.3f-%7.3f) %8.3f (%7.3f-%7.3f) %6.1f (%6.1f-%6.1f) %8.3f (%7.3f-%7.3f)\n",
+                    offsets[i], e.median, e.low, e.high, k.median, k.low, k.high, r.median, r.low, r.high,
+                    c.median, c.low, c.high);
     }
     const Spread f = SpreadOf(first), t = SpreadOf(taking), r = SpreadOf(firstRatios);
     std::printf("first extents query after a new text: %.1f ms (%.1f-%.1f)\n", f.median, f.low, f.high);

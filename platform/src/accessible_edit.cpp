@@ -33,7 +33,7 @@ void* AccessibleEdit::interface_cast(QAccessible::InterfaceType t) {
 void AccessibleEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || !edit()->hasSelectedText()) return;
-    const CodePointOffsets characters = offsets();
+    const CodePointOffsets& characters = offsets();
     *startOffset = characters.toCharacters(edit()->selectionStart());
     *endOffset = characters.toCharacters(edit()->selectionEnd());
 }
@@ -52,7 +52,7 @@ void AccessibleEdit::removeSelection(int selectionIndex) {
 
 void AccessibleEdit::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    const CodePointOffsets characters = offsets();
+    const CodePointOffsets& characters = offsets();
     const int start = characters.toUnits(ClampOffset(startOffset, characters.count()));
     edit()->setSelection(start, characters.toUnits(ClampOffset(endOffset, characters.count())) - start);
 }
@@ -62,13 +62,13 @@ int AccessibleEdit::cursorPosition() const {
 }
 
 void AccessibleEdit::setCursorPosition(int position) {
-    const CodePointOffsets characters = offsets();
+    const CodePointOffsets& characters = offsets();
     edit()->setCursorPosition(characters.toUnits(ClampOffset(position, characters.count())));
 }
 
 QRect AccessibleEdit::characterRect(int offset) const {
     const QString all = plainText();
-    const CodePointOffsets characters(all);
+    const CodePointOffsets& characters = offsetsOf(all);
     if (offset < 0 || offset >= characters.count()) return {};
     // Measured from the caret, whose place the field knows (the text scrolls
     // with it), by the advances from the text's start to each.
@@ -100,7 +100,7 @@ void AccessibleEdit::insertText(int offset, const QString& text) {
 
 void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& text) {
     if (isReadOnly()) return;
-    const CodePointOffsets characters = offsets();
+    const CodePointOffsets& characters = offsets();
     const int length = characters.count();
     const int first = ClampOffset(startOffset, length);
     const int start = characters.toUnits(first);

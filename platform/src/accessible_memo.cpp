@@ -38,7 +38,7 @@ void AccessibleMemo::selection(int selectionIndex, int* startOffset, int* endOff
     *startOffset = *endOffset = 0;
     const QTextCursor cursor = memo()->textCursor();
     if (selectionIndex != 0 || !cursor.hasSelection()) return;
-    const CodePointOffsets characters = offsets();
+    const CodePointOffsets& characters = offsets();
     *startOffset = characters.toCharacters(cursor.selectionStart());
     *endOffset = characters.toCharacters(cursor.selectionEnd());
 }
@@ -60,7 +60,7 @@ void AccessibleMemo::removeSelection(int selectionIndex) {
 
 void AccessibleMemo::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    const CodePointOffsets characters = offsets();
+    const CodePointOffsets& characters = offsets();
     const int length = characters.count();
     QTextCursor cursor = memo()->textCursor();
     cursor.setPosition(characters.toUnits(ClampOffset(startOffset, length)));
@@ -73,7 +73,7 @@ int AccessibleMemo::cursorPosition() const {
 }
 
 void AccessibleMemo::setCursorPosition(int position) {
-    const CodePointOffsets characters = offsets();
+    const CodePointOffsets& characters = offsets();
     QTextCursor cursor = memo()->textCursor();
     cursor.setPosition(characters.toUnits(ClampOffset(position, characters.count())));
     memo()->setTextCursor(cursor);
@@ -81,7 +81,7 @@ void AccessibleMemo::setCursorPosition(int position) {
 
 QRect AccessibleMemo::characterRect(int offset) const {
     const QString all = plainText();
-    const CodePointOffsets characters(all);
+    const CodePointOffsets& characters = offsetsOf(all);
     if (offset < 0 || offset >= characters.count()) return {};
     const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::Character);
     QTextCursor cursor(memo()->document());

@@ -47,7 +47,7 @@ void* AccessibleTextControl::interface_cast(QAccessible::InterfaceType t) {
 
 QString AccessibleTextControl::text(int startOffset, int endOffset) const {
     const QString all = plainText();
-    const CodePointOffsets offsets(all);
+    const CodePointOffsets& offsets = offsetsOf(all);
     const int length = offsets.count();
     // An end of -1 asks for the text up to its end.
     const int end = endOffset < 0 ? length : ClampOffset(endOffset, length);
@@ -55,6 +55,15 @@ QString AccessibleTextControl::text(int startOffset, int endOffset) const {
     if (start >= end) return QString();
     const int first = offsets.toUnits(start);
     return all.mid(first, offsets.toUnits(end) - first);
+}
+
+const CodePointOffsets& AccessibleTextControl::offsetsOf(const QString& text) const {
+    // While the copy is kept, a buffer at the same place holds the same text.
+    if (text.constData() != counted_.constData() || text.size() != counted_.size()) {
+        countedOffsets_ = CodePointOffsets(text);
+        counted_ = text;
+    }
+    return countedOffsets_;
 }
 
 int AccessibleTextControl::characterCount() const {
@@ -106,7 +115,7 @@ QString AccessibleTextControl::unitText(const QString& text, const CodePointOffs
 QString AccessibleTextControl::query(int offset, QAccessible::TextBoundaryType boundaryType, Neighbour which,
                                      int* startOffset, int* endOffset) const {
     const QString all = plainText();
-    const CodePointOffsets offsets(all);
+    const CodePointOffsets& offsets = offsetsOf(all);
     // An offset outside the text stays outside it.
     const int units = offset < 0 || offset > offsets.count() ? -1 : offsets.toUnits(offset);
     return unitText(all, offsets, find(all, units, boundaryType, which), startOffset, endOffset);

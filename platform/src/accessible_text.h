@@ -33,7 +33,10 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
 
     QLabel* label() const { return label_; }
     // Offsets of the control's text in characters and in units.
-    CodePointOffsets offsets() const { return CodePointOffsets(plainText()); }
+    const CodePointOffsets& offsets() const { return offsetsOf(plainText()); }
+    // The same for `text`, which the control holds: counted once for each
+    // text, so that queries on an unchanged long text do not scan it again.
+    const CodePointOffsets& offsetsOf(const QString& text) const;
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
@@ -70,6 +73,9 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
     TextRange find(const QString& text, int offset, QAccessible::TextBoundaryType boundaryType,
                    Neighbour which) const;
     QPointer<QLabel> label_;
+    // The text last counted, kept so that its buffer cannot change.
+    mutable QString counted_;
+    mutable CodePointOffsets countedOffsets_{QString()};
 };
 
 class AccessibleEdit : public AccessibleTextControl, public QAccessibleEditableTextInterface {

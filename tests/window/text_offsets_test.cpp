@@ -159,6 +159,20 @@ TEST_F(TextOffsetsTest, AFieldIsReadInCharacters) {
     EXPECT_EQ(TextOf(form->eLessAmbig)->cursorPosition(), 2) << "after the inserted character";
 }
 
+TEST_F(TextOffsetsTest, ANewTextOfTheSameLengthIsCountedAfresh) {
+    QLineEdit* edit = EditOf(form->eLessAmbig);
+    QAccessibleTextInterface* text = TextOf(form->eLessAmbig);
+    edit->setText(kEmoji + kEmoji);
+    EXPECT_EQ(text->characterCount(), 2);
+    edit->setText(QStringLiteral("abcd"));  // as many UTF-16 units
+    EXPECT_EQ(text->characterCount(), 4);
+    edit->insert(QStringLiteral("e"));
+    edit->setSelection(0, 1);
+    edit->insert(kEmoji);  // replaces the a in place
+    EXPECT_EQ(edit->text(), kEmoji + QStringLiteral("bcde"));
+    EXPECT_EQ(text->characterCount(), 5);
+}
+
 TEST_F(TextOffsetsTest, TheMemoIsReadInCharacters) {
     form->Window()->show();
     auto* memo = static_cast<QPlainTextEdit*>(form->Memo1->Widget());
