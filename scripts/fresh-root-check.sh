@@ -155,6 +155,9 @@ package_steps() {
 step "README: packages (dpkg-buildpackage, lintian, apt-get install)" package_steps
 
 uninstall_steps() {
+  if [ -f "$root/usr/local/share/applications/mimeinfo.cache" ]; then
+    say "desktop-file-utils wrote /usr/local/share/applications/mimeinfo.cache"
+  fi
   in_root 'bash scripts/uninstall.sh build/install && apt-get remove -y qzt38 lessambig' || return 50
   in_root 'find /usr/local | sort | diff /usr-local.before -' || return 51
 }
