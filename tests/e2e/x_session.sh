@@ -71,6 +71,36 @@ read_reference_extents() {
   wait "$pid" 2> /dev/null || true
 }
 
+# start_xvfb WORK SCREEN [NUMBER]: Xvfb on display NUMBER, or on one it
+# picks; its number in WORK/display. Fails when that server ends at once (the
+# number is taken).
+start_xvfb() {
+  local work=$1 screen=$2 deadline=$((SECONDS + 10))
+  local display=()
+  [ -z "${3:-}" ] || display=(":$3")
+  rm -f "$work/display"
+  Xvfb "${display[@]}" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" \
+    > "$work/xvfb.log" 2>&1 &
+  session_xvfb=$!
+  until [ -s "$work/display" ]; do
+    kill -0 "$session_xvfb" 2> /dev/null || { session_xvfb=''; return 1; }
+    [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb did not start"
+    sleep 0.05
+  done
+}
+
+# True when the X server PID $2 holds the abstract socket of display $1, or
+# no server holds one. An X server of another root on the machine (a
+# chroot, a container in the same network namespace) shares the abstract
+# socket names, and clients would reach that server instead of this one.
+holds_display() {
+  local inode
+  while read -r inode; do
+    find "/proc/$2/fd" -lname "socket:\[$inode\]" 2> /dev/null | grep -q . && return 0
+  done < <(awk -v name="@/tmp/.X11-unix/X$1" '$8 == name { print $7 }' /proc/net/unix)
+  ! grep -q "@/tmp/.X11-unix/X$1\$" /proc/net/unix
+}
+
 # start_x WORK SCREEN MANAGER: an X server with one screen of SCREEN pixels
 # (e.g. 1280x1024) and MANAGER: "openbox" (its usual theme, frame extents
 # 1,1,T,5 with the title bar's height T), "openbox-no-sides" (a theme with
@@ -84,11 +114,19 @@ start_x() {
   own_environment "$work"
   # shellcheck disable=SC2034 # read by the tests that source this
   reference_extents=none
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-  session_xvfb=$!
-  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-  DISPLAY=":$(head -n1 "$work/display")"
+  local number='' attempt
+  for attempt in 1 2 3 4 5 6 7 8; do
+    if start_xvfb "$work" "$screen" "$number"; then
+      number=$(head -n1 "$work/display")
+      holds_display "$number" "$session_xvfb" && break
+      kill "$session_xvfb" 2> /dev/null
+      wait "$session_xvfb" 2> /dev/null || true
+      session_xvfb=''
+    fi
+    [ "$attempt" -lt 8 ] || fail "no display of this session's own: $(cat "$work/xvfb.log")"
+    number=$((${number:-99} + 1))
+  done
+  DISPLAY=":$number"
   export DISPLAY
   [ "$manager" = none ] && return 0
 
