@@ -21,7 +21,8 @@ bash scripts/ensure-packages.sh \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
   librsvg2-bin lintian appstream man-db xauth \
   at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
-  clang-format shellcheck
+  clang-format shellcheck \
+  pybind11-dev python3-dev python3-pytest python3-dask python3-distributed
 
 bash scripts/check-sources.sh
 
@@ -37,9 +38,11 @@ run_suite() {
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
   run_suite build/test/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
   -DQZT38_SANITIZE=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON -DQZT38_BUILD_BENCH=OFF \
-  -DQZT38_BUILD_FUZZ=OFF
+  -DQZT38_BUILD_FUZZ=OFF \
+  -DQZT38_BUILD_PYTHON=OFF
 run_suite build/test/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
   -DQZT38_SANITIZE=OFF -DQZT38_HARDEN=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON \
-  -DQZT38_BUILD_BENCH=ON -DQZT38_BUILD_FUZZ=OFF
+  -DQZT38_BUILD_BENCH=ON -DQZT38_BUILD_FUZZ=OFF \
+  -DQZT38_BUILD_PYTHON=ON
 run_suite build/test/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQZT38_SANITIZE=OFF -DQZT38_BUILD_FUZZ=ON
