@@ -30,7 +30,8 @@ BATCH_CALLS = {
     "encode": qzt38.encode_lines,
     "decode": qzt38.decode_lines,
 }
-# How a refused text's result line starts; no other result line starts so.
+# How a refused text's result line starts. Other result lines are letters and
+# digits only and never hold it, so counting it counts the refusals.
 REFUSAL_STARTS = {
     "encode": qzt38.INVALID_INPUT_TEXT.encode(),
     "decode": qzt38.UNACCEPTABLE_INPUT_PREFIX.encode(),
@@ -43,14 +44,14 @@ def count_texts(block):
 
 
 def convert_block(command, block):
-    """(results, number of texts, indices from 0 of the texts refused or failed)."""
+    """(results, number of texts, failed): failed is the list of the indices
+    from 0 of the texts that fail the check, or the number of texts refused."""
     if command == "check":
         out, failed = qzt38.check_lines(block)
         return out, count_texts(block), failed
     out = BATCH_CALLS[command](block)
     start = REFUSAL_STARTS[command]
-    failed = [index for index, line in enumerate(out.split(b"\n")) if line.startswith(start)]
-    return out, count_texts(block), failed
+    return out, count_texts(block), out.count(b"\n" + start) + out.startswith(start)
 
 
 def convert_partition(blocks, command):
@@ -58,22 +59,28 @@ def convert_partition(blocks, command):
 
 
 def write_results(path, parts):
-    """Writes a file's converted blocks in order; gives the numbers (from 1) of its failed texts."""
+    """Writes a file's converted blocks in order. Gives the numbers (from 1)
+    of the texts that failed the check, or the number of texts refused."""
     failed = []
+    refused = 0
     texts_before = 0
     partial = path + ".part"
     with open(partial, "wb") as out:
         for part in parts:
             for results, texts, failed_here in part:
                 out.write(results)
-                failed.extend(texts_before + index + 1 for index in failed_here)
+                if isinstance(failed_here, list):
+                    failed.extend(texts_before + index + 1 for index in failed_here)
+                else:
+                    refused += failed_here
                 texts_before += texts
     os.replace(partial, path)
-    return failed
+    return failed or refused
 
 
 def convert_folder(client, command, input_dir, output_dir, block_size):
-    """Converts every file of input_dir on the client's cluster: {name: failed text numbers}."""
+    """Converts every file of input_dir on the client's cluster. Gives for
+    each file's name what write_results gives."""
     names = sorted(name for name in os.listdir(input_dir) if os.path.isfile(os.path.join(input_dir, name)))
     if not names:
         return {}
@@ -130,10 +137,12 @@ def main(argv):
         client.close()
         if cluster is not None:
             cluster.close()
-    verb = "fails the check" if args.command == "check" else "is refused"
     for name, failed in failures.items():
-        for number in failed:
-            print(f"{name}: text {number} {verb}", file=sys.stderr)
+        if isinstance(failed, list):
+            for number in failed:
+                print(f"{name}: text {number} fails the check", file=sys.stderr)
+        elif failed:
+            print(f"{name}: {failed} text{'s' if failed > 1 else ''} refused", file=sys.stderr)
     return 1 if any(failures.values()) else 0
 
 

@@ -70,8 +70,11 @@ def test_the_example_gives_what_the_filter_gives(tmp_path, lessambig, options):
             any_refused |= expected.returncode == 1
         assert done.returncode == (1 if any_refused else 0), done.stderr.decode()
         if command == "check":
-            assert b"refused.txt: text 101 fails the check" in done.stderr
-            assert b"refused.txt: text 202 fails the check" in done.stderr
+            assert b"refused.txt: text 101 fails the check\n" in done.stderr
+            assert b"refused.txt: text 202 fails the check\n" in done.stderr
+        if command == "encode":
+            assert b"refused.txt: 2 texts refused\n" in done.stderr
+            assert b"cr-at-end.txt: 1 text refused\n" in done.stderr
 
 
 def test_a_usage_error_is_status_2(tmp_path):
