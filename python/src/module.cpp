@@ -105,4 +105,8 @@ PYBIND11_MODULE(_qzt38, module) {
     module.attr("INVALID_INPUT_TEXT") = Str(qzt38::kInvalidInputText);
     module.attr("UNACCEPTABLE_INPUT_PREFIX") = Str(qzt38::kUnacceptableInputPrefix);
     module.attr("__version__") = QZT38_VERSION;
+    // For tests: every piece size must give the same results.
+    module.def(
+        "_set_piece_size", &qzt38::python::SetPieceSize, py::arg("bytes"),
+        "_set_piece_size(bytes: int) -> int\n\nSets the batch calls' piece size; gives the previous one.");
 }

@@ -97,3 +97,31 @@ def test_every_bytes_like_type(make):
 def test_a_strided_memoryview_is_converted_as_its_bytes():
     view = memoryview(b"H#e#l#l#o#\n#")[::2]
     assert qzt38.encode_lines(view) == b"pHex9x9x6p\n"
+
+
+@pytest.fixture
+def piece_size():
+    """Sets the batch calls' piece size for one test."""
+    previous = qzt38._qzt38._set_piece_size(256 << 10)
+    yield qzt38._qzt38._set_piece_size
+    qzt38._qzt38._set_piece_size(previous)
+
+
+@pytest.mark.parametrize("size", [1, 2, 3, 7, 64, 4096])
+def test_every_piece_size_gives_the_same_results(piece_size, size):
+    """Pieces are cut after a line end: a CRLF, a long line and a last text
+    without a line end each stay whole, and refusals keep their indices."""
+    blocks = BLOCKS[:12] + [b"a b\r\n" * 50 + b"\r\n\r\n" + b"K" * 10_000 + b"\r\nx!\r"]
+    expected = [(qzt38.encode_lines(b), qzt38.decode_lines(b), qzt38.check_lines(b)) for b in blocks]
+    piece_size(size)
+    for block, (encoded, decoded, checked) in zip(blocks, expected):
+        assert qzt38.encode_lines(block) == encoded
+        assert qzt38.decode_lines(block) == decoded
+        assert qzt38.check_lines(block) == checked
+
+
+def test_results_far_longer_than_their_input():
+    # Each two-byte refused text gives 60 bytes; each "\n" gives "pp\n".
+    for block in [b".\n" * 100_000, b"\n" * 300_000, b"p p\n" * 50_000]:
+        assert qzt38.encode_lines(block) == one_call_each(qzt38.encode, block)
+        assert qzt38.decode_lines(block) == one_call_each(qzt38.decode, block)
