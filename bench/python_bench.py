@@ -5,16 +5,17 @@
   a pybind11 function of the same signature that does nothing (str in, the
   same str out) and one that goes through std::string (str in, a new str out).
 - The bytes batch: qzt38.encode_lines / decode_lines on one block of the N
-  keys, against `taskset -c 0 lessambig encode|decode` on the same keys in a
-  file (output to /dev/null, process start included).
+  keys, against `taskset -c CPU lessambig encode|decode` on the same keys in
+  a file (output to /dev/null, process start included).
 - Both against the pure-Python implementation a user would write: a
   str.translate table for encoding, a dict of pairs for decoding.
 
-The process runs on processor 0, as the filter does. Each round runs every
+The process runs on one processor (--cpu, 0 unless told), the filter on the
+same one. Each round runs every
 measurement once, in rotated order; the figures are the median and the range
 of each round's time per key and of each round's ratios.
 
-Usage: python_bench.py --module-dir DIR --noop-dir DIR --lessambig PATH [--keys N] [--rounds R]
+Usage: python_bench.py --module-dir DIR --noop-dir DIR --lessambig PATH [--keys N] [--rounds R] [--cpu C]
 """
 
 import argparse
@@ -33,6 +34,7 @@ parser.add_argument("--noop-dir", required=True)
 parser.add_argument("--lessambig", required=True)
 parser.add_argument("--keys", type=int, default=1_000_000)
 parser.add_argument("--rounds", type=int, default=7)
+parser.add_argument("--cpu", type=int, default=0, help="the processor everything runs on (default 0)")
 args = parser.parse_args()
 sys.path[:0] = [args.module_dir, args.noop_dir]
 
@@ -87,7 +89,7 @@ def each(function, keys):
     collections.deque(map(function, keys), maxlen=0)
 
 
-os.sched_setaffinity(0, {0})
+os.sched_setaffinity(0, {args.cpu})
 rng = random.Random(16)
 keys = ["".join(rng.choices(ALPHANUM, k=16)) for _ in range(args.keys)]
 encoded = [qzt38.encode(k) for k in keys]
@@ -107,7 +109,7 @@ with open(encoded_file, "wb") as f:
 
 def run_filter(command, path):
     with open(path, "rb") as stdin:
-        subprocess.run(["taskset", "-c", "0", args.lessambig, command], stdin=stdin,
+        subprocess.run(["taskset", "-c", str(args.cpu), args.lessambig, command], stdin=stdin,
                        stdout=subprocess.DEVNULL, check=True)
 
 

@@ -2,7 +2,7 @@
 # Builds a release with the Python package and runs bench/python_bench.py:
 # a call per key against a no-op pybind11 call, the bytes batch against the
 # filter on one processor, both against pure Python.
-# Usage: bash bench/python_bench.sh [--keys N] [--rounds R]
+# Usage: bash bench/python_bench.sh [--keys N] [--rounds R] [--cpu C]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh cmake make g++ pybind11-dev python3-dev util-linux
