@@ -125,3 +125,13 @@ def test_results_far_longer_than_their_input():
     for block in [b".\n" * 100_000, b"\n" * 300_000, b"p p\n" * 50_000]:
         assert qzt38.encode_lines(block) == one_call_each(qzt38.encode, block)
         assert qzt38.decode_lines(block) == one_call_each(qzt38.decode, block)
+
+
+def test_results_that_outgrow_the_first_pieces_estimate(piece_size):
+    # The first piece's results are twice its size, later ones thirty times:
+    # the bytes object grows several times while the pieces arrive.
+    piece_size(64)
+    block = b"K\n" * 1000 + b".\n" * 5000 + b"p p\n" * 2000
+    assert qzt38.encode_lines(block) == one_call_each(qzt38.encode, block)
+    assert qzt38.decode_lines(block) == one_call_each(qzt38.decode, block)
+    assert qzt38.check_lines(block) == (one_call_each(qzt38.encode, block), failed_checks(block))
