@@ -46,7 +46,7 @@ build() {
 build first 0022 "parallel=$jobs"
 build second 0002 "nocheck parallel=$jobs"
 
-packages=(qzt38 lessambig libqzt38-dev libsqlite3-mod-qzt38 postgresql-15-qzt38)
+packages=(qzt38 lessambig libqzt38-dev python3-qzt38 libsqlite3-mod-qzt38 postgresql-15-qzt38)
 libdir=usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)
 deb() { echo "$scratch/first/$1_${version}_$(dpkg --print-architecture).deb"; }
 for package in "${packages[@]}"; do
@@ -89,6 +89,11 @@ owns lessambig usr/bin/lessambig usr/share/man/man1/lessambig.1.gz usr/share/bas
   usr/share/metainfo/org.example.qzt38.lessambig.metainfo.xml '!usr/bin/qzt38' '!usr/share/icons' '!usr/include'
 owns libqzt38-dev "$libdir/libqzt38.a" usr/include/qzt38/less_ambig.h "$libdir/cmake/qzt38/qzt38Config.cmake" \
   "$libdir/pkgconfig/qzt38.pc" '!usr/bin' '!usr/lib/libqzt38.a'
+owns python3-qzt38 usr/lib/python3/dist-packages/qzt38/__init__.py usr/lib/python3/dist-packages/qzt38/__init__.pyi \
+  usr/lib/python3/dist-packages/qzt38/py.typed '!usr/bin' '!usr/include' "!$libdir"
+grep -q 'usr/lib/python3/dist-packages/qzt38/_qzt38\.cpython-.*\.so$' <<< "$(dpkg-deb -c "$(deb python3-qzt38)")" ||
+  fail "python3-qzt38 lacks the compiled module"
+grep -q 'python3' <<< "$(dpkg-deb -f "$(deb python3-qzt38)" Depends)" || fail "python3-qzt38 does not depend on python3"
 owns libsqlite3-mod-qzt38 "$libdir/sqlite3/qzt38.so" '!usr/bin' '!usr/include' '!usr/lib/postgresql'
 owns postgresql-15-qzt38 usr/lib/postgresql/15/lib/qzt38.so usr/share/postgresql/15/extension/qzt38.control \
   "usr/share/postgresql/15/extension/qzt38--$upstream.sql" '!usr/bin' '!usr/include' "!$libdir"
@@ -198,7 +203,7 @@ check_example
 
 # The checks that autopkgtest runs on the installed packages, against the
 # unpacked ones.
-for check in installed-programs installed-library installed-modules; do
+for check in installed-programs installed-library installed-modules installed-python; do
   mkdir -p "$scratch/$check"
   (cd "$source" && AUTOPKGTEST_TMP=$scratch/$check QZT38_ROOT=$root bash "debian/tests/$check") > "$work/$check.log" 2>&1 ||
     fail "debian/tests/$check: $(cat "$work/$check.log")"
