@@ -8,6 +8,10 @@
 # leaves nothing in $HOME or /tmp, that the start command's hint works as
 # printed, and that uninstalling leaves /usr/local as it was.
 # Run by hand as root (not by CI); it takes a while and needs the network.
+# The root shares the machine's network namespace, and with it X's abstract
+# socket names: the tests' X sessions take only a display whose socket is
+# their own, but an X client elsewhere on the machine that asks for a display
+# the root's server has may reach that server.
 # Prints a summary at the end and exits 1 when any step failed.
 # Usage: scripts/fresh-root-check.sh [WORK_DIR]
 #   WORK_DIR (default: a new folder under /var/tmp) holds the root and the
