@@ -65,7 +65,15 @@ else
     tar -czf "$QZT38_ROOT_CACHE" -C "$root" .
   fi
 fi
+# The root reaches the network as the machine does: its resolver, and the
+# certificate authorities the machine adds to Debian's (a network that
+# inspects TLS needs its own; the root's ca-certificates takes them in when
+# the test command installs it, as on a machine of that network).
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+if compgen -G '/usr/local/share/ca-certificates/*.crt' > /dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+fi
 mount_in_root /proc -t proc proc
 mount_in_root /sys -t sysfs sysfs
 mount_in_root /dev --bind /dev
