@@ -1,6 +1,7 @@
-// Converts a block of whole lines split into runs of about equal size, which
-// the worker threads take one after another while the caller reads on, and
-// prints the results in input order.
+// Converts blocks of whole lines, each split into runs of about equal size
+// that the worker threads take one after another, and prints the results in
+// input order. One block converts while the one before it is printed and
+// while the caller reads or maps on.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "filter_sizes.h"
 #include "text_verdicts.h"
 #include "worker_pool.h"
 
@@ -15,14 +17,26 @@ class Printer;
 
 class BlockConverter final : public PoolJob {
   public:
-    BlockConverter(Command command, WorkerPool& pool) : command_(command), pool_(pool) {}
+    BlockConverter(Command command, WorkerPool& pool, const FilterSizes& sizes)
+        : command_(command), pool_(pool), parallelBlock_(sizes.parallelBlock) {}
+    ~BlockConverter();
+    BlockConverter(const BlockConverter&) = delete;
+    BlockConverter& operator=(const BlockConverter&) = delete;
 
-    // Starts converting `block`, which must stay alive until Finish.
+    // Starts converting `block`, which must stay alive until Wait returns;
+    // the block started before must have been waited for. A small block is
+    // converted at once on the calling thread.
     void Start(std::string_view block);
-    // Converts what is left of the started block on the calling thread
-    // too, waits for the rest and prints it. False when memory ran out for
-    // some run; the runs before it are printed.
-    bool Finish(Printer& printer);
+    // Waits for the block started last, taking a share of its runs on the
+    // calling thread; its results are then ready to print.
+    void Wait();
+    // Prints the block started before the last one, if it is not printed
+    // yet. False when memory ran out for one of its runs; the runs before it
+    // are printed.
+    bool PrintReady(Printer& printer);
+    // Waits for the block started last and prints everything: false when
+    // memory ran out.
+    bool PrintAll(Printer& printer);
 
     void Run(std::size_t run) override;
 
@@ -31,10 +45,20 @@ class BlockConverter final : public PoolJob {
         ConvertedTexts converted;
         bool outOfMemory = false;
     };
+    struct Block {
+        std::string_view bytes;
+        std::vector<RunOfLines> runs;
+        std::vector<std::size_t> bounds;
+        std::size_t parts = 0;
+    };
+    static bool Print(const Block& block, Printer& printer);
+
     Command command_;
     WorkerPool& pool_;
-    std::string_view block_;
-    std::vector<RunOfLines> runs_;
-    std::vector<std::size_t> bounds_;
-    std::size_t parts_ = 0;
+    std::size_t parallelBlock_;
+    Block blocks_[2];
+    std::size_t oldest_ = 0;     // the oldest block started and not printed
+    std::size_t unprinted_ = 0;  // blocks started and not printed
+    bool inFlight_ = false;      // the newest of them converts on the threads
+    Block* running_ = nullptr;   // what Run works on
 };
