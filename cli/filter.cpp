@@ -46,7 +46,7 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 // The loop over blocks of lines read from the input.
 Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Printer& printer) {
-    WorkerPool pool(UsableProcessors());
+    WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
     BlockConverter converter(command, pool, sizes);
     LongLineConverter longLines(command, pool, sizes);
     ByteBuffer blocks[2];
@@ -131,7 +131,7 @@ class MappedInput {
 // zeros in the last page.
 Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& source, MappedInput& input,
                      Printer& printer) {
-    WorkerPool pool(UsableProcessors());
+    WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
     BlockConverter converter(command, pool, sizes);
     LongLineConverter longLines(command, pool, sizes);
     const std::size_t size = input.Size();

@@ -33,7 +33,7 @@ std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& 
         const NamedSize* named = nullptr;
         for (const NamedSize& candidate : kNamedSizes)
             if (candidate.name == name) named = &candidate;
-        if (named == nullptr || equals == std::string_view::npos) {
+        if ((named == nullptr && name != "processors") || equals == std::string_view::npos) {
             fault = "no size named '" + std::string(name) + "'";
             return std::nullopt;
         }
@@ -44,7 +44,11 @@ std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& 
             fault = "size " + std::string(name) + " is not a positive count of bytes";
             return std::nullopt;
         }
-        sizes.*named->size = bytes;
+        if (named == nullptr) {
+            sizes.processors = bytes;
+        } else {
+            sizes.*named->size = bytes;
+        }
     }
     return sizes;
 }

@@ -27,9 +27,13 @@ struct FilterSizes {
     std::size_t window = 4 << 20;
     // A long line's end is searched for in pieces of this size.
     std::size_t searchPiece = 1 << 20;
+    // The processors to convert on, the caller's thread included; none
+    // given: as many as the process may run on.
+    std::optional<std::size_t> processors;
 };
 
-// The sizes for tests, from a text such as "piece=7,longLine=40": the
+// The sizes for tests, from a text such as "piece=7,longLine=40" (and
+// "processors=N"): the
 // defaults with the sizes named there replaced, or nothing when the text
 // names a size that does not exist or gives one that is not a positive
 // count of bytes. `fault` then tells what is wrong.

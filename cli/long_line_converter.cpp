@@ -92,7 +92,9 @@ bool LongLineConverter::Convert(std::string_view text, Printer& printer, const s
     CutPieces(text);
     StartStep(Step::Scan, 0);
     WaitStep();
+    // The decoder refuses an empty text, which has no pieces to say so.
     const bool valid =
+        !(command_ == Command::Decode && text.empty()) &&
         std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return piece.valid; });
     if (holds && !holds()) return false;
     if (!valid) {

@@ -196,6 +196,15 @@ TEST(FilterOutput, LinesAroundEverySizeAtSmallSizes) {
     }
 }
 
+// At the smallest sizes every line, the empty one too, is converted in
+// pieces of a byte.
+TEST(FilterOutput, EveryLineInPiecesAtTheSmallestSizes) {
+    FilterSizes sizes = threshold_inputs::Small();
+    sizes.longLine = 1;
+    sizes.piece = 1;
+    ExpectSameAsEachAlone("\r\n\nb\npp\np\r\npx3p\nx\n\r\r\nHello\n\n", sizes, 3);
+}
+
 // Check gathers its reports: a block of failing texts takes a write of
 // reports, not one for each.
 TEST(FilterOutput, CheckWritesItsReportsInBatches) {
