@@ -94,15 +94,25 @@ std::size_t FdSource::MappableSize() {
 }
 
 std::string_view FdSource::Map(std::size_t from, std::size_t size) {
-    Unmap();
-    if (size == 0) return {};
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t offset = (start_ + from) / page * page;
     const std::size_t skipped = start_ + from - offset;
-    void* mapping = ::mmap(nullptr, skipped + size, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(offset));
+    void* mapping = MAP_FAILED;
+    if (mapping_ != nullptr && offset == gWindow.offset && size > 0) {
+        // The same start, grown for a long line: the pages already touched
+        // stay mapped.
+        gWindow.start = nullptr;
+        mapping = ::mremap(mapping_, mapped_, skipped + size, MREMAP_MAYMOVE);
+        if (mapping == MAP_FAILED) Unmap();
+    } else {
+        Unmap();
+        if (size == 0) return {};
+    }
+    if (mapping == MAP_FAILED)
+        mapping = ::mmap(nullptr, skipped + size, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(offset));
     if (mapping == MAP_FAILED) throw std::bad_alloc();
     // Read in order, once: the kernel reads ahead and drops behind.
-    ::madvise(mapping, skipped + size, MADV_SEQUENTIAL);
+    ::madvise(mapping, skipped + size, MADV_WILLNEED);
     mapping_ = mapping;
     mapped_ = skipped + size;
     gWindow.offset = offset;

@@ -173,7 +173,7 @@ Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& sour
             lineEnd = FindLineEnd(pool, line, searched, sizes.searchPiece);
             if (lineEnd != std::string_view::npos || input.End() == size) break;
             searched = line.size();
-            input.MapFrom(from, 2 * line.size());
+            input.MapFrom(from, 8 * line.size());
         }
         const std::string_view line =
             input.From(from).substr(0, lineEnd == std::string_view::npos ? size - from : lineEnd + 1);
