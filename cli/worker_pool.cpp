@@ -20,8 +20,9 @@ std::size_t UsableProcessors() {
     return count > 0 ? static_cast<std::size_t>(count) : 1;
 }
 
-WorkerPool::WorkerPool(std::size_t wanted) {
-    if (wanted < 2) return;
+WorkerPool::WorkerPool(std::size_t processors) {
+    if (processors < 2) return;
+    const std::size_t wanted = processors - 1;
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) return;
     ::pthread_attr_setstacksize(&attributes, kStack);

@@ -22,9 +22,10 @@ class PoolJob {
 
 class WorkerPool {
   public:
-    // Starts up to `wanted` threads; fewer when the system has no more to
-    // give, none at all on one processor, where the caller runs every task.
-    explicit WorkerPool(std::size_t wanted);
+    // Works on `processors` threads, the caller's included: starts up to one
+    // fewer; fewer still when the system has no more to give, none at all
+    // on one processor, where the caller runs every task.
+    explicit WorkerPool(std::size_t processors);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;

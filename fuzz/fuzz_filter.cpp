@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sizes.window = 1 + data[1] % 200;
     sizes.searchPiece = 1 + data[2] % 5;
     // Threads for a quarter of the inputs: starting them is most of a run.
-    sizes.processors = data[0] / 3 % 4 == 0 ? 2 : 1;
+    sizes.processors = data[0] / 3 % 4 == 0 ? 3 : 1;
     const std::string_view input(reinterpret_cast<const char*>(data) + 4, size - 4);
     const Expected expected = BatchOf(command, input);
     for (const bool mapped : {false, true}) {
