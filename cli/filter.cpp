@@ -196,8 +196,13 @@ ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diag
         try {
             Ending ending = Ending::Done;
             if (const std::size_t size = source.MappableSize(); size > 0) {
-                MappedInput input(source, size, sizes.window);
-                ending = ConvertMapped(command, sizes, source, input, printer);
+                FilterSizes fileSizes = sizes;
+                if (size >= sizes.bigFile) {
+                    fileSizes.fileBlock = sizes.bigFileBlock;
+                    fileSizes.window = sizes.bigFileWindow;
+                }
+                MappedInput input(source, size, fileSizes.window);
+                ending = ConvertMapped(command, fileSizes, source, input, printer);
             } else {
                 SchemeRefusalSpotter spotter(command);
                 LineReader in(source, spotter, sizes);

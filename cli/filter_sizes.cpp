@@ -17,6 +17,9 @@ constexpr NamedSize kNamedSizes[] = {
     {"parallelBlock", &FilterSizes::parallelBlock},
     {"read", &FilterSizes::read},
     {"window", &FilterSizes::window},
+    {"bigFile", &FilterSizes::bigFile},
+    {"bigFileBlock", &FilterSizes::bigFileBlock},
+    {"bigFileWindow", &FilterSizes::bigFileWindow},
     {"searchPiece", &FilterSizes::searchPiece},
 };
 

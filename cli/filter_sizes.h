@@ -25,6 +25,12 @@ struct FilterSizes {
     std::size_t read = 1 << 20;
     // Bytes of a file mapped at a time (more when one line needs more).
     std::size_t window = 4 << 20;
+    // From a file of this size on, larger blocks and windows: fewer of them
+    // keep the threads busy, for some MiB more memory that does not grow
+    // with the file.
+    std::size_t bigFile = 64 << 20;
+    std::size_t bigFileBlock = 2 << 20;
+    std::size_t bigFileWindow = 8 << 20;
     // A long line's end is searched for in pieces of this size.
     std::size_t searchPiece = 1 << 20;
     // The processors to convert on, the caller's thread included; none

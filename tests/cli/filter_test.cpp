@@ -189,9 +189,11 @@ TEST(FilterOutput, ALongRefusedLineWhoseFirstRefusedByteIsACR) {
 // dropped while they arrive, blocks read ahead and blocks of a mapping,
 // windows moved on; odd bytes sit at the pieces' edges.
 TEST(FilterOutput, LinesAroundEverySizeAtSmallSizes) {
-    const FilterSizes sizes = threshold_inputs::Small();
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
+        FilterSizes sizes = threshold_inputs::Small();
+        // Half of the mapped inputs count as small files.
+        if (seed % 2 == 1) sizes.bigFile = std::size_t{1} << 30;
         ExpectSameAsEachAlone(threshold_inputs::Input(sizes, seed), sizes, 3 * sizes.longLine);
     }
 }

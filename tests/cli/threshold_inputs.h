@@ -12,7 +12,8 @@
 namespace threshold_inputs {
 
 // Sizes small enough that a few hundred bytes reach every path. The window
-// is a page, so that a mapped file moves its window often.
+// is a page, so that a mapped file moves its window often; the inputs below
+// count as big files, with blocks and windows of their own.
 inline FilterSizes Small() {
     FilterSizes sizes;
     sizes.piece = 7;
@@ -22,13 +23,17 @@ inline FilterSizes Small() {
     sizes.parallelBlock = 16;
     sizes.read = 5;
     sizes.window = 4096;
+    sizes.bigFile = 8000;
+    sizes.bigFileBlock = 90;
+    sizes.bigFileWindow = 8192;
     sizes.searchPiece = 3;
     return sizes;
 }
 
 // The same as LESSAMBIG_TEST_SIZES spells them.
 inline constexpr std::string_view kSmallText =
-    "piece=7,longLine=40,block=64,fileBlock=50,parallelBlock=16,read=5,window=4096,searchPiece=3";
+    "piece=7,longLine=40,block=64,fileBlock=50,parallelBlock=16,read=5,window=4096,bigFile=8000,"
+    "bigFileBlock=90,bigFileWindow=8192,searchPiece=3";
 
 // One line of `length` bytes of a kind, with an odd byte at `at` when it
 // is inside the line.
@@ -59,8 +64,9 @@ inline std::string LineOf(std::mt19937& random, std::size_t length, std::size_t 
 // line end or end in a CR.
 inline std::string Input(const FilterSizes& sizes, unsigned seed) {
     std::mt19937 random(seed);
-    const std::size_t edges[] = {sizes.piece,     2 * sizes.piece, sizes.longLine,    sizes.block,
-                                 sizes.fileBlock, sizes.read,      sizes.searchPiece, sizes.parallelBlock};
+    const std::size_t edges[] = {sizes.piece,       2 * sizes.piece,     sizes.longLine,
+                                 sizes.block,       sizes.fileBlock,     sizes.read,
+                                 sizes.searchPiece, sizes.parallelBlock, sizes.bigFileBlock};
     std::string input;
     for (int round = 0; round < 6; ++round) {
         for (const std::size_t edge : edges) {
