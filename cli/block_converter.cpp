@@ -14,14 +14,16 @@ constexpr std::size_t kRunsPerThread = 2;
 }  // namespace
 
 BlockConverter::~BlockConverter() {
-    // The threads must be done with the block before it goes.
-    if (inFlight_) pool_.Wait();
+    // The threads must be done with the blocks before they go.
+    WaitAll();
 }
 
-void BlockConverter::Start(std::string_view bytes) {
-    Block& block = blocks_[(oldest_ + unprinted_) % 2];
+void BlockConverter::Start(std::string_view bytes, std::size_t end) {
+    Block& block = blocks_[(oldest_ + unprinted_) % kBlocks];
     ++unprinted_;
+    block.command = command_;
     block.bytes = bytes;
+    block.end = end;
     block.parts =
         bytes.size() >= parallelBlock_ && pool_.Threads() > 0 ? (pool_.Threads() + 1) * kRunsPerThread : 1;
     if (block.runs.size() < block.parts) block.runs.resize(block.parts);
@@ -33,45 +35,47 @@ void BlockConverter::Start(std::string_view bytes) {
         block.bounds.push_back(lf == std::string_view::npos ? bytes.size() : lf + 1);
     }
     block.bounds.push_back(bytes.size());
-    running_ = &block;
     // A small block is done at once, sparing the threads a wake-up.
     if (block.parts == 1) {
-        Run(0);
+        block.Run(0);
         return;
     }
-    pool_.Start(*this, block.parts);
-    inFlight_ = true;
+    pool_.Start(block, block.parts);
+    block.inFlight = true;
 }
 
-void BlockConverter::Run(std::size_t index) {
-    const Block& block = *running_;
-    RunOfLines& run = running_->runs[index];
+void BlockConverter::Block::Run(std::size_t index) {
+    RunOfLines& run = runs[index];
     run.converted.Clear();
     run.outOfMemory = false;
     try {
-        ConvertBlock(command_,
-                     block.bytes.substr(block.bounds[index], block.bounds[index + 1] - block.bounds[index]),
-                     run.converted);
+        ConvertBlock(command, bytes.substr(bounds[index], bounds[index + 1] - bounds[index]), run.converted);
     } catch (const std::bad_alloc&) {
         run.outOfMemory = true;
     }
 }
 
-void BlockConverter::Wait() {
-    if (!inFlight_) return;
-    inFlight_ = false;
+void BlockConverter::WaitOldest() {
+    Block& block = blocks_[oldest_];
+    if (unprinted_ == 0 || !block.inFlight) return;
+    // The blocks in flight are the pool's jobs, oldest first.
+    block.inFlight = false;
     pool_.Wait();
 }
 
-bool BlockConverter::PrintReady(Printer& printer) {
-    if (unprinted_ < 2) return true;
-    const Block& block = blocks_[oldest_];
-    oldest_ ^= 1;
-    --unprinted_;
-    return Print(block, printer);
+void BlockConverter::WaitAll() {
+    for (std::size_t k = 0; k < unprinted_; ++k) {
+        Block& block = blocks_[(oldest_ + k) % kBlocks];
+        if (!block.inFlight) continue;
+        block.inFlight = false;
+        pool_.Wait();
+    }
 }
 
-bool BlockConverter::Print(const Block& block, Printer& printer) {
+bool BlockConverter::PrintOldest(Printer& printer) {
+    const Block& block = blocks_[oldest_];
+    oldest_ = (oldest_ + 1) % kBlocks;
+    --unprinted_;
     for (std::size_t index = 0; index < block.parts; ++index) {
         if (block.runs[index].outOfMemory) return false;
         printer.Print(block.runs[index].converted);
@@ -80,12 +84,8 @@ bool BlockConverter::Print(const Block& block, Printer& printer) {
 }
 
 bool BlockConverter::PrintAll(Printer& printer) {
-    Wait();
-    while (unprinted_ > 0) {
-        const Block& block = blocks_[oldest_];
-        oldest_ ^= 1;
-        --unprinted_;
-        if (!Print(block, printer)) return false;
-    }
+    WaitAll();
+    while (unprinted_ > 0)
+        if (!PrintOldest(printer)) return false;
     return true;
 }

@@ -1,7 +1,8 @@
 // Converts blocks of whole lines, each split into runs of about equal size
 // that the worker threads take one after another, and prints the results in
-// input order. One block converts while the one before it is printed and
-// while the caller reads or maps on.
+// input order. Two blocks may convert at once, so that threads done with one
+// go on with the next, while the older one is printed and the caller reads
+// or maps on.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,7 @@
 
 class Printer;
 
-class BlockConverter final : public PoolJob {
+class BlockConverter {
   public:
     BlockConverter(Command command, WorkerPool& pool, const FilterSizes& sizes)
         : command_(command), pool_(pool), parallelBlock_(sizes.parallelBlock) {}
@@ -23,42 +24,48 @@ class BlockConverter final : public PoolJob {
     BlockConverter(const BlockConverter&) = delete;
     BlockConverter& operator=(const BlockConverter&) = delete;
 
-    // Starts converting `block`, which must stay alive until Wait returns;
-    // the block started before must have been waited for. A small block is
-    // converted at once on the calling thread.
-    void Start(std::string_view block);
-    // Waits for the block started last, taking a share of its runs on the
-    // calling thread; its results are then ready to print.
-    void Wait();
-    // Prints the block started before the last one, if it is not printed
-    // yet. False when memory ran out for one of its runs; the runs before it
-    // are printed.
-    bool PrintReady(Printer& printer);
-    // Waits for the block started last and prints everything: false when
-    // memory ran out.
+    // Whether two blocks are started and not printed: the older must be
+    // printed before another starts.
+    bool Full() const { return unprinted_ == kBlocks; }
+    // Starts converting `bytes`, which must stay alive until the block is
+    // waited for; `end` tells the caller later where it ended. A small
+    // block is converted at once on the calling thread.
+    void Start(std::string_view bytes, std::size_t end = 0);
+    // The `end` of the oldest block not printed.
+    std::size_t OldestEnd() const { return blocks_[oldest_].end; }
+    // Waits for the oldest block not printed, taking a share of its runs on
+    // the calling thread.
+    void WaitOldest();
+    // Waits for every block started.
+    void WaitAll();
+    // Prints the oldest block, which must have been waited for. False when
+    // memory ran out for one of its runs; the runs before it are printed.
+    bool PrintOldest(Printer& printer);
+    // Waits for every block started and prints them: false when memory ran
+    // out.
     bool PrintAll(Printer& printer);
 
-    void Run(std::size_t run) override;
-
   private:
+    static constexpr std::size_t kBlocks = 2;
     struct RunOfLines {
         ConvertedTexts converted;
         bool outOfMemory = false;
     };
-    struct Block {
+    struct Block final : PoolJob {
+        Command command = Command::Encode;
         std::string_view bytes;
+        std::size_t end = 0;
         std::vector<RunOfLines> runs;
         std::vector<std::size_t> bounds;
         std::size_t parts = 0;
+        bool inFlight = false;
+        void Run(std::size_t run) override;
     };
-    static bool Print(const Block& block, Printer& printer);
 
     Command command_;
     WorkerPool& pool_;
     std::size_t parallelBlock_;
-    Block blocks_[2];
+    Block blocks_[kBlocks];
     std::size_t oldest_ = 0;     // the oldest block started and not printed
     std::size_t unprinted_ = 0;  // blocks started and not printed
-    bool inFlight_ = false;      // the newest of them converts on the threads
-    Block* running_ = nullptr;   // what Run works on
 };

@@ -62,8 +62,12 @@ Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Pr
             in.ReadWaiting();
             continue;
         }
-        // The block converted from this buffer before was waited for when
-        // the one after it started.
+        // The buffer of the block before the last one is taken again: that
+        // block is printed first.
+        if (converter.Full()) {
+            converter.WaitOldest();
+            if (!converter.PrintOldest(printer)) return Ending::OutOfMemory;
+        }
         ByteBuffer& block = blocks[current];
         current ^= 1;
         if (in.Take(block)) {
@@ -71,18 +75,13 @@ Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Pr
             longLines.Convert(WithoutLineEnd(block.View()), printer);
             continue;
         }
-        converter.Wait();
         converter.Start(block.View());
-        // The block before is printed, and the next lines read as long as
-        // reading needs no waiting, while this one converts. Memory that
-        // reading cannot get is missed once the blocks are printed.
-        bool readAhead = converter.PrintReady(printer);
+        // The next lines are read while this block converts, as long as
+        // reading needs no waiting. Memory that reading cannot get is
+        // missed once the blocks are printed.
         try {
-            if (readAhead) in.ReadAvailable();
+            in.ReadAvailable();
         } catch (const std::bad_alloc&) {
-            readAhead = false;
-        }
-        if (!readAhead) {
             converter.PrintAll(printer);
             return Ending::OutOfMemory;
         }
@@ -139,7 +138,7 @@ Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& sour
     // Waits for the blocks started and prints them; nothing is mapped
     // anew while they convert.
     const auto printAll = [&]() {
-        converter.Wait();
+        converter.WaitAll();
         if (!source.Holds(startedEnd)) return Ending::FileShrank;
         return converter.PrintAll(printer) ? Ending::Done : Ending::OutOfMemory;
     };
@@ -156,11 +155,13 @@ Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& sour
             end = lf == std::string_view::npos ? 0 : from + lf + 1;
         }
         if (end > 0) {
-            converter.Wait();
-            if (!source.Holds(startedEnd)) return Ending::FileShrank;
-            converter.Start(mapped.substr(0, end - from));
+            if (converter.Full()) {
+                converter.WaitOldest();
+                if (!source.Holds(converter.OldestEnd())) return Ending::FileShrank;
+                if (!converter.PrintOldest(printer)) return Ending::OutOfMemory;
+            }
+            converter.Start(mapped.substr(0, end - from), end);
             startedEnd = end;
-            if (!converter.PrintReady(printer)) return Ending::OutOfMemory;
             from = end;
             continue;
         }

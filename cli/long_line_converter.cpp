@@ -126,7 +126,7 @@ bool LongLineConverter::Convert(std::string_view text, Printer& printer, const s
     const char frame[1] = {encoder_ ? encoder_->SchemeID() : '\0'};
     if (command_ != Command::Decode) printer.AppendPart({frame, 1});
     bool comesBack = true;
-    StartStep(Step::Write, 0);
+    if (rounds > 0) StartStep(Step::Write, 0);
     for (std::size_t round = 0; round < rounds; ++round) {
         WaitStep();
         // Once output has failed, the rest of the line is not converted.

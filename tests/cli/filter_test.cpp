@@ -16,6 +16,7 @@
 #include "qzt38/less_ambig.h"
 #include "scripted_streams.h"
 #include "threshold_inputs.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -204,7 +205,11 @@ TEST(FilterOutput, EveryLineInPiecesAtTheSmallestSizes) {
     FilterSizes sizes = threshold_inputs::Small();
     sizes.longLine = 1;
     sizes.piece = 1;
-    ExpectSameAsEachAlone("\r\n\nb\npp\np\r\npx3p\nx\n\r\r\nHello\n\n", sizes, 3);
+    // On one processor too, where the caller runs every task in order.
+    for (const std::size_t processors : {std::size_t{1}, UsableProcessors()}) {
+        sizes.processors = processors;
+        ExpectSameAsEachAlone("\r\n\nb\npp\np\r\npx3p\nx\n\r\r\nHello\n\n", sizes, 3);
+    }
 }
 
 // Check gathers its reports: a block of failing texts takes a write of
