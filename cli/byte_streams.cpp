@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <new>
@@ -98,12 +99,17 @@ std::string_view FdSource::Map(std::size_t from, std::size_t size) {
     const std::size_t offset = (start_ + from) / page * page;
     const std::size_t skipped = start_ + from - offset;
     void* mapping = MAP_FAILED;
+    std::size_t kept = 0;  // bytes of the mapping before that stay mapped
     if (mapping_ != nullptr && offset == gWindow.offset && size > 0) {
         // The same start, grown for a long line: the pages already touched
         // stay mapped.
         gWindow.start = nullptr;
         mapping = ::mremap(mapping_, mapped_, skipped + size, MREMAP_MAYMOVE);
-        if (mapping == MAP_FAILED) Unmap();
+        if (mapping == MAP_FAILED) {
+            Unmap();
+        } else {
+            kept = std::min(mapped_, skipped + size) / page * page;
+        }
     } else {
         Unmap();
         if (size == 0) return {};
@@ -111,8 +117,9 @@ std::string_view FdSource::Map(std::size_t from, std::size_t size) {
     if (mapping == MAP_FAILED)
         mapping = ::mmap(nullptr, skipped + size, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(offset));
     if (mapping == MAP_FAILED) throw std::bad_alloc();
-    // Read in order, once: the kernel reads ahead and drops behind.
-    ::madvise(mapping, skipped + size, MADV_WILLNEED);
+    // The bytes not mapped before are read ahead of the threads' faults.
+    if (skipped + size > kept)
+        ::madvise(static_cast<char*>(mapping) + kept, skipped + size - kept, MADV_WILLNEED);
     mapping_ = mapping;
     mapped_ = skipped + size;
     gWindow.offset = offset;

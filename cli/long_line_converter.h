@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,22 @@ class LongLineConverter final : public PoolJob {
         bool valid = false;
         std::size_t size = 0;  // of its part of the result
     };
+    // Memory for a piece's result, left unfilled: its pages are first
+    // touched by the thread that writes them.
+    struct RoomFor {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        char* data() { return bytes.get(); }
+        const char* data() const { return bytes.get(); }
+        void resize(std::size_t wanted) {
+            if (wanted <= size) return;
+            bytes.reset(new char[wanted]);
+            size = wanted;
+        }
+    };
     struct Slot {
-        std::vector<char> result;
-        std::vector<char> decoded;  // check's way back
+        RoomFor result;
+        RoomFor decoded;  // check's way back
         std::size_t size = 0;
         bool comesBack = true;
     };
