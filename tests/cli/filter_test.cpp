@@ -65,18 +65,21 @@ TEST(FilterReplies, EveryFinishedLineBeforeWaiting) {
     };
     for (const ReplyCase& test : cases) {
         for (Command command : kCommands) {
-            SCOPED_TRACE(std::string(test.name) + ", command " + std::to_string(static_cast<int>(command)));
-            ScriptedSource source;
-            for (const ScriptedSource::Chunk& chunk : test.chunks) source.Add(chunk.bytes, chunk.waiting);
-            StringSink sink;
-            std::size_t waits = 0;
-            source.onWait = [&](std::string_view readSoFar) {
-                ++waits;
-                const std::string_view whole = readSoFar.substr(0, readSoFar.rfind('\n') + 1);
-                EXPECT_EQ(sink.text, ConvertEachAlone(command, whole).output) << "before wait " << waits;
-            };
-            Filter(command, source, &sink);
-            EXPECT_GT(waits, 0u);
+            for (const bool small : {false, true}) {
+                SCOPED_TRACE(std::string(test.name) + ", command " +
+                             std::to_string(static_cast<int>(command)) + (small ? ", small sizes" : ""));
+                ScriptedSource source;
+                for (const ScriptedSource::Chunk& chunk : test.chunks) source.Add(chunk.bytes, chunk.waiting);
+                StringSink sink;
+                std::size_t waits = 0;
+                source.onWait = [&](std::string_view readSoFar) {
+                    ++waits;
+                    const std::string_view whole = readSoFar.substr(0, readSoFar.rfind('\n') + 1);
+                    EXPECT_EQ(sink.text, ConvertEachAlone(command, whole).output) << "before wait " << waits;
+                };
+                Filter(command, source, &sink, small ? threshold_inputs::Small() : FilterSizes{});
+                EXPECT_GT(waits, 0u);
+            }
         }
     }
 }
