@@ -46,11 +46,13 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 // The loop over blocks of lines read from the input.
 Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Printer& printer) {
+    // The blocks outlive the converter, which waits for the threads to be
+    // done with them even when memory ran out.
+    ByteBuffer blocks[2];
+    std::size_t current = 0;
     WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
     BlockConverter converter(command, pool, sizes);
     LongLineConverter longLines(command, pool, sizes);
-    ByteBuffer blocks[2];
-    std::size_t current = 0;
     while (!printer.OutputFailed()) {
         if (!in.HasLines()) {
             // Everything converted so far reaches the reader before the
