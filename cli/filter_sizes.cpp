@@ -44,7 +44,7 @@ std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& 
         std::size_t bytes = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
         if (error != std::errc() || end != value.data() + value.size() || bytes == 0) {
-            fault = "size " + std::string(name) + " is not a positive count of bytes";
+            fault = "size " + std::string(name) + " is not a positive count";
             return std::nullopt;
         }
         if (named == nullptr) {

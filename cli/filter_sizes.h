@@ -39,10 +39,9 @@ struct FilterSizes {
 };
 
 // The sizes for tests, from a text such as "piece=7,longLine=40" (and
-// "processors=N"): the
-// defaults with the sizes named there replaced, or nothing when the text
-// names a size that does not exist or gives one that is not a positive
-// count of bytes. `fault` then tells what is wrong.
+// "processors=N"): the defaults with the sizes named there replaced, or
+// nothing when the text names a size that does not exist or gives one that
+// is not a positive count. `fault` then tells what is wrong.
 std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& fault);
 
 // The variable through which tests give the program its sizes, in the form
