@@ -72,8 +72,8 @@ class TextWalk {
         const std::size_t remaining = static_cast<std::size_t>(end - in);
         const std::size_t spare = out_.capacity() - out_.size();
         const std::size_t most = std::max(Paths().runRoom.load(std::memory_order_relaxed), kRunSlack);
-        std::size_t room = spare >= kGoodRoom ? spare : std::max(kGoodRoom, std::min(4 * remaining, most));
-        room = std::max(room, need_);
+        std::size_t room = spare >= kGoodRoom ? spare : std::max(kGoodRoom, 4 * remaining);
+        room = std::max(std::min(room, most), need_);
         need_ = 0;
         // Refusals go to the room that `refused` already has, so that
         // recording them cannot fail; a run that needs more stops, and the
