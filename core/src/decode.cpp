@@ -3,9 +3,9 @@
 
 #include "line_results.h"
 #include "qzt38/internal/kernels.h"
+#include "qzt38/internal/result_text.h"
 #include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
-#include "result_text.h"
 #include "text_lines.h"
 
 namespace qzt38 {

@@ -524,6 +524,8 @@ struct Encoder {
         const __m256i high = _mm256_unpackhi_epi8(first, second);  // bytes 8-15 | 24-31
         out = Spread(_mm256_castsi256_si128(low), escapes & 0xFF, out);
         out = Spread(_mm256_castsi256_si128(high), (escapes >> 8) & 0xFF, out);
+        // A short text ends in the first half.
+        if ((lanes >> 16) == 0) return end;
         out = Spread(_mm256_extracti128_si256(low, 1), (escapes >> 16) & 0xFF, out);
         Spread(_mm256_extracti128_si256(high, 1), escapes >> 24, out);
         return end;
@@ -650,6 +652,7 @@ struct Decoder {
         const __m128i high = _mm256_extracti128_si256(decoded, 1);
         char* end = Pack(low, keep & 0xFF, out);
         end = Pack(_mm_unpackhi_epi64(low, low), (keep >> 8) & 0xFF, end);
+        if ((lanes >> 16) == 0) return end;
         end = Pack(high, (keep >> 16) & 0xFF, end);
         return Pack(_mm_unpackhi_epi64(high, high), keep >> 24, end);
     }
@@ -803,14 +806,12 @@ struct Run {
 
 // Encodes one text into the run; false when the run must stop first.
 QZT38_AVX2 QZT38_INLINE bool EncodeText(const Encoder& encoder, char schemeID, const char* in,
-                                        const NextText& text, Run& run, std::size_t extraRoom, bool& valid) {
+                                        const NextText& text, Run& run, std::size_t extraRoom, bool& valid,
+                                        bool recordRefusal = true) {
     if (text.inOneVector) {
         if (!run.Fits(2 * kBlock + 2 + extraRoom)) return false;
         const std::uint32_t lanes = LanesBelow(text.length);
-        std::uint32_t unwritable = 0;
-        std::uint32_t escaped = 0;
-        encoder.Judge(text.first, unwritable, escaped);
-        valid = (unwritable & lanes) == 0;
+        valid = (~Members(encoder.writable, Split(text.first)) & lanes) == 0;
         if (valid) {
             char* const out = run.state.out;
             out[0] = schemeID;
@@ -834,8 +835,9 @@ QZT38_AVX2 QZT38_INLINE bool EncodeText(const Encoder& encoder, char schemeID, c
         }
     }
     if (!valid) {
-        if (!run.CanRefuse() || !run.Fits(0)) return false;
-        run.Refuse();
+        if (recordRefusal && !run.CanRefuse()) return false;
+        if (!run.Fits(extraRoom)) return false;
+        if (recordRefusal) run.Refuse();
         run.state.out = WriteInvalidLine(run.state.out);
     }
     return true;
@@ -934,6 +936,11 @@ QZT38_AVX2 TextRun DecodeTexts(const DecodeTable& table, const char* in, const c
     return run.state;
 }
 
+// Texts a check run encodes before it decodes them again: by then the
+// encodings' stores have reached the cache, and reading them back does not
+// wait for each one.
+constexpr std::size_t kCheckGroup = 32;
+
 QZT38_AVX2 TextRun CheckTexts(const EncodeTable& encoding, const DecodeTable& decoding, char schemeID,
                               const char* in, const char* inEnd, char* out, char* outEnd,
                               std::size_t firstIndex, std::size_t* refused, std::size_t refusedRoom) {
@@ -942,42 +949,68 @@ QZT38_AVX2 TextRun CheckTexts(const EncodeTable& encoding, const DecodeTable& de
     const Encoder encoder(encoding);
     const Decoder decoder(decoding);
     const bool oneVectorTexts = Paths().oneVectorTexts.load(std::memory_order_relaxed);
-    while (run.state.in < inEnd) {
-        if (!run.Fits(0)) break;
-        const char* const input = run.state.in;
-        const NextText text = FindText(input, inEnd, oneVectorTexts);
-        const TextRun before = run.state;
-        bool valid = true;
-        // Room for the original after the encoding, where it is decoded to.
-        // A refused encoding is recorded as such.
-        if (!EncodeText(encoder, schemeID, input, text, run, text.length + kBlock, valid)) break;
-        if (valid) {
-            // Decode the encoding just written (without its LF) after it,
-            // then put the run back to the encoding's end. The encoding lies
-            // in the output, which is readable to its end.
-            const char* const encoded = before.out;
-            const std::size_t encodedLength = static_cast<std::size_t>(run.state.out - encoded) - 1;
-            const TextRun encodedEnd = run.state;
-            const bool oneVector = encodedLength < kBlock && oneVectorTexts;
-            const __m256i first = oneVector ? Load(encoded) : _mm256_setzero_si256();
-            Run decodeRun{{encoded, encodedEnd.out, 0, 0, 0}, outEnd, outEnd, 0, nullptr, 0};
-            bool accepted = true;
-            char* original = nullptr;
-            std::size_t size = 0;
-            const bool decoded = DecodeText(decoder, encoded, encodedLength, first, oneVector, decodeRun, 0,
-                                            accepted, original, size);
-            const bool same =
-                decoded && accepted && size == text.length && std::memcmp(original, input, size) == 0;
-            run.state = encodedEnd;
-            if (!same) {
-                if (!run.CanRefuse()) {
-                    run.state = before;
-                    break;
-                }
-                run.Refuse();
+    struct Checked {
+        const char* input;
+        std::size_t length;
+        const char* encoded;  // nullptr when the encoder refused the text
+        std::size_t encodedLength;
+    };
+    Checked group[kCheckGroup];
+    bool stopped = false;
+    while (run.state.in < inEnd && !stopped) {
+        // Every text of the group may fail, and its failure must find room.
+        const std::size_t most = std::min(kCheckGroup, refusedRoom - run.state.refused);
+        if (most == 0) break;
+        // Encode the group, keeping room after the encodings for the
+        // originals, decoded one after another.
+        std::size_t count = 0;
+        std::size_t decodedRoom = kBlock;
+        const TextRun start = run.state;
+        const char* next = run.state.in;
+        while (count < most && next < inEnd) {
+            const NextText text = FindText(next, inEnd, oneVectorTexts);
+            char* const encoded = run.state.out;
+            bool valid = true;
+            if (!EncodeText(encoder, schemeID, next, text, run, decodedRoom + text.length, valid, false)) {
+                stopped = true;
+                break;
             }
+            group[count++] = {next, text.length, valid ? encoded : nullptr,
+                              static_cast<std::size_t>(run.state.out - encoded) - 1};
+            decodedRoom += text.length;
+            next = text.next;
         }
-        run.Done(text);
+        // Decode each encoding after the group's: the texts' bytes, plus
+        // each decoding's stores past its end, fit in decodedRoom.
+        char* decoded = run.state.out;
+        std::size_t sizes[kCheckGroup];
+        bool accepted[kCheckGroup];
+        Run decodeRun{{nullptr, decoded, 0, 0, 0}, outEnd, outEnd, 0, nullptr, 0};
+        for (std::size_t k = 0; k < count; ++k) {
+            accepted[k] = false;
+            sizes[k] = 0;
+            if (group[k].encoded == nullptr) continue;
+            const std::size_t length = group[k].encodedLength;
+            const bool oneVector = length < kBlock && oneVectorTexts;
+            const __m256i first = oneVector ? Load(group[k].encoded) : _mm256_setzero_si256();
+            char* original = nullptr;
+            const bool decodedOne = DecodeText(decoder, group[k].encoded, length, first, oneVector, decodeRun,
+                                               0, accepted[k], original, sizes[k]);
+            accepted[k] = accepted[k] && decodedOne;
+            // Without its LF: the next original follows at once.
+            if (accepted[k]) decodeRun.state.out = original + sizes[k];
+        }
+        // Compare, and record the failures in order.
+        const char* original = decoded;
+        run.state.texts = start.texts;
+        for (std::size_t k = 0; k < count; ++k) {
+            const bool same = accepted[k] && sizes[k] == group[k].length &&
+                              std::memcmp(original, group[k].input, sizes[k]) == 0;
+            if (accepted[k]) original += sizes[k];
+            if (!same) run.Refuse();
+            ++run.state.texts;
+        }
+        run.state.in = next;
     }
     return run.state;
 }

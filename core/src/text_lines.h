@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qzt38/internal/kernels.h"
-#include "result_text.h"
+#include "qzt38/internal/result_text.h"
 
 namespace qzt38::detail {
 
@@ -77,7 +77,10 @@ class TextWalk {
         need_ = 0;
         // Refusals go to the room that `refused` already has, so that
         // recording them cannot fail; a run that needs more stops, and the
-        // text is taken one at a time.
+        // text is taken one at a time. With no room at all, `refused` grows
+        // first, as taking a refused text alone would make it.
+        if (refused_ != nullptr && refused_->size() == refused_->capacity())
+            refused_->reserve(std::max(2 * refused_->capacity(), refused_->size() + kRefusedRoom));
         const std::size_t refusedRoom = refused_ == nullptr
                                             ? kRefusedRoom
                                             : std::min(kRefusedRoom, refused_->capacity() - refused_->size());
