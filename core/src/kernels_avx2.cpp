@@ -151,13 +151,23 @@ QZT38_AVX2 QZT38_INLINE std::uint32_t Members(const Set& set, const Nibbles& n) 
 // The set rows of a bit map of the byte values 0 to 127 (bit v of the map
 // for the byte v): byte 2h of the map holds the low half of row h, byte
 // 2h + 1 its high half.
+QZT38_AVX2 QZT38_INLINE __m128i LowRows(__m128i map) {
+    return _mm_shuffle_epi8(
+        map, _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -128, -128, -128, -128, -128, -128, -128, -128));
+}
+
+QZT38_AVX2 QZT38_INLINE __m128i HighRows(__m128i map) {
+    return _mm_shuffle_epi8(
+        map, _mm_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, -128, -128, -128, -128, -128, -128, -128, -128));
+}
+
 QZT38_AVX2 QZT38_INLINE void StoreSet(__m128i map, VectorByteSet& set) {
-    const __m128i evens =
-        _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -128, -128, -128, -128, -128, -128, -128, -128);
-    const __m128i odds =
-        _mm_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, -128, -128, -128, -128, -128, -128, -128, -128);
-    _mm_store_si128(reinterpret_cast<__m128i*>(set.low.data()), _mm_shuffle_epi8(map, evens));
-    _mm_store_si128(reinterpret_cast<__m128i*>(set.high.data()), _mm_shuffle_epi8(map, odds));
+    _mm_store_si128(reinterpret_cast<__m128i*>(set.low.data()), LowRows(map));
+    _mm_store_si128(reinterpret_cast<__m128i*>(set.high.data()), HighRows(map));
+}
+
+QZT38_AVX2 QZT38_INLINE Set SetOf(__m128i map) {
+    return {_mm256_broadcastsi128_si256(LowRows(map)), _mm256_broadcastsi128_si256(HighRows(map))};
 }
 
 // ---------------------------------------------------------------- byte maps
@@ -221,7 +231,7 @@ QZT38_AVX2 QZT38_INLINE bool RowsOf(__m128i map, int& first, int& rows) {
 // The bit map (bit v for the byte v, all of them below 128) of the first
 // `count` bytes of v. A byte sets bit v - 32w of word w by a variable shift,
 // which yields 0 for every other word.
-QZT38_AVX2 __m128i BitMapOf(__m256i v, std::size_t count) {
+QZT38_AVX2 QZT38_INLINE __m128i BitMapOf(__m256i v, std::size_t count) {
     const __m256i iota = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
                                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     // Lanes past `count` become 255, which sets no bit.
@@ -294,7 +304,7 @@ struct DerivedSets {
 // a set (the broken scheme among them), fewer safe characters than
 // escapable ones. The byte tables take those schemes, the consistency guard
 // reporting the broken one.
-QZT38_AVX2 bool DeriveVectorSets(const SchemeConstants& constants, DerivedSets& sets) {
+QZT38_AVX2 QZT38_INLINE bool DeriveVectorSets(const SchemeConstants& constants, DerivedSets& sets) {
     const std::string_view notAllowed = constants.notAllowed;
     const std::string_view alphaNum = constants.alphaNum;
     if (notAllowed.size() >= kBlock || alphaNum.size() > 2 * kBlock) return false;
@@ -318,9 +328,7 @@ QZT38_AVX2 bool DeriveVectorSets(const SchemeConstants& constants, DerivedSets& 
     if (static_cast<std::size_t>(CountBits(sets.alphaNum)) != alphaNum.size()) return false;
 
     // sAllowed: the characters of sAlphaNum that are not escapable.
-    VectorByteSet escapableRows;
-    StoreSet(sets.escapable, escapableRows);
-    const Set escapable = LoadSet(escapableRows);
+    const Set escapable = SetOf(sets.escapable);
     const std::uint64_t escapableAt =
         Members(escapable, Split(pool.first)) | (std::uint64_t{Members(escapable, Split(pool.second))} << 32);
     sets.allowedAt = ~escapableAt & pool.lanes;
@@ -370,13 +378,17 @@ QZT38_AVX2 bool LayOutDecoding(const SchemeConstants& constants, DecodeTable& ta
     alignas(32) std::uint8_t image[128];
     for (std::size_t i = 0; i < sizeof image; i += kBlock)
         _mm256_store_si256(reinterpret_cast<__m256i*>(image + i), _mm256_setzero_si256());
-    std::uint64_t closes[2] = {0, 0};
+    // The safe characters, kept in registers.
+    std::uint64_t closesLow = 0;
+    std::uint64_t closesHigh = 0;
     ForEachPair(constants, sets, [&](char escapable, char safe) {
         image[Byte(safe)] = Byte(escapable);
-        closes[Byte(safe) / 64] |= std::uint64_t{1} << (Byte(safe) % 64);
+        const std::uint64_t bit = std::uint64_t{1} << (Byte(safe) % 64);
+        closesLow |= Byte(safe) < 64 ? bit : 0;
+        closesHigh |= Byte(safe) < 64 ? 0 : bit;
     });
     const __m128i closesPair =
-        _mm_set_epi64x(static_cast<long long>(closes[1]), static_cast<long long>(closes[0]));
+        _mm_set_epi64x(static_cast<long long>(closesHigh), static_cast<long long>(closesLow));
     int first = 0;
     int rows = 0;
     RowsOf(closesPair, first, rows);
@@ -488,6 +500,7 @@ struct Encoder {
     Map seconds;
     __m256i escape;
 
+    Encoder() = default;
     QZT38_AVX2 explicit Encoder(const EncodeTable& table)
         : writable(LoadSet(table.writable)),
           escaped(LoadSet(table.escaped)),
@@ -569,7 +582,11 @@ struct Encoder {
 
 QZT38_AVX2 ScanResult ScanInput(const EncodeTable& table, const char* in, std::size_t n) {
     if (!table.vector) return ScanInputBytes(table, in, n);
-    return Encoder(table).Scan(in, n, in + n);
+    // The scan needs only the sets.
+    Encoder encoder;
+    encoder.writable = LoadSet(table.writable);
+    encoder.escaped = LoadSet(table.escaped);
+    return encoder.Scan(in, n, in + n);
 }
 
 QZT38_AVX2 void WriteBody(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd) {
@@ -585,6 +602,7 @@ struct Decoder {
     Map originals;
     __m256i escape;
 
+    Decoder() = default;
     QZT38_AVX2 explicit Decoder(const DecodeTable& table)
         : acceptable(LoadSet(table.acceptable)),
           closesPair(LoadSet(table.closesPair)),
@@ -687,7 +705,12 @@ struct Decoder {
 
 QZT38_AVX2 ScanResult ScanBody(const DecodeTable& table, const char* body, std::size_t n) {
     if (!table.vector) return ScanBodyBytes(table, body, n, false);
-    return Decoder(table).Scan(body, n, body + n);
+    // The scan needs only the sets.
+    Decoder decoder;
+    decoder.acceptable = LoadSet(table.acceptable);
+    decoder.closesPair = LoadSet(table.closesPair);
+    decoder.escape = Splat(table.escChar);
+    return decoder.Scan(body, n, body + n);
 }
 
 QZT38_AVX2 void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out,
