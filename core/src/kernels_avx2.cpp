@@ -286,10 +286,6 @@ QZT38_AVX2 QZT38_INLINE Bytes64 Load64(std::string_view s) {
     return {first, second, lanes};
 }
 
-QZT38_AVX2 QZT38_INLINE std::uint64_t Bits64(__m256i first, __m256i second) {
-    return Bits(first) | (std::uint64_t{Bits(second)} << 32);
-}
-
 // The scheme set-up on vectors: sEscapable and sAlphaNum as bit maps, and
 // where sAllowed's characters lie in sAlphaNum.
 struct DerivedSets {
