@@ -489,6 +489,37 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> MakePackPatterns() {
 alignas(64) constexpr auto kSpread = MakeSpreadPatterns();
 alignas(64) constexpr auto kPack = MakePackPatterns();
 
+// Writes the output of 8 input bytes, given as (first, second) pairs.
+QZT38_AVX2 QZT38_INLINE char* Spread(__m128i pairs, std::uint32_t escapes, char* out) {
+    const __m128i pattern = Load16(kSpread[escapes].data());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, pattern));
+    return out + 8 + __builtin_popcount(escapes);
+}
+
+// Writes the body of the valid bytes of v in `lanes` (the lowest ones)
+// at out, storing up to 64 bytes; returns the body's end.
+QZT38_AVX2 QZT38_INLINE char* WriteBodyOf(const Map& seconds, __m256i escape, __m256i v, std::uint32_t lanes,
+                                          char* out) {
+    const __m256i second = Lookup(seconds, v);
+    const __m256i isPlain = _mm256_cmpeq_epi8(second, _mm256_setzero_si256());
+    const std::uint32_t escapes = ~Bits(isPlain) & lanes;
+    char* const end = out + __builtin_popcount(lanes) + __builtin_popcount(escapes);
+    if (escapes == 0) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+        return end;
+    }
+    const __m256i first = _mm256_blendv_epi8(escape, v, isPlain);
+    const __m256i low = _mm256_unpacklo_epi8(first, second);   // bytes 0-7 | 16-23
+    const __m256i high = _mm256_unpackhi_epi8(first, second);  // bytes 8-15 | 24-31
+    out = Spread(_mm256_castsi256_si128(low), escapes & 0xFF, out);
+    out = Spread(_mm256_castsi256_si128(high), (escapes >> 8) & 0xFF, out);
+    // A short text ends in the first half.
+    if ((lanes >> 16) == 0) return end;
+    out = Spread(_mm256_extracti128_si256(low, 1), (escapes >> 16) & 0xFF, out);
+    Spread(_mm256_extracti128_si256(high, 1), escapes >> 24, out);
+    return end;
+}
+
 // What the encoding passes keep in registers.
 struct Encoder {
     Set writable;
@@ -510,34 +541,10 @@ struct Encoder {
         escapes = Members(escaped, n);
     }
 
-    // Writes the output of 8 input bytes, given as (first, second) pairs.
-    QZT38_AVX2 QZT38_INLINE static char* Spread(__m128i pairs, std::uint32_t escapes, char* out) {
-        const __m128i pattern = Load16(kSpread[escapes].data());
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, pattern));
-        return out + 8 + __builtin_popcount(escapes);
-    }
-
     // Writes the body of the valid bytes of v in `lanes` (the lowest ones)
     // at out, storing up to 64 bytes; returns the body's end.
     QZT38_AVX2 QZT38_INLINE char* Write(__m256i v, std::uint32_t lanes, char* out) const {
-        const __m256i second = Lookup(seconds, v);
-        const __m256i isPlain = _mm256_cmpeq_epi8(second, _mm256_setzero_si256());
-        const std::uint32_t escapes = ~Bits(isPlain) & lanes;
-        char* const end = out + __builtin_popcount(lanes) + __builtin_popcount(escapes);
-        if (escapes == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-            return end;
-        }
-        const __m256i first = _mm256_blendv_epi8(escape, v, isPlain);
-        const __m256i low = _mm256_unpacklo_epi8(first, second);   // bytes 0-7 | 16-23
-        const __m256i high = _mm256_unpackhi_epi8(first, second);  // bytes 8-15 | 24-31
-        out = Spread(_mm256_castsi256_si128(low), escapes & 0xFF, out);
-        out = Spread(_mm256_castsi256_si128(high), (escapes >> 8) & 0xFF, out);
-        // A short text ends in the first half.
-        if ((lanes >> 16) == 0) return end;
-        out = Spread(_mm256_extracti128_si256(low, 1), (escapes >> 16) & 0xFF, out);
-        Spread(_mm256_extracti128_si256(high, 1), escapes >> 24, out);
-        return end;
+        return WriteBodyOf(seconds, escape, v, lanes, out);
     }
 
     // The validity pass over n bytes at in, loading whole blocks up to
@@ -545,7 +552,15 @@ struct Encoder {
     QZT38_AVX2 QZT38_INLINE ScanResult Scan(const char* in, std::size_t n, const char* readable) const {
         std::uint32_t invalid = 0;
         std::size_t escapes = 0;
-        for (std::size_t i = 0; i < n; i += kBlock) {
+        std::size_t i = 0;
+        for (; i + kBlock <= n; i += kBlock) {
+            std::uint32_t unwritable = 0;
+            std::uint32_t escaped = 0;
+            Judge(Load(in + i), unwritable, escaped);
+            invalid |= unwritable;
+            escapes += static_cast<std::size_t>(__builtin_popcount(escaped));
+        }
+        if (i < n) {
             const std::uint32_t lanes = LanesBelow(n - i);
             std::uint32_t unwritable = 0;
             std::uint32_t escaped = 0;
@@ -560,7 +575,11 @@ struct Encoder {
     // outEnd: a block whose stores would reach it goes through a buffer.
     QZT38_AVX2 QZT38_INLINE char* WriteAll(const char* in, std::size_t n, const char* readable, char* out,
                                            char* outEnd) const {
-        for (std::size_t i = 0; i < n; i += kBlock) {
+        std::size_t i = 0;
+        // Whole blocks while a block's stores stay before outEnd.
+        for (; i + kBlock <= n && outEnd - out >= static_cast<std::ptrdiff_t>(2 * kBlock); i += kBlock)
+            out = Write(Load(in + i), 0xFFFFFFFFu, out);
+        for (; i < n; i += kBlock) {
             const std::uint32_t lanes = LanesBelow(n - i);
             const __m256i v = LoadBlock(in + i, in + n, readable);
             if (outEnd - out >= static_cast<std::ptrdiff_t>(2 * kBlock)) {
@@ -592,6 +611,50 @@ QZT38_AVX2 void WriteBody(const EncodeTable& table, const char* in, std::size_t 
 
 // ---------------------------------------------------------------- decoding
 
+// Writes the 8 bytes of `bytes` whose bit is set, packed, at out.
+QZT38_AVX2 QZT38_INLINE char* Pack(__m128i bytes, std::uint32_t keep, char* out) {
+    const __m128i pattern = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack[keep].data()));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pattern));
+    return out + __builtin_popcount(keep);
+}
+
+// Writes the original of the body bytes of v in `lanes`, `before` being
+// v moved up one lane with the byte before it in lane 0; stores up to 32
+// bytes at out and returns the original's end.
+QZT38_AVX2 QZT38_INLINE char* WriteOriginalOf(const Map& originals, __m256i escape, __m256i v, __m256i before,
+                                              std::uint32_t lanes, char* out) {
+    const std::uint32_t escBits = Bits(_mm256_cmpeq_epi8(v, escape)) & lanes;
+    const __m256i afterEscape = _mm256_cmpeq_epi8(before, escape);
+    const std::uint32_t keep = ~escBits & lanes;
+    // No pair, and the lanes start at lane 0: the bytes stand for themselves.
+    if (escBits == 0 && (Bits(afterEscape) & lanes) == 0 && (lanes & 1) != 0) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+        return out + __builtin_popcount(lanes);
+    }
+    const __m256i decoded = _mm256_blendv_epi8(v, Lookup(originals, v), afterEscape);
+    // Pairs all the way (text made only of escapable characters): every
+    // other lane, in order.
+    if (keep == 0xAAAAAAAAu || keep == 0x55555555u) {
+        const __m256i odds =
+            _mm256_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, -128, -128, -128, -128, -128, -128, -128, -128, 1, 3,
+                             5, 7, 9, 11, 13, 15, -128, -128, -128, -128, -128, -128, -128, -128);
+        const __m256i evens =
+            _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -128, -128, -128, -128, -128, -128, -128, -128, 0, 2,
+                             4, 6, 8, 10, 12, 14, -128, -128, -128, -128, -128, -128, -128, -128);
+        const __m256i picked = _mm256_shuffle_epi8(decoded, keep == 0xAAAAAAAAu ? odds : evens);
+        const __m256i packed = _mm256_permute4x64_epi64(picked, 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+        return out + 16;
+    }
+    const __m128i low = _mm256_castsi256_si128(decoded);
+    const __m128i high = _mm256_extracti128_si256(decoded, 1);
+    char* end = Pack(low, keep & 0xFF, out);
+    end = Pack(_mm_unpackhi_epi64(low, low), (keep >> 8) & 0xFF, end);
+    if ((lanes >> 16) == 0) return end;
+    end = Pack(high, (keep >> 16) & 0xFF, end);
+    return Pack(_mm_unpackhi_epi64(high, high), keep >> 24, end);
+}
+
 struct Decoder {
     Set acceptable;
     Set closesPair;
@@ -614,7 +677,17 @@ struct Decoder {
         std::uint32_t faults = 0;
         std::uint32_t carry = 0;  // whether the byte before the block was sEscChar
         std::size_t escapes = 0;
-        for (std::size_t i = 0; i < n; i += kBlock) {
+        std::size_t i = 0;
+        for (; i + kBlock <= n; i += kBlock) {
+            const __m256i v = Load(body + i);
+            const Nibbles nibbles = Split(v);
+            const std::uint32_t escBits = Bits(_mm256_cmpeq_epi8(v, escape));
+            const std::uint32_t afterEscape = (escBits << 1) | carry;
+            carry = escBits >> (kBlock - 1);
+            faults |= ~Members(acceptable, nibbles) | (afterEscape & ~Members(closesPair, nibbles));
+            escapes += static_cast<std::size_t>(__builtin_popcount(escBits));
+        }
+        for (; i < n; i += kBlock) {
             const std::uint32_t lanes = LanesBelow(n - i);
             const __m256i v = LoadBlock(body + i, body + n, readable);
             const Nibbles nibbles = Split(v);
@@ -628,47 +701,11 @@ struct Decoder {
         return {faults == 0 && carry == 0, escapes};
     }
 
-    // Writes the 8 bytes of `bytes` whose bit is set, packed, at out.
-    QZT38_AVX2 QZT38_INLINE static char* Pack(__m128i bytes, std::uint32_t keep, char* out) {
-        const __m128i pattern = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack[keep].data()));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pattern));
-        return out + __builtin_popcount(keep);
-    }
-
     // Writes the original of the body bytes of v in `lanes`, `before` being
     // v moved up one lane with the byte before it in lane 0; stores up to 32
     // bytes at out and returns the original's end.
     QZT38_AVX2 QZT38_INLINE char* Write(__m256i v, __m256i before, std::uint32_t lanes, char* out) const {
-        const std::uint32_t escBits = Bits(_mm256_cmpeq_epi8(v, escape)) & lanes;
-        const __m256i afterEscape = _mm256_cmpeq_epi8(before, escape);
-        const std::uint32_t keep = ~escBits & lanes;
-        // No pair, and the lanes start at lane 0: the bytes stand for themselves.
-        if (escBits == 0 && (Bits(afterEscape) & lanes) == 0 && (lanes & 1) != 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-            return out + __builtin_popcount(lanes);
-        }
-        const __m256i decoded = _mm256_blendv_epi8(v, Lookup(originals, v), afterEscape);
-        // Pairs all the way (text made only of escapable characters): every
-        // other lane, in order.
-        if (keep == 0xAAAAAAAAu || keep == 0x55555555u) {
-            const __m256i odds =
-                _mm256_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, -128, -128, -128, -128, -128, -128, -128, -128, 1,
-                                 3, 5, 7, 9, 11, 13, 15, -128, -128, -128, -128, -128, -128, -128, -128);
-            const __m256i evens =
-                _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -128, -128, -128, -128, -128, -128, -128, -128, 0,
-                                 2, 4, 6, 8, 10, 12, 14, -128, -128, -128, -128, -128, -128, -128, -128);
-            const __m256i picked = _mm256_shuffle_epi8(decoded, keep == 0xAAAAAAAAu ? odds : evens);
-            const __m256i packed = _mm256_permute4x64_epi64(picked, 0x08);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
-            return out + 16;
-        }
-        const __m128i low = _mm256_castsi256_si128(decoded);
-        const __m128i high = _mm256_extracti128_si256(decoded, 1);
-        char* end = Pack(low, keep & 0xFF, out);
-        end = Pack(_mm_unpackhi_epi64(low, low), (keep >> 8) & 0xFF, end);
-        if ((lanes >> 16) == 0) return end;
-        end = Pack(high, (keep >> 16) & 0xFF, end);
-        return Pack(_mm_unpackhi_epi64(high, high), keep >> 24, end);
+        return WriteOriginalOf(originals, escape, v, before, lanes, out);
     }
 
     QZT38_AVX2 QZT38_INLINE static __m256i Before(__m256i v, __m256i previous) {
@@ -681,7 +718,14 @@ struct Decoder {
     QZT38_AVX2 QZT38_INLINE char* WriteAll(const char* body, std::size_t n, const char* readable, char* out,
                                            char* outEnd) const {
         __m256i previous = NoEscape();
-        for (std::size_t i = 0; i < n; i += kBlock) {
+        std::size_t i = 0;
+        for (; i + kBlock <= n && outEnd - out >= static_cast<std::ptrdiff_t>(kBlock); i += kBlock) {
+            const __m256i v = Load(body + i);
+            const __m256i before = Before(v, previous);
+            previous = v;
+            out = Write(v, before, 0xFFFFFFFFu, out);
+        }
+        for (; i < n; i += kBlock) {
             const std::uint32_t lanes = LanesBelow(n - i);
             const __m256i v = LoadBlock(body + i, body + n, readable);
             const __m256i before = Before(v, previous);
@@ -776,18 +820,28 @@ QZT38_AVX2 QZT38_INLINE NextText FindText(const char* in, const char* inEnd, boo
     std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(text.first, lineFeed)) & LanesBelow(available);
     std::size_t lineLength = 0;
     text.inOneVector = lineFeeds != 0 || available < kBlock;
-    if (lineFeeds == 0) {
-        lineLength = available < kBlock ? available : kBlock;
-        while (lineLength < available) {
-            const std::size_t rest = available - lineLength;
-            const __m256i v = rest >= kBlock ? Load(in + lineLength) : LoadPart(in + lineLength, rest);
-            lineFeeds = Bits(_mm256_cmpeq_epi8(v, lineFeed)) & LanesBelow(rest);
-            if (lineFeeds != 0) break;
-            lineLength += rest < kBlock ? rest : kBlock;
+    if (lineFeeds != 0) {
+        lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+    } else if (available > kBlock) {
+        // The second vector in line; beyond it, the C library's search is
+        // the fastest there is.
+        const std::size_t rest = available - kBlock;
+        const __m256i second = rest >= kBlock ? Load(in + kBlock) : LoadPart(in + kBlock, rest);
+        const std::uint32_t more = Bits(_mm256_cmpeq_epi8(second, lineFeed)) & LanesBelow(rest);
+        if (more != 0) {
+            lineLength = kBlock + static_cast<std::size_t>(__builtin_ctz(more));
+            lineFeeds = more;
+        } else {
+            const void* const lf =
+                rest > kBlock ? std::memchr(in + 2 * kBlock, '\n', rest - kBlock) : nullptr;
+            lineLength =
+                lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - in) : available;
+            lineFeeds = lf != nullptr;
         }
+    } else {
+        lineLength = available;
     }
     if (lineFeeds != 0) {
-        lineLength += static_cast<std::size_t>(__builtin_ctz(lineFeeds));
         text.next = in + lineLength + 1;
         text.length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
     } else {
@@ -862,15 +916,59 @@ QZT38_AVX2 QZT38_INLINE bool EncodeText(const Encoder& encoder, char schemeID, c
     return true;
 }
 
+// Runs of texts that each lie in the vector loaded at their start, while
+// whole vectors can be loaded, with only what they need in registers. Stops
+// at any other text, leaving it to the general step.
+QZT38_AVX2 QZT38_INLINE void EncodeOneVectorTexts(const EncodeTable& table, char schemeID, Run& run) {
+    const Set writable = LoadSet(table.writable);
+    const Map seconds = LoadMap(table.seconds);
+    const __m256i escape = Splat(table.escChar);
+    const __m256i lineFeed = Splat('\n');
+    const char* in = run.state.in;
+    char* out = run.state.out;
+    std::size_t texts = run.state.texts;
+    std::size_t refusedCount = run.state.refused;
+    while (run.inEnd - in >= static_cast<std::ptrdiff_t>(kBlock) &&
+           run.outEnd - out >= static_cast<std::ptrdiff_t>(kRunSlack)) {
+        const __m256i v = Load(in);
+        const std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(v, lineFeed));
+        if (lineFeeds == 0) break;
+        const std::size_t lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+        const std::size_t length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
+        const std::uint32_t lanes = (std::uint32_t{1} << length) - 1;  // length < kBlock
+        if ((~Members(writable, Split(v)) & lanes) != 0) {
+            if (refusedCount == run.refusedRoom) break;
+            run.refused[refusedCount++] = run.firstIndex + texts;
+            out = WriteInvalidLine(out);
+        } else {
+            out[0] = schemeID;
+            char* const end = WriteBodyOf(seconds, escape, v, lanes, out + 1);
+            end[0] = schemeID;
+            end[1] = '\n';
+            out = end + 2;
+        }
+        in += lineLength + 1;
+        ++texts;
+    }
+    run.state.in = in;
+    run.state.out = out;
+    run.state.texts = texts;
+    run.state.refused = refusedCount;
+}
+
 QZT38_AVX2 TextRun EncodeTexts(const EncodeTable& table, char schemeID, const char* in, const char* inEnd,
                                char* out, char* outEnd, std::size_t firstIndex, std::size_t* refused,
                                std::size_t refusedRoom) {
     Run run{{in, out, 0, 0, 0}, inEnd, outEnd, firstIndex, refused, refusedRoom};
     if (!table.vector) return run.state;
-    const Encoder encoder(table);
     const bool oneVectorTexts = Paths().oneVectorTexts.load(std::memory_order_relaxed);
     while (run.state.in < inEnd) {
+        if (oneVectorTexts) {
+            EncodeOneVectorTexts(table, schemeID, run);
+            if (run.state.in == inEnd) break;
+        }
         if (!run.Fits(0)) break;
+        const Encoder encoder(table);
         const NextText text = FindText(run.state.in, inEnd, oneVectorTexts);
         bool valid = true;
         if (!EncodeText(encoder, schemeID, run.state.in, text, run, 0, valid)) break;
@@ -933,15 +1031,68 @@ QZT38_AVX2 QZT38_INLINE bool DecodeText(const Decoder& decoder, const char* in, 
     return true;
 }
 
+// The decoding counterpart of EncodeOneVectorTexts.
+QZT38_AVX2 QZT38_INLINE void DecodeOneVectorTexts(const DecodeTable& table, Run& run) {
+    const Set acceptable = LoadSet(table.acceptable);
+    const Set closesPair = LoadSet(table.closesPair);
+    const Map originals = LoadMap(table.originals);
+    const __m256i escape = Splat(table.escChar);
+    const __m256i noEscape = _mm256_xor_si256(escape, Splat(1));
+    const __m256i lineFeed = Splat('\n');
+    const __m256i kFirstByte = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const char* in = run.state.in;
+    char* out = run.state.out;
+    std::size_t texts = run.state.texts;
+    std::size_t refusedCount = run.state.refused;
+    while (run.inEnd - in >= static_cast<std::ptrdiff_t>(kBlock) &&
+           run.outEnd - out >= static_cast<std::ptrdiff_t>(kRunSlack)) {
+        const __m256i v = Load(in);
+        const std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(v, lineFeed));
+        if (lineFeeds == 0) break;
+        const std::size_t lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+        const std::size_t length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
+        // The body: lanes 1 to length - 2.
+        const std::uint32_t inBody = length > 2 ? ((std::uint32_t{1} << (length - 1)) - 2) : 0;
+        const Nibbles nibbles = Split(v);
+        const std::uint32_t escapes = Bits(_mm256_cmpeq_epi8(v, escape)) & inBody;
+        const std::uint32_t afterEscape = escapes << 1;
+        const std::uint32_t faults = (~Members(acceptable, nibbles) & inBody) |
+                                     (afterEscape & ~(Members(closesPair, nibbles) & inBody));
+        if (length == 0 || faults != 0) {
+            if (refusedCount == run.refusedRoom) break;
+            run.refused[refusedCount++] = run.firstIndex + texts;
+            out = WriteUnacceptableLine(in, length, out);
+        } else {
+            // The text's first byte is its frame, never the sEscChar of a pair.
+            const __m256i framed = _mm256_blendv_epi8(v, noEscape, kFirstByte);
+            const __m256i before = Decoder::Before(framed, noEscape);
+            char* const end = WriteOriginalOf(originals, escape, v, before, inBody, out);
+            *end = '\n';
+            out = end + 1;
+        }
+        in += lineLength + 1;
+        ++texts;
+    }
+    run.state.in = in;
+    run.state.out = out;
+    run.state.texts = texts;
+    run.state.refused = refusedCount;
+}
+
 QZT38_AVX2 TextRun DecodeTexts(const DecodeTable& table, const char* in, const char* inEnd, char* out,
                                char* outEnd, std::size_t firstIndex, std::size_t* refused,
                                std::size_t refusedRoom) {
     Run run{{in, out, 0, 0, 0}, inEnd, outEnd, firstIndex, refused, refusedRoom};
     if (!table.vector) return run.state;
-    const Decoder decoder(table);
     const bool oneVectorTexts = Paths().oneVectorTexts.load(std::memory_order_relaxed);
     while (run.state.in < inEnd) {
+        if (oneVectorTexts) {
+            DecodeOneVectorTexts(table, run);
+            if (run.state.in == inEnd) break;
+        }
         if (!run.Fits(0)) break;
+        const Decoder decoder(table);
         const NextText text = FindText(run.state.in, inEnd, oneVectorTexts);
         bool valid = true;
         char* original = nullptr;
