@@ -918,11 +918,11 @@ QZT38_AVX2 QZT38_INLINE bool EncodeText(const Encoder& encoder, char schemeID, c
 
 // Runs of texts that each lie in the vector loaded at their start, while
 // whole vectors can be loaded, with only what they need in registers. Stops
-// at any other text, leaving it to the general step.
-QZT38_AVX2 QZT38_INLINE void EncodeOneVectorTexts(const EncodeTable& table, char schemeID, Run& run) {
-    const Set writable = LoadSet(table.writable);
-    const Map seconds = LoadMap(table.seconds);
-    const __m256i escape = Splat(table.escChar);
+// at any other text, leaving it to the general step, and before a refused
+// text that finds no room to be recorded. The pass tells whether it refuses
+// a text (Refuses), and writes a refusal's or a result's line.
+template <typename Pass>
+QZT38_AVX2 QZT38_INLINE void OneVectorTexts(const Pass& pass, Run& run) {
     const __m256i lineFeed = Splat('\n');
     const char* in = run.state.in;
     char* out = run.state.out;
@@ -935,17 +935,12 @@ QZT38_AVX2 QZT38_INLINE void EncodeOneVectorTexts(const EncodeTable& table, char
         if (lineFeeds == 0) break;
         const std::size_t lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
         const std::size_t length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
-        const std::uint32_t lanes = (std::uint32_t{1} << length) - 1;  // length < kBlock
-        if ((~Members(writable, Split(v)) & lanes) != 0) {
+        if (pass.Refuses(v, length)) {
             if (refusedCount == run.refusedRoom) break;
             run.refused[refusedCount++] = run.firstIndex + texts;
-            out = WriteInvalidLine(out);
+            out = pass.WriteRefusal(in, length, out);
         } else {
-            out[0] = schemeID;
-            char* const end = WriteBodyOf(seconds, escape, v, lanes, out + 1);
-            end[0] = schemeID;
-            end[1] = '\n';
-            out = end + 2;
+            out = pass.WriteResult(v, length, out);
         }
         in += lineLength + 1;
         ++texts;
@@ -956,6 +951,27 @@ QZT38_AVX2 QZT38_INLINE void EncodeOneVectorTexts(const EncodeTable& table, char
     run.state.refused = refusedCount;
 }
 
+struct OneVectorEncoding {
+    Set writable;
+    Map seconds;
+    __m256i escape;
+    char schemeID;
+
+    QZT38_AVX2 QZT38_INLINE bool Refuses(__m256i v, std::size_t length) const {
+        return (~Members(writable, Split(v)) & LanesBelow(length)) != 0;
+    }
+    QZT38_AVX2 QZT38_INLINE char* WriteRefusal(const char*, std::size_t, char* out) const {
+        return WriteInvalidLine(out);
+    }
+    QZT38_AVX2 QZT38_INLINE char* WriteResult(__m256i v, std::size_t length, char* out) const {
+        out[0] = schemeID;
+        char* const end = WriteBodyOf(seconds, escape, v, LanesBelow(length), out + 1);
+        end[0] = schemeID;
+        end[1] = '\n';
+        return end + 2;
+    }
+};
+
 QZT38_AVX2 TextRun EncodeTexts(const EncodeTable& table, char schemeID, const char* in, const char* inEnd,
                                char* out, char* outEnd, std::size_t firstIndex, std::size_t* refused,
                                std::size_t refusedRoom) {
@@ -964,7 +980,9 @@ QZT38_AVX2 TextRun EncodeTexts(const EncodeTable& table, char schemeID, const ch
     const bool oneVectorTexts = Paths().oneVectorTexts.load(std::memory_order_relaxed);
     while (run.state.in < inEnd) {
         if (oneVectorTexts) {
-            EncodeOneVectorTexts(table, schemeID, run);
+            const OneVectorEncoding pass{LoadSet(table.writable), LoadMap(table.seconds),
+                                         Splat(table.escChar), schemeID};
+            OneVectorTexts(pass, run);
             if (run.state.in == inEnd) break;
         }
         if (!run.Fits(0)) break;
@@ -1031,54 +1049,38 @@ QZT38_AVX2 QZT38_INLINE bool DecodeText(const Decoder& decoder, const char* in, 
     return true;
 }
 
-// The decoding counterpart of EncodeOneVectorTexts.
-QZT38_AVX2 QZT38_INLINE void DecodeOneVectorTexts(const DecodeTable& table, Run& run) {
-    const Set acceptable = LoadSet(table.acceptable);
-    const Set closesPair = LoadSet(table.closesPair);
-    const Map originals = LoadMap(table.originals);
-    const __m256i escape = Splat(table.escChar);
-    const __m256i noEscape = _mm256_xor_si256(escape, Splat(1));
-    const __m256i lineFeed = Splat('\n');
-    const __m256i kFirstByte = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const char* in = run.state.in;
-    char* out = run.state.out;
-    std::size_t texts = run.state.texts;
-    std::size_t refusedCount = run.state.refused;
-    while (run.inEnd - in >= static_cast<std::ptrdiff_t>(kBlock) &&
-           run.outEnd - out >= static_cast<std::ptrdiff_t>(kRunSlack)) {
-        const __m256i v = Load(in);
-        const std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(v, lineFeed));
-        if (lineFeeds == 0) break;
-        const std::size_t lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
-        const std::size_t length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
-        // The body: lanes 1 to length - 2.
-        const std::uint32_t inBody = length > 2 ? ((std::uint32_t{1} << (length - 1)) - 2) : 0;
+struct OneVectorDecoding {
+    Set acceptable;
+    Set closesPair;
+    Map originals;
+    __m256i escape;
+
+    // The body: lanes 1 to length - 2.
+    static std::uint32_t BodyLanes(std::size_t length) {
+        return length > 2 ? ((std::uint32_t{1} << (length - 1)) - 2) : 0;
+    }
+    QZT38_AVX2 QZT38_INLINE bool Refuses(__m256i v, std::size_t length) const {
+        const std::uint32_t inBody = BodyLanes(length);
         const Nibbles nibbles = Split(v);
-        const std::uint32_t escapes = Bits(_mm256_cmpeq_epi8(v, escape)) & inBody;
-        const std::uint32_t afterEscape = escapes << 1;
+        const std::uint32_t afterEscape = (Bits(_mm256_cmpeq_epi8(v, escape)) & inBody) << 1;
         const std::uint32_t faults = (~Members(acceptable, nibbles) & inBody) |
                                      (afterEscape & ~(Members(closesPair, nibbles) & inBody));
-        if (length == 0 || faults != 0) {
-            if (refusedCount == run.refusedRoom) break;
-            run.refused[refusedCount++] = run.firstIndex + texts;
-            out = WriteUnacceptableLine(in, length, out);
-        } else {
-            // The text's first byte is its frame, never the sEscChar of a pair.
-            const __m256i framed = _mm256_blendv_epi8(v, noEscape, kFirstByte);
-            const __m256i before = Decoder::Before(framed, noEscape);
-            char* const end = WriteOriginalOf(originals, escape, v, before, inBody, out);
-            *end = '\n';
-            out = end + 1;
-        }
-        in += lineLength + 1;
-        ++texts;
+        return length == 0 || faults != 0;
     }
-    run.state.in = in;
-    run.state.out = out;
-    run.state.texts = texts;
-    run.state.refused = refusedCount;
-}
+    QZT38_AVX2 QZT38_INLINE char* WriteRefusal(const char* text, std::size_t length, char* out) const {
+        return WriteUnacceptableLine(text, length, out);
+    }
+    QZT38_AVX2 QZT38_INLINE char* WriteResult(__m256i v, std::size_t length, char* out) const {
+        // The text's first byte is its frame, never the sEscChar of a pair.
+        const __m256i noEscape = _mm256_xor_si256(escape, Splat(1));
+        const __m256i kFirstByte = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        const __m256i before = Decoder::Before(_mm256_blendv_epi8(v, noEscape, kFirstByte), noEscape);
+        char* const end = WriteOriginalOf(originals, escape, v, before, BodyLanes(length), out);
+        *end = '\n';
+        return end + 1;
+    }
+};
 
 QZT38_AVX2 TextRun DecodeTexts(const DecodeTable& table, const char* in, const char* inEnd, char* out,
                                char* outEnd, std::size_t firstIndex, std::size_t* refused,
@@ -1088,7 +1090,9 @@ QZT38_AVX2 TextRun DecodeTexts(const DecodeTable& table, const char* in, const c
     const bool oneVectorTexts = Paths().oneVectorTexts.load(std::memory_order_relaxed);
     while (run.state.in < inEnd) {
         if (oneVectorTexts) {
-            DecodeOneVectorTexts(table, run);
+            const OneVectorDecoding pass{LoadSet(table.acceptable), LoadSet(table.closesPair),
+                                         LoadMap(table.originals), Splat(table.escChar)};
+            OneVectorTexts(pass, run);
             if (run.state.in == inEnd) break;
         }
         if (!run.Fits(0)) break;
