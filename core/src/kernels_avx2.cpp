@@ -930,17 +930,27 @@ QZT38_AVX2 QZT38_INLINE void OneVectorTexts(const Pass& pass, Run& run) {
     std::size_t refusedCount = run.state.refused;
     while (run.inEnd - in >= static_cast<std::ptrdiff_t>(kBlock) &&
            run.outEnd - out >= static_cast<std::ptrdiff_t>(kRunSlack)) {
-        const __m256i v = Load(in);
-        const std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(v, lineFeed));
-        if (lineFeeds == 0) break;
-        const std::size_t lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+        const __m256i first = Load(in);
+        std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(first, lineFeed));
+        // A text whose line end lies in the second vector is taken in two.
+        __m256i second = _mm256_setzero_si256();
+        std::size_t lineLength = 0;
+        if (lineFeeds != 0) {
+            lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+        } else {
+            if (run.inEnd - in < static_cast<std::ptrdiff_t>(2 * kBlock)) break;
+            second = Load(in + kBlock);
+            lineFeeds = Bits(_mm256_cmpeq_epi8(second, lineFeed));
+            if (lineFeeds == 0) break;
+            lineLength = kBlock + static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+        }
         const std::size_t length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
-        if (pass.Refuses(v, length)) {
+        if (pass.Refuses(first, second, length)) {
             if (refusedCount == run.refusedRoom) break;
             run.refused[refusedCount++] = run.firstIndex + texts;
             out = pass.WriteRefusal(in, length, out);
         } else {
-            out = pass.WriteResult(v, length, out);
+            out = pass.WriteResult(first, second, length, out);
         }
         in += lineLength + 1;
         ++texts;
@@ -957,15 +967,24 @@ struct OneVectorEncoding {
     __m256i escape;
     char schemeID;
 
-    QZT38_AVX2 QZT38_INLINE bool Refuses(__m256i v, std::size_t length) const {
-        return (~Members(writable, Split(v)) & LanesBelow(length)) != 0;
+    // The lanes of the second vector that a text of `length` bytes takes.
+    static std::uint32_t SecondLanes(std::size_t length) {
+        return length > kBlock ? LanesBelow(length - kBlock) : 0;
+    }
+
+    QZT38_AVX2 QZT38_INLINE bool Refuses(__m256i first, __m256i second, std::size_t length) const {
+        const std::uint32_t unwritable = ~Members(writable, Split(first)) & LanesBelow(length);
+        if (length <= kBlock) return unwritable != 0;
+        return (unwritable | (~Members(writable, Split(second)) & SecondLanes(length))) != 0;
     }
     QZT38_AVX2 QZT38_INLINE char* WriteRefusal(const char*, std::size_t, char* out) const {
         return WriteInvalidLine(out);
     }
-    QZT38_AVX2 QZT38_INLINE char* WriteResult(__m256i v, std::size_t length, char* out) const {
+    QZT38_AVX2 QZT38_INLINE char* WriteResult(__m256i first, __m256i second, std::size_t length,
+                                              char* out) const {
         out[0] = schemeID;
-        char* const end = WriteBodyOf(seconds, escape, v, LanesBelow(length), out + 1);
+        char* end = WriteBodyOf(seconds, escape, first, LanesBelow(length), out + 1);
+        if (length > kBlock) end = WriteBodyOf(seconds, escape, second, SecondLanes(length), end);
         end[0] = schemeID;
         end[1] = '\n';
         return end + 2;
@@ -1055,28 +1074,51 @@ struct OneVectorDecoding {
     Map originals;
     __m256i escape;
 
-    // The body: lanes 1 to length - 2.
+    // The body, bytes 1 to length - 2: its lanes in the first vector and in
+    // the second.
     static std::uint32_t BodyLanes(std::size_t length) {
-        return length > 2 ? ((std::uint32_t{1} << (length - 1)) - 2) : 0;
+        return length > 2 ? LanesBelow(length - 1) & ~std::uint32_t{1} : 0;
     }
-    QZT38_AVX2 QZT38_INLINE bool Refuses(__m256i v, std::size_t length) const {
-        const std::uint32_t inBody = BodyLanes(length);
+    static std::uint32_t SecondBodyLanes(std::size_t length) {
+        return length > kBlock + 1 ? LanesBelow(length - 1 - kBlock) : 0;
+    }
+
+    // The faults of a vector's body lanes; `carry` says that the byte before
+    // the vector opened a pair, and comes back saying it of its last lane.
+    QZT38_AVX2 QZT38_INLINE std::uint32_t Faults(__m256i v, std::uint32_t inBody,
+                                                 std::uint32_t& carry) const {
         const Nibbles nibbles = Split(v);
-        const std::uint32_t afterEscape = (Bits(_mm256_cmpeq_epi8(v, escape)) & inBody) << 1;
-        const std::uint32_t faults = (~Members(acceptable, nibbles) & inBody) |
-                                     (afterEscape & ~(Members(closesPair, nibbles) & inBody));
+        const std::uint32_t escapes = Bits(_mm256_cmpeq_epi8(v, escape)) & inBody;
+        const std::uint32_t afterEscape = (escapes << 1) | carry;
+        carry = escapes >> (kBlock - 1);
+        return (~Members(acceptable, nibbles) & inBody) |
+               (afterEscape & ~(Members(closesPair, nibbles) & inBody));
+    }
+
+    QZT38_AVX2 QZT38_INLINE bool Refuses(__m256i first, __m256i second, std::size_t length) const {
+        std::uint32_t carry = 0;
+        std::uint32_t faults = Faults(first, BodyLanes(length), carry);
+        // A body that ends in sEscChar at the first vector's last lane
+        // faults in the second vector's lane 0, outside the body.
+        if (length > kBlock) faults |= Faults(second, SecondBodyLanes(length), carry);
         return length == 0 || faults != 0;
     }
     QZT38_AVX2 QZT38_INLINE char* WriteRefusal(const char* text, std::size_t length, char* out) const {
         return WriteUnacceptableLine(text, length, out);
     }
-    QZT38_AVX2 QZT38_INLINE char* WriteResult(__m256i v, std::size_t length, char* out) const {
+    QZT38_AVX2 QZT38_INLINE char* WriteResult(__m256i first, __m256i second, std::size_t length,
+                                              char* out) const {
         // The text's first byte is its frame, never the sEscChar of a pair.
         const __m256i noEscape = _mm256_xor_si256(escape, Splat(1));
         const __m256i kFirstByte = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
                                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        const __m256i before = Decoder::Before(_mm256_blendv_epi8(v, noEscape, kFirstByte), noEscape);
-        char* const end = WriteOriginalOf(originals, escape, v, before, BodyLanes(length), out);
+        const __m256i framed = _mm256_blendv_epi8(first, noEscape, kFirstByte);
+        char* end = WriteOriginalOf(originals, escape, first, Decoder::Before(framed, noEscape),
+                                    BodyLanes(length), out);
+        if (length > kBlock + 1) {
+            end = WriteOriginalOf(originals, escape, second, Decoder::Before(second, framed),
+                                  SecondBodyLanes(length), end);
+        }
         *end = '\n';
         return end + 1;
     }
