@@ -10,6 +10,8 @@
 #    and 10 s from 12 s on), on Xvfb with openbox;
 #  - a 1 MiB text pasted into the window and round-tripped, against the
 #    toolkit's cost of showing those texts;
+#  - a screen reader's character extents in a field of 1 MiB, against the
+#    character query at the same offset;
 #  - the lessambig filter beside coreutils base64, base64 -d, tr and cat on
 #    three shapes of input, on all cores and on one (bench/filter-bench.sh).
 # Arguments go to the conversion benchmark (e.g. --benchmark_filter=64).
@@ -18,7 +20,7 @@ cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh cmake make g++ pkg-config libbenchmark-dev qt6-base-dev libxcb1-dev \
   fonts-liberation xvfb openbox xdotool x11-utils xclip hyperfine bc python3
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQZT38_BUILD_TESTS=OFF > /dev/null
-cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench lessambig qzt38 > /dev/null
+cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench text_extents_bench lessambig qzt38 > /dev/null
 
 work=$(mktemp -d)
 cleanup() {
@@ -129,6 +131,9 @@ done
 
 echo "== a 1 MiB paste round trip against the toolkit's cost of showing it (median of 7)"
 build/bench/bench/window_bench 2> /dev/null
+
+echo "== a screen reader's character extents in a 1 MiB field (interleaved rounds)"
+build/bench/bench/text_extents_bench 2> /dev/null
 
 echo "== the filter beside base64, base64 -d, tr and cat (hyperfine, mean of 10)"
 bash bench/filter-bench.sh build/bench/cli/lessambig 10

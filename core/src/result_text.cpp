@@ -1,27 +1,26 @@
 #include "qzt38/internal/result_text.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "qzt38/internal/huge_pages.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
 namespace qzt38::detail {
-namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// Only the huge pages that lie wholly inside the buffer are advised, so no
-// memory outside it is ever committed.
 void AdviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
-    // A refusal only loses the speed-up.
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #endif
 }
+
+namespace {
 
 // Sets the size of `text`, whose capacity is already at least `size`,
 // leaving new bytes unwritten where the library allows it.
@@ -57,8 +56,9 @@ char* ExtendUnfilled(std::string& out, std::size_t count) {
     const std::size_t start = out.size();
     const std::size_t size = start + count;
     if (size > out.capacity()) {
-        // reserve grows the capacity to at least twice the old one.
-        out.reserve(size);
+        // Doubling keeps appending many short results linear: libstdc++'s
+        // reserve doubles on its own, libc++'s (emscripten's) gives the size asked.
+        out.reserve(std::max(size, 2 * out.capacity()));
         if (count >= 2 * kHugePage) AdviseHugePages(out.data() + start, count);
     }
     SetSizeUnfilled(out, size);
