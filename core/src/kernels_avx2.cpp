@@ -823,20 +823,27 @@ QZT38_AVX2 QZT38_INLINE NextText FindText(const char* in, const char* inEnd, boo
     if (lineFeeds != 0) {
         lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
     } else if (available > kBlock) {
-        // The second vector in line; beyond it, the C library's search is
-        // the fastest there is.
-        const std::size_t rest = available - kBlock;
-        const __m256i second = rest >= kBlock ? Load(in + kBlock) : LoadPart(in + kBlock, rest);
-        const std::uint32_t more = Bits(_mm256_cmpeq_epi8(second, lineFeed)) & LanesBelow(rest);
-        if (more != 0) {
-            lineLength = kBlock + static_cast<std::size_t>(__builtin_ctz(more));
-            lineFeeds = more;
-        } else {
-            const void* const lf =
-                rest > kBlock ? std::memchr(in + 2 * kBlock, '\n', rest - kBlock) : nullptr;
-            lineLength =
-                lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - in) : available;
-            lineFeeds = lf != nullptr;
+        // A few vectors more in line; beyond them, the C library's search
+        // is the fastest there is.
+        constexpr std::size_t kInLine = 4 * kBlock;
+        lineLength = available;
+        std::size_t at = kBlock;
+        for (; at < kInLine && at < available; at += kBlock) {
+            const std::size_t rest = available - at;
+            const __m256i v = rest >= kBlock ? Load(in + at) : LoadPart(in + at, rest);
+            const std::uint32_t more = Bits(_mm256_cmpeq_epi8(v, lineFeed)) & LanesBelow(rest);
+            if (more != 0) {
+                lineLength = at + static_cast<std::size_t>(__builtin_ctz(more));
+                lineFeeds = more;
+                break;
+            }
+        }
+        if (lineFeeds == 0 && at < available) {
+            const void* const lf = std::memchr(in + at, '\n', available - at);
+            if (lf != nullptr) {
+                lineLength = static_cast<std::size_t>(static_cast<const char*>(lf) - in);
+                lineFeeds = 1;
+            }
         }
     } else {
         lineLength = available;
@@ -997,6 +1004,7 @@ QZT38_AVX2 TextRun EncodeTexts(const EncodeTable& table, char schemeID, const ch
     Run run{{in, out, 0, 0, 0}, inEnd, outEnd, firstIndex, refused, refusedRoom};
     if (!table.vector) return run.state;
     const bool oneVectorTexts = Paths().oneVectorTexts.load(std::memory_order_relaxed);
+    const Encoder encoder(table);
     while (run.state.in < inEnd) {
         if (oneVectorTexts) {
             const OneVectorEncoding pass{LoadSet(table.writable), LoadMap(table.seconds),
@@ -1005,7 +1013,6 @@ QZT38_AVX2 TextRun EncodeTexts(const EncodeTable& table, char schemeID, const ch
             if (run.state.in == inEnd) break;
         }
         if (!run.Fits(0)) break;
-        const Encoder encoder(table);
         const NextText text = FindText(run.state.in, inEnd, oneVectorTexts);
         bool valid = true;
         if (!EncodeText(encoder, schemeID, run.state.in, text, run, 0, valid)) break;
@@ -1130,6 +1137,7 @@ QZT38_AVX2 TextRun DecodeTexts(const DecodeTable& table, const char* in, const c
     Run run{{in, out, 0, 0, 0}, inEnd, outEnd, firstIndex, refused, refusedRoom};
     if (!table.vector) return run.state;
     const bool oneVectorTexts = Paths().oneVectorTexts.load(std::memory_order_relaxed);
+    const Decoder decoder(table);
     while (run.state.in < inEnd) {
         if (oneVectorTexts) {
             const OneVectorDecoding pass{LoadSet(table.acceptable), LoadSet(table.closesPair),
@@ -1138,7 +1146,6 @@ QZT38_AVX2 TextRun DecodeTexts(const DecodeTable& table, const char* in, const c
             if (run.state.in == inEnd) break;
         }
         if (!run.Fits(0)) break;
-        const Decoder decoder(table);
         const NextText text = FindText(run.state.in, inEnd, oneVectorTexts);
         bool valid = true;
         char* original = nullptr;
