@@ -923,13 +923,23 @@ QZT38_AVX2 QZT38_INLINE bool EncodeText(const Encoder& encoder, char schemeID, c
     return true;
 }
 
-// Runs of texts that each lie in the vector loaded at their start, while
-// whole vectors can be loaded, with only what they need in registers. Stops
-// at any other text, leaving it to the general step, and before a refused
-// text that finds no room to be recorded. The pass tells whether it refuses
-// a text (Refuses), and writes a refusal's or a result's line.
+// Vectors from a text's start that its line end may lie in for the text to
+// be taken in registers.
+constexpr std::size_t kWindowVectors = 4;
+
+// The lanes of vector k that the first `length` bytes from a text's start take.
+inline std::uint32_t LanesOf(std::size_t k, std::size_t length) {
+    return length > k * kBlock ? LanesBelow(length - k * kBlock) : 0;
+}
+
+// Runs of texts whose line end lies in the kWindowVectors vectors loaded at
+// their start, while whole vectors can be loaded, with only what they need
+// in registers. Stops at any other text, leaving it to the general step, and
+// before a refused text that finds no room to be recorded. The pass tells
+// whether it refuses a text (Refuses), and writes a refusal's or a result's
+// line.
 template <typename Pass>
-QZT38_AVX2 QZT38_INLINE void OneVectorTexts(const Pass& pass, Run& run) {
+QZT38_AVX2 QZT38_INLINE void WindowedTexts(const Pass& pass, Run& run) {
     const __m256i lineFeed = Splat('\n');
     const char* in = run.state.in;
     char* out = run.state.out;
@@ -937,27 +947,26 @@ QZT38_AVX2 QZT38_INLINE void OneVectorTexts(const Pass& pass, Run& run) {
     std::size_t refusedCount = run.state.refused;
     while (run.inEnd - in >= static_cast<std::ptrdiff_t>(kBlock) &&
            run.outEnd - out >= static_cast<std::ptrdiff_t>(kRunSlack)) {
-        const __m256i first = Load(in);
-        std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(first, lineFeed));
-        // A text whose line end lies in the second vector is taken in two.
-        __m256i second = _mm256_setzero_si256();
-        std::size_t lineLength = 0;
-        if (lineFeeds != 0) {
-            lineLength = static_cast<std::size_t>(__builtin_ctz(lineFeeds));
-        } else {
-            if (run.inEnd - in < static_cast<std::ptrdiff_t>(2 * kBlock)) break;
-            second = Load(in + kBlock);
-            lineFeeds = Bits(_mm256_cmpeq_epi8(second, lineFeed));
-            if (lineFeeds == 0) break;
-            lineLength = kBlock + static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+        __m256i v[kWindowVectors];
+        v[0] = Load(in);
+        std::uint32_t lineFeeds = Bits(_mm256_cmpeq_epi8(v[0], lineFeed));
+        std::size_t count = 1;
+        while (lineFeeds == 0 && count < kWindowVectors &&
+               run.inEnd - in >= static_cast<std::ptrdiff_t>((count + 1) * kBlock)) {
+            v[count] = Load(in + count * kBlock);
+            lineFeeds = Bits(_mm256_cmpeq_epi8(v[count], lineFeed));
+            ++count;
         }
+        if (lineFeeds == 0) break;
+        const std::size_t lineLength =
+            (count - 1) * kBlock + static_cast<std::size_t>(__builtin_ctz(lineFeeds));
         const std::size_t length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
-        if (pass.Refuses(first, second, length)) {
+        if (pass.Refuses(v, count, length)) {
             if (refusedCount == run.refusedRoom) break;
             run.refused[refusedCount++] = run.firstIndex + texts;
             out = pass.WriteRefusal(in, length, out);
         } else {
-            out = pass.WriteResult(first, second, length, out);
+            out = pass.WriteResult(v, count, length, out);
         }
         in += lineLength + 1;
         ++texts;
@@ -968,30 +977,27 @@ QZT38_AVX2 QZT38_INLINE void OneVectorTexts(const Pass& pass, Run& run) {
     run.state.refused = refusedCount;
 }
 
-struct OneVectorEncoding {
+struct WindowedEncoding {
     Set writable;
     Map seconds;
     __m256i escape;
     char schemeID;
 
-    // The lanes of the second vector that a text of `length` bytes takes.
-    static std::uint32_t SecondLanes(std::size_t length) {
-        return length > kBlock ? LanesBelow(length - kBlock) : 0;
-    }
-
-    QZT38_AVX2 QZT38_INLINE bool Refuses(__m256i first, __m256i second, std::size_t length) const {
-        const std::uint32_t unwritable = ~Members(writable, Split(first)) & LanesBelow(length);
-        if (length <= kBlock) return unwritable != 0;
-        return (unwritable | (~Members(writable, Split(second)) & SecondLanes(length))) != 0;
+    QZT38_AVX2 QZT38_INLINE bool Refuses(const __m256i* v, std::size_t count, std::size_t length) const {
+        std::uint32_t unwritable = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            unwritable |= ~Members(writable, Split(v[k])) & LanesOf(k, length);
+        return unwritable != 0;
     }
     QZT38_AVX2 QZT38_INLINE char* WriteRefusal(const char*, std::size_t, char* out) const {
         return WriteInvalidLine(out);
     }
-    QZT38_AVX2 QZT38_INLINE char* WriteResult(__m256i first, __m256i second, std::size_t length,
+    QZT38_AVX2 QZT38_INLINE char* WriteResult(const __m256i* v, std::size_t count, std::size_t length,
                                               char* out) const {
         out[0] = schemeID;
-        char* end = WriteBodyOf(seconds, escape, first, LanesBelow(length), out + 1);
-        if (length > kBlock) end = WriteBodyOf(seconds, escape, second, SecondLanes(length), end);
+        char* end = WriteBodyOf(seconds, escape, v[0], LanesOf(0, length), out + 1);
+        for (std::size_t k = 1; k < count && LanesOf(k, length) != 0; ++k)
+            end = WriteBodyOf(seconds, escape, v[k], LanesOf(k, length), end);
         end[0] = schemeID;
         end[1] = '\n';
         return end + 2;
@@ -1007,9 +1013,9 @@ QZT38_AVX2 TextRun EncodeTexts(const EncodeTable& table, char schemeID, const ch
     const Encoder encoder(table);
     while (run.state.in < inEnd) {
         if (oneVectorTexts) {
-            const OneVectorEncoding pass{LoadSet(table.writable), LoadMap(table.seconds),
-                                         Splat(table.escChar), schemeID};
-            OneVectorTexts(pass, run);
+            const WindowedEncoding pass{LoadSet(table.writable), LoadMap(table.seconds), Splat(table.escChar),
+                                        schemeID};
+            WindowedTexts(pass, run);
             if (run.state.in == inEnd) break;
         }
         if (!run.Fits(0)) break;
@@ -1075,19 +1081,17 @@ QZT38_AVX2 QZT38_INLINE bool DecodeText(const Decoder& decoder, const char* in, 
     return true;
 }
 
-struct OneVectorDecoding {
+struct WindowedDecoding {
     Set acceptable;
     Set closesPair;
     Map originals;
     __m256i escape;
 
-    // The body, bytes 1 to length - 2: its lanes in the first vector and in
-    // the second.
-    static std::uint32_t BodyLanes(std::size_t length) {
-        return length > 2 ? LanesBelow(length - 1) & ~std::uint32_t{1} : 0;
-    }
-    static std::uint32_t SecondBodyLanes(std::size_t length) {
-        return length > kBlock + 1 ? LanesBelow(length - 1 - kBlock) : 0;
+    // The lanes of vector k that the body, bytes 1 to length - 2, takes.
+    static std::uint32_t BodyLanes(std::size_t k, std::size_t length) {
+        if (length < 3) return 0;
+        const std::uint32_t lanes = LanesOf(k, length - 1);
+        return k == 0 ? lanes & ~std::uint32_t{1} : lanes;
     }
 
     // The faults of a vector's body lanes; `carry` says that the byte before
@@ -1102,29 +1106,30 @@ struct OneVectorDecoding {
                (afterEscape & ~(Members(closesPair, nibbles) & inBody));
     }
 
-    QZT38_AVX2 QZT38_INLINE bool Refuses(__m256i first, __m256i second, std::size_t length) const {
+    // A body that ends in sEscChar at a vector's last lane faults in the
+    // next vector's lane 0, outside the body: the frame byte lies there.
+    QZT38_AVX2 QZT38_INLINE bool Refuses(const __m256i* v, std::size_t count, std::size_t length) const {
         std::uint32_t carry = 0;
-        std::uint32_t faults = Faults(first, BodyLanes(length), carry);
-        // A body that ends in sEscChar at the first vector's last lane
-        // faults in the second vector's lane 0, outside the body.
-        if (length > kBlock) faults |= Faults(second, SecondBodyLanes(length), carry);
+        std::uint32_t faults = 0;
+        for (std::size_t k = 0; k < count; ++k) faults |= Faults(v[k], BodyLanes(k, length), carry);
         return length == 0 || faults != 0;
     }
     QZT38_AVX2 QZT38_INLINE char* WriteRefusal(const char* text, std::size_t length, char* out) const {
         return WriteUnacceptableLine(text, length, out);
     }
-    QZT38_AVX2 QZT38_INLINE char* WriteResult(__m256i first, __m256i second, std::size_t length,
+    QZT38_AVX2 QZT38_INLINE char* WriteResult(const __m256i* v, std::size_t count, std::size_t length,
                                               char* out) const {
         // The text's first byte is its frame, never the sEscChar of a pair.
         const __m256i noEscape = _mm256_xor_si256(escape, Splat(1));
         const __m256i kFirstByte = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
                                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        const __m256i framed = _mm256_blendv_epi8(first, noEscape, kFirstByte);
-        char* end = WriteOriginalOf(originals, escape, first, Decoder::Before(framed, noEscape),
-                                    BodyLanes(length), out);
-        if (length > kBlock + 1) {
-            end = WriteOriginalOf(originals, escape, second, Decoder::Before(second, framed),
-                                  SecondBodyLanes(length), end);
+        __m256i previous = _mm256_blendv_epi8(v[0], noEscape, kFirstByte);
+        char* end = WriteOriginalOf(originals, escape, v[0], Decoder::Before(previous, noEscape),
+                                    BodyLanes(0, length), out);
+        for (std::size_t k = 1; k < count && BodyLanes(k, length) != 0; ++k) {
+            end = WriteOriginalOf(originals, escape, v[k], Decoder::Before(v[k], previous),
+                                  BodyLanes(k, length), end);
+            previous = v[k];
         }
         *end = '\n';
         return end + 1;
@@ -1140,9 +1145,9 @@ QZT38_AVX2 TextRun DecodeTexts(const DecodeTable& table, const char* in, const c
     const Decoder decoder(table);
     while (run.state.in < inEnd) {
         if (oneVectorTexts) {
-            const OneVectorDecoding pass{LoadSet(table.acceptable), LoadSet(table.closesPair),
-                                         LoadMap(table.originals), Splat(table.escChar)};
-            OneVectorTexts(pass, run);
+            const WindowedDecoding pass{LoadSet(table.acceptable), LoadSet(table.closesPair),
+                                        LoadMap(table.originals), Splat(table.escChar)};
+            WindowedTexts(pass, run);
             if (run.state.in == inEnd) break;
         }
         if (!run.Fits(0)) break;

@@ -33,7 +33,7 @@ inline constexpr std::size_t kWriteSlack = 64;
 
 // Room a batch run needs at out beyond each text's result: its stores may
 // run past the result by up to this much.
-inline constexpr std::size_t kRunSlack = 192;
+inline constexpr std::size_t kRunSlack = 320;
 
 struct Kernels {
     // Encoding: whether every input byte can be written, and how many of
