@@ -24,6 +24,7 @@ import argparse
 import os
 import random
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -219,9 +220,11 @@ def prepare(tool, f, writer):
         subprocess.run(["base64"], stdin=src, stdout=dst, check=True)
 
 
-def bench_shapes(tool, work, size, rounds, misses):
+def bench_shapes(tool, work, size, rounds, only, misses):
     results = {}
     for name, title, writer in shapes(size):
+        if only is not None and name not in only:
+            continue
         f = f"{work}/{name}"
         log(f"filter-bench: {title}")
         prepare(tool, f, writer)
@@ -233,6 +236,8 @@ def bench_shapes(tool, work, size, rounds, misses):
         for leftover in (f, f"{f}.enc", f"{f}.b64", f"{work}/out"):
             if os.path.exists(leftover):
                 os.remove(leftover)
+    if not results:
+        return
 
     for cores, label in (("all", f"all {os.cpu_count()} processors"), ("one", "one processor (`taskset -c 0`)")):
         for title, columns in TABLES:
@@ -342,7 +347,9 @@ def bench_memory(tool, work, size, misses):
                     f"{sizes[0] / 1024:.1f} MiB at {counts[0]:,} keys, {sizes[-1] / 1024:.1f} MiB at {counts[-1]:,}"
                 )
 
-    print("\n| one long line | encode, file | encode, pipe | decode, file | decode, pipe |")
+    print("\nOne long line of letters and digits, encoded, and its encoding (about 1.24× as long), decoded;")
+    print("in brackets the peak as a multiple of the input's size:\n")
+    print("| one long line | encode, file | encode, pipe | decode, file | decode, pipe |")
     print("|---|---|---|---|---|")
     for length in (size, 4 * size):
         line = f"{work}/long"
@@ -354,10 +361,12 @@ def bench_memory(tool, work, size, misses):
             for how in ("file", "pipe"):
                 run = f"'{tool}' {command} < '{source}'" if how == "file" else f"cat '{source}' | '{tool}' {command}"
                 kib, _ = peak(run)
-                times_size = kib * 1024 / length
+                times_size = kib * 1024 / os.path.getsize(source)
                 row.append(f"{kib / 1024:.0f} MiB ({times_size:.2f}×)")
                 if times_size > 1.25:
-                    misses.append(f"one long line about 1× its size: {command} from a {how}, {length // MB} MiB line: {times_size:.2f}×")
+                    misses.append(
+                        f"one long line about 1× its size: {command} from a {how}, {length // MB} MiB line: {times_size:.2f}×"
+                    )
         print(f"| {length // MB} MiB | " + " | ".join(row) + " |")
         os.remove(line)
         os.remove(f"{line}.enc")
@@ -373,18 +382,28 @@ def main():
     parser.add_argument("-n", "--rounds", type=int, default=7, help="counted rounds (default 7)")
     parser.add_argument("--mb", type=int, default=64, help="MiB of each shape (default 64)")
     parser.add_argument("--scaling-mb", type=int, default=1024, help="MiB of the thread-scaling file (default 1024)")
+    parser.add_argument(
+        "--shapes", type=lambda text: [name for name in text.split(",") if name],
+        help="comma-separated shapes to measure (default all: " + ",".join(name for name, _, _ in shapes(0)) + ")",
+    )
+    parser.add_argument("--scaling-rounds", type=int, default=5, help="counted rounds of the thread scaling (default 5)")
     parser.add_argument("--no-scaling", action="store_true", help="leave out the thread scaling and its 1 GB file")
     args = parser.parse_args()
+    # A stopped run still removes its temporary folder.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     tool = shutil.which(args.lessambig) or sys.exit(f"filter-bench: no program {args.lessambig}")
     tool = os.path.realpath(tool)
     size = args.mb * MB
+    unknown = set(args.shapes or []) - {name for name, _, _ in shapes(size)}
+    if unknown:
+        sys.exit(f"filter-bench: no shape {', '.join(sorted(unknown))}")
     misses = []
     model = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
     print(f"Machine: {os.cpu_count()} processors, {model}. Load before: {uptime()}")
     with tempfile.TemporaryDirectory(prefix="filter-bench.") as work:
-        bench_shapes(tool, work, size, args.rounds, misses)
+        bench_shapes(tool, work, size, args.rounds, args.shapes, misses)
         if not args.no_scaling:
-            bench_scaling(tool, work, args.scaling_mb * MB, args.rounds, misses)
+            bench_scaling(tool, work, args.scaling_mb * MB, args.scaling_rounds, misses)
         bench_memory(tool, work, size, misses)
     print(f"\nLoad after: {uptime()}")
     print("\n### Targets not met in this run (medians)\n")
