@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Prints the JSON report of conversions_bench as Markdown tables.
 
-Benchmarks named DIRECTION/FORM/KIND/SIZE[/...] become one table: a row for each direction,
-kind and size, a column for each form, each cell the real time per call and, where the row has
-a `floor` form, in brackets its multiple of that floor's time (x_floor). Every other benchmark
-is listed with its time.
+Benchmarks named DIRECTION/FORM/KIND/SIZE[/...] become tables: a row for each direction, kind
+and size, a column for each form (one table for each set of forms), each cell the real time per
+call, or per text where the benchmark counts texts (items), and, where the row has a `floor`
+form, in brackets its multiple of that floor's time (x_floor). Every other benchmark is listed
+with its time.
 
   benchmark_table.py REPORT.json
 """
@@ -27,31 +28,41 @@ def main():
     with open(sys.argv[1], encoding="utf-8") as f:
         runs = [run for run in json.load(f)["benchmarks"] if not run.get("error_occurred")]
 
-    rows, forms, others = {}, [], []
+    rows, per_item, others = {}, set(), []
     for run in runs:
-        ns = run["real_time"] * TO_NS[run.get("time_unit", "ns")]
+        # A benchmark that counts items (texts) is shown per item.
+        if run.get("items_per_second"):
+            ns = 1e9 / run["items_per_second"]
+        else:
+            ns = run["real_time"] * TO_NS[run.get("time_unit", "ns")]
         parts = run["name"].split("/")
-        if len(parts) < 4 or parts[2].isdigit() or not parts[3].isdigit():
+        if len(parts) < 4 or parts[2].isdigit() or not parts[3].isdigit() or int(parts[3]) == 0:
             others.append((run["name"], ns))
             continue
         direction, form, kind, size = parts[:4]
         rows.setdefault((direction, kind, int(size)), {})[form] = ns
-        if form not in forms:
-            forms.append(form)
+        if run.get("items_per_second"):
+            per_item.add((direction, kind, int(size)))
 
-    print("| direction, input | size | " + " | ".join(forms) + " |")
-    print("|---" * (len(forms) + 2) + "|")
-    for (direction, kind, size), times in rows.items():
-        floor = times.get("floor")
-        cells = []
-        for form in forms:
-            if form not in times:
-                cells.append("")
-            elif floor and form != "floor":
-                cells.append(f"{readable(times[form])} ({times[form] / floor:.2f}×)")
-            else:
-                cells.append(readable(times[form]))
-        print(f"| {direction}, {kind} | {size_text(size)} | " + " | ".join(cells) + " |")
+    # One table for each set of forms, in the order the rows first appear.
+    tables = {}
+    for key, times in rows.items():
+        tables.setdefault(tuple(times), []).append(key)
+    for forms, keys in tables.items():
+        unit = " (time per text)" if all(key in per_item for key in keys) else ""
+        print(f"\n| direction, input | size{unit} | " + " | ".join(forms) + " |")
+        print("|---" * (len(forms) + 2) + "|")
+        for key in keys:
+            direction, kind, size = key
+            times = rows[key]
+            floor = times.get("floor")
+            cells = []
+            for form in forms:
+                if floor and form != "floor":
+                    cells.append(f"{readable(times[form])} ({times[form] / floor:.2f}×)")
+                else:
+                    cells.append(readable(times[form]))
+            print(f"| {direction}, {kind} | {size_text(size)} | " + " | ".join(cells) + " |")
 
     if others:
         print("\n| benchmark | time |\n|---|---|")

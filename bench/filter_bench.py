@@ -199,16 +199,16 @@ TABLES = [
 ]
 TIMES = ["enc", "dec", "check", "base64", "base64d", "tr", "cat", "pipe_enc", "pipe_cat", "out_enc", "out_cat"]
 
-# Targets judged on the medians: (processors, peer, ours, least ratio, what).
+# Targets judged on the medians: (processors, peer, ours, least ratio, the ratio's name).
 TARGETS = [
-    ("all", "base64", "enc", 3.0, "all processors: encode ≥ 3× `base64`"),
-    ("all", "base64d", "dec", 3.0, "all processors: decode ≥ 3× `base64 -d`"),
-    ("all", "base64", "check", 1.5, "all processors: `check` ≥ 1.5× `base64`"),
-    ("one", "base64", "enc", 1.0, "one processor: encode ≥ 1× `base64`"),
-    ("one", "base64d", "dec", 2.0, "one processor: decode ≥ 2× `base64 -d`"),
-    ("all", "pipe_cat", "pipe_enc", 0.7, "through a pipe: encode ≥ 0.7× `cat f \\| cat`"),
-    ("all", "pipe_cat_enc", "pipe_dec", 0.7, "through a pipe: decode ≥ 0.7× `cat f.enc \\| cat`"),
-    ("all", "pipe_cat", "pipe_check", 0.7, "through a pipe: `check` ≥ 0.7× `cat f \\| cat`"),
+    ("all", "base64", "enc", 3.0, "all processors: encode ÷ `base64`"),
+    ("all", "base64d", "dec", 3.0, "all processors: decode ÷ `base64 -d`"),
+    ("all", "base64", "check", 1.5, "all processors: `check` ÷ `base64`"),
+    ("one", "base64", "enc", 1.0, "one processor: encode ÷ `base64`"),
+    ("one", "base64d", "dec", 2.0, "one processor: decode ÷ `base64 -d`"),
+    ("all", "pipe_cat", "pipe_enc", 0.7, "through a pipe: encode ÷ `cat f \\| cat`"),
+    ("all", "pipe_cat_enc", "pipe_dec", 0.7, "through a pipe: decode ÷ `cat f.enc \\| cat`"),
+    ("all", "pipe_cat", "pipe_check", 0.7, "through a pipe: `check` ÷ `cat f \\| cat`"),
 ]
 
 
@@ -255,6 +255,13 @@ def bench_shapes(tool, work, size, rounds, only, misses):
         row = [f"{ms(runs['all'][t])} / {ms(runs['one'][t])}" for t in TIMES]
         print(f"| {shape} | {bytes_ / 1e6:.0f} | " + " | ".join(row) + " |")
 
+    print("\n### Lowest and highest median over the shapes\n")
+    print("| ratio | target | lowest | highest |\n|---|---|---|---|")
+    for cores, peer, ours, least, what in TARGETS:
+        medians = sorted((statistics.median(ratios(runs[cores], peer, ours)), shape) for shape, _, runs in results.values())
+        (low, low_shape), (high, high_shape) = medians[0], medians[-1]
+        print(f"| {what} | ≥ {least:g} | {low:.2f} ({low_shape}) | {high:.2f} ({high_shape}) |")
+
     for cores, peer, ours, least, what in TARGETS:
         short = []
         for shape, _, runs in results.values():
@@ -262,7 +269,7 @@ def bench_shapes(tool, work, size, rounds, only, misses):
             if statistics.median(value) < least:
                 short.append(f"{shape} {cell(value)}")
         if short:
-            misses.append(f"{what}: not met on {len(short)} of {len(results)} shapes: " + "; ".join(short))
+            misses.append(f"{what} ≥ {least:g}: not met on {len(short)} of {len(results)} shapes: " + "; ".join(short))
 
 
 def bench_scaling(tool, work, size, rounds, misses):
