@@ -21,7 +21,8 @@ bash scripts/ensure-packages.sh \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
   librsvg2-bin lintian appstream man-db xauth \
   at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
-  clang-format shellcheck
+  clang-format shellcheck \
+  libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15
 
 bash scripts/check-sources.sh
 
@@ -40,6 +41,7 @@ LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
   -DQZT38_BUILD_FUZZ=OFF
 run_suite build/test/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
   -DQZT38_SANITIZE=OFF -DQZT38_HARDEN=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON \
-  -DQZT38_BUILD_BENCH=ON -DQZT38_BUILD_FUZZ=OFF
+  -DQZT38_BUILD_BENCH=ON -DQZT38_BUILD_FUZZ=OFF \
+  -DQZT38_BUILD_SQLITE=ON -DQZT38_BUILD_POSTGRESQL=ON
 run_suite build/test/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQZT38_SANITIZE=OFF -DQZT38_BUILD_FUZZ=ON

@@ -1,0 +1,217 @@
+"""The SQLite extension on the real engine, through Debian's Python sqlite3.
+
+QZT38_SQLITE_MODULE names the module (qzt38.so, a build tree's or an
+installed one), QZT38_CASE_TABLE the program that prints the table of cases.
+"""
+import os
+import random
+import sqlite3
+import subprocess
+import unittest
+
+MODULE = os.environ["QZT38_SQLITE_MODULE"]
+CASE_TABLE = os.environ["QZT38_CASE_TABLE"]
+
+INVALID = "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p"
+UNACCEPTABLE = "Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: "
+# The escape pairs written out, so that the expected keys do not come from the module.
+PAIRS = str.maketrans({c: "x" + s for c, s in zip("x0oO1lLiI5sS2zZ", "346789ABCDEFGHJ")})
+ALPHANUM = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+
+
+def connect(path=":memory:", entry_point=None):
+    db = sqlite3.connect(path)
+    db.enable_load_extension(True)
+    if entry_point is None:
+        db.execute("SELECT load_extension(?)", (MODULE,))
+    else:
+        db.execute("SELECT load_extension(?, ?)", (MODULE, entry_point))
+    db.enable_load_extension(False)
+    return db
+
+
+def read_cases():
+    lines = subprocess.run([CASE_TABLE], check=True, capture_output=True, text=True).stdout.splitlines()
+    cases = []
+    for line in lines:
+        kind, given, encoded, decoded, check = line.split("\t")
+        cases.append((kind, bytes.fromhex(given), bytes.fromhex(encoded), bytes.fromhex(decoded), int(check)))
+    return cases
+
+
+class Loading(unittest.TestCase):
+    def test_each_entry_point_loads_the_functions(self):
+        for entry_point in (None, "sqlite3_qzt38_init", "sqlite3_extension_init"):
+            with self.subTest(entry_point=entry_point):
+                db = connect(entry_point=entry_point)
+                self.assertEqual(db.execute("SELECT lessambig_encode('Hello')").fetchone(), ("pHex9x9x6p",))
+                db.close()
+
+    def test_functions_are_deterministic_and_innocuous(self):
+        db = connect()
+        rows = db.execute(
+            "SELECT name, narg, flags FROM pragma_function_list WHERE name LIKE 'lessambig%' ORDER BY name"
+        ).fetchall()
+        deterministic, innocuous = 0x800, 0x200000
+        self.assertEqual([(name, narg) for name, narg, _ in rows],
+                         [("lessambig_check", 1), ("lessambig_decode", 1), ("lessambig_encode", 1)])
+        for name, _, flags in rows:
+            self.assertEqual(flags & (deterministic | innocuous), deterministic | innocuous, name)
+
+
+class Cases(unittest.TestCase):
+    """The table of cases, as TEXT and as BLOB values."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.db = connect()
+        cls.cases = read_cases()
+
+    def convert(self, value):
+        return self.db.execute(
+            "SELECT lessambig_encode(?1), lessambig_decode(?1), lessambig_check(?1),"
+            " typeof(lessambig_encode(?1)), typeof(lessambig_decode(?1))", (value,)).fetchone()
+
+    def test_table_holds_every_kind(self):
+        kinds = {case[0] for case in self.cases}
+        self.assertEqual(kinds, {"any", "bytes", "text"})
+        self.assertGreater(len(self.cases), 600)
+
+    def test_texts(self):
+        for kind, given, encoded, decoded, check in self.cases:
+            if kind == "bytes":
+                continue
+            text = given.decode("utf-8")
+            with self.subTest(text=text):
+                self.assertEqual(self.convert(text),
+                                 (encoded.decode("utf-8"), decoded.decode("utf-8"), check, "text", "text"))
+
+    def test_blobs(self):
+        for kind, given, encoded, decoded, check in self.cases:
+            if kind == "text":
+                continue
+            with self.subTest(blob=given):
+                self.assertEqual(self.convert(given), (encoded, decoded, check, "blob", "blob"))
+
+    def test_null_gives_null(self):
+        self.assertEqual(self.convert(None), (None, None, None, "null", "null"))
+
+    def test_numbers_are_converted_as_their_text(self):
+        self.assertEqual(self.convert(10), ("px8x4p", "", 1, "text", "text"))
+        self.assertEqual(self.convert(-5), (INVALID, "", 0, "text", "text"))
+        self.assertEqual(self.convert(1.5), (INVALID, UNACCEPTABLE + "1", 0, "text", "text"))
+        self.assertEqual(self.db.execute("SELECT lessambig_decode(73733)").fetchone(), ("373",))
+
+    def test_text_that_is_no_valid_utf8(self):
+        # A byte that starts no valid sequence is a character of its own, shown as U+FFFD.
+        cases = {
+            "ff3070": UNACCEPTABLE + "\ufffd",
+            "ff30ff": UNACCEPTABLE + "\ufffd",
+            "c3": "",
+            "70c370": UNACCEPTABLE + "p",
+            "61626364e282": UNACCEPTABLE + "a",
+            "61626364c3a9": "bcd",
+            "c3a9c3": "",
+            "ed a0 80 61 62".replace(" ", ""): UNACCEPTABLE + "\ufffd",
+        }
+        for given, decoded in cases.items():
+            with self.subTest(text=given):
+                row = self.db.execute(
+                    "SELECT lessambig_decode(CAST(?1 AS TEXT)), lessambig_encode(CAST(?1 AS TEXT)),"
+                    " lessambig_check(CAST(?1 AS TEXT))", (bytes.fromhex(given),)).fetchone()
+                self.assertEqual(row, (decoded, INVALID, 0))
+
+    def test_utf16_database(self):
+        db = sqlite3.connect(":memory:")
+        db.execute("PRAGMA encoding = 'UTF-16le'")
+        db.enable_load_extension(True)
+        db.execute("SELECT load_extension(?)", (MODULE,))
+        db.execute("CREATE TABLE t (v TEXT)")
+        db.executemany("INSERT INTO t VALUES (?)", [("é0é",), ("éabcé",), ("Ab2",)])
+        self.assertEqual(db.execute("SELECT lessambig_decode(v), lessambig_encode(v) FROM t").fetchall(),
+                         [(UNACCEPTABLE + "é", INVALID), ("abc", INVALID), ("b", "pAbxGp")])
+
+    def test_result_above_the_length_limit_is_an_error(self):
+        db = connect()
+        db.setlimit(sqlite3.SQLITE_LIMIT_LENGTH, 1000)
+        self.assertEqual(db.execute("SELECT length(lessambig_encode(?))", ("0" * 499,)).fetchone(), (1000,))
+        for value in ("0" * 500, b"0" * 500):
+            with self.assertRaisesRegex(sqlite3.DataError, "too big"):
+                db.execute("SELECT lessambig_encode(?)", (value,)).fetchone()
+
+
+# Run in a process of its own whose address space is capped a little above
+# what it uses: a text of 60 MB fits, its encoding (120 MB) does not.
+OUT_OF_MEMORY = """
+import resource, sqlite3, sys
+db = sqlite3.connect(":memory:")
+db.enable_load_extension(True)
+db.execute("SELECT load_extension(?)", (sys.argv[1],))
+used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (used + 200 * 2**20, resource.RLIM_INFINITY))
+for query in ("length(hex(zeroblob(30000000)))", "length(lessambig_encode(hex(zeroblob(30000000))))",
+              "lessambig_check(hex(zeroblob(30000000)))", "lessambig_encode('A1b2')"):
+    try:
+        print(db.execute("SELECT " + query).fetchone()[0])
+    except MemoryError:
+        print("out of memory")
+"""
+
+
+class OutOfMemory(unittest.TestCase):
+    def test_running_out_of_memory_is_an_error_and_the_connection_goes_on(self):
+        done = subprocess.run(["/usr/bin/python3", "-c", OUT_OF_MEMORY, MODULE], capture_output=True, text=True,
+                              timeout=60)
+        self.assertEqual((done.returncode, done.stdout.split("\n")),
+                         (0, ["60000000", "out of memory", "out of memory", "pAx8bxGp", ""]), done.stderr)
+
+
+class Schema(unittest.TestCase):
+    """Generated columns, indexes, an untrusted schema, and a million rows."""
+
+    def test_untrusted_schema_may_use_the_functions(self):
+        db = connect()
+        db.execute("PRAGMA trusted_schema = OFF")
+        db.execute("CREATE TABLE t (key TEXT, enc TEXT AS (lessambig_encode(key)))")
+        db.execute("INSERT INTO t (key) VALUES ('A1b2')")
+        self.assertEqual(db.execute("SELECT enc FROM t").fetchone(), ("pAx8bxGp",))
+        # A deterministic function that is not innocuous is refused there: the
+        # engine does check.
+        db.create_function("plain_upper", 1, str.upper, deterministic=True)
+        with self.assertRaisesRegex(sqlite3.OperationalError, "unsafe use of plain_upper"):
+            db.execute("CREATE TABLE u (key TEXT, up TEXT AS (plain_upper(key)))")
+
+    def test_a_million_keys(self):
+        db = connect()
+        rng = random.Random(38)
+        keys = ["".join(rng.choices(ALPHANUM, k=16)) for _ in range(1_000_000)]
+        keys[123_456] = "Hello"
+        db.execute("CREATE TABLE keys (id INTEGER PRIMARY KEY, key TEXT NOT NULL,"
+                   " enc TEXT GENERATED ALWAYS AS (lessambig_encode(key)) STORED)")
+        db.executemany("INSERT INTO keys (key) VALUES (?)", ((k,) for k in keys))
+        db.execute("CREATE INDEX keys_enc ON keys (enc)")
+        db.execute("CREATE INDEX keys_dec ON keys (lessambig_decode(enc))")
+        db.execute("ANALYZE")
+
+        expected = sum(len(k.translate(PAIRS)) + 2 for k in keys)
+        self.assertEqual(db.execute("SELECT sum(length(enc)), count(*) FROM keys").fetchone(),
+                         (expected, 1_000_000))
+        self.assertEqual(db.execute("SELECT count(*) FROM keys WHERE lessambig_decode(enc) IS NOT key"
+                                    " OR NOT lessambig_check(key)").fetchone(), (0,))
+        sample = rng.sample(range(1_000_000), 1000)
+        for i in sample:
+            self.assertEqual(db.execute("SELECT enc FROM keys WHERE id = ?", (i + 1,)).fetchone(),
+                             ("p" + keys[i].translate(PAIRS) + "p",))
+
+        for query, index in (("SELECT id FROM keys WHERE enc = ?", "keys_enc"),
+                             ("SELECT id FROM keys WHERE lessambig_decode(enc) = ?", "keys_dec")):
+            with self.subTest(query=query):
+                plan = " ".join(row[3] for row in db.execute("EXPLAIN QUERY PLAN " + query, ("x",)))
+                self.assertIn("USING INDEX " + index, plan)
+        self.assertEqual(db.execute("SELECT id FROM keys WHERE enc = 'pHex9x9x6p'").fetchall(), [(123_457,)])
+        self.assertEqual(db.execute("SELECT id FROM keys WHERE lessambig_decode(enc) = 'Hello'").fetchall(),
+                         [(123_457,)])
+
+
+if __name__ == "__main__":
+    unittest.main()
