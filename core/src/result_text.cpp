@@ -1,5 +1,6 @@
 #include "result_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -57,8 +58,9 @@ char* ExtendUnfilled(std::string& out, std::size_t count) {
     const std::size_t start = out.size();
     const std::size_t size = start + count;
     if (size > out.capacity()) {
-        // reserve grows the capacity to at least twice the old one.
-        out.reserve(size);
+        // Doubling keeps appending many short results linear: libstdc++'s
+        // reserve doubles on its own, libc++'s (emscripten's) gives the size asked.
+        out.reserve(std::max(size, 2 * out.capacity()));
         if (count >= 2 * kHugePage) AdviseHugePages(out.data() + start, count);
     }
     SetSizeUnfilled(out, size);

@@ -1,0 +1,208 @@
+'use strict';
+// The page's engine in headless Chromium, from file://:
+//   - encoding 1 M random 16-character keys with the WebAssembly batch call
+//     against a plain JavaScript implementation (a lookup table and string
+//     building), in interleaved rounds, with the median and range of the
+//     per-round ratios;
+//   - the first use of the page (load, engine ready, one conversion) against
+//     a bare page of three fields, in a fresh browser context each round;
+//   - the gzipped size of everything the page loads.
+// Usage: node bench/web_bench.cjs PAGE_DIR [ROUNDS] (puppeteer-core on NODE_PATH)
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { pathToFileURL } = require('node:url');
+const { launchChromium } = require('../web/tools/chromium.cjs');
+
+const [pageDir, roundsArgument] = process.argv.slice(2);
+if (!pageDir) {
+  console.error('usage: node bench/web_bench.cjs PAGE_DIR [ROUNDS]');
+  process.exit(2);
+}
+const ROUNDS = Number(roundsArgument || 11);
+const KEYS = 1000000;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const range = (values) => `${Math.min(...values).toFixed(2)}–${Math.max(...values).toFixed(2)}`;
+
+// Runs in the page: builds the keys, then times one variant by name.
+function setUpThroughput(keyCount) {
+  const ALPHANUM = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz';
+  let seed = 38;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const keys = Array.from({ length: keyCount }, () => {
+    let key = '';
+    for (let i = 0; i < 16; i += 1) key += ALPHANUM[Math.floor(random() * 62)];
+    return key;
+  });
+  const block = new TextEncoder().encode(`${keys.join('\n')}\n`);
+
+  // What a web developer would write: a table from character code to its
+  // text in the scheme, and a string built per key.
+  const INVALID = 'pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p';
+  const TABLE = new Array(128).fill(null);
+  for (const c of ALPHANUM) TABLE[c.charCodeAt(0)] = c;
+  const ESCAPABLE = 'x0oO1lLiI5sS2zZ';
+  const SAFE = '346789ABCDEFGHJ';
+  for (let n = 0; n < ESCAPABLE.length; n += 1) TABLE[ESCAPABLE.charCodeAt(n)] = `x${SAFE[n]}`;
+  function encodePlain(text) {
+    let out = 'p';
+    for (let i = 0; i < text.length; i += 1) {
+      const code = text.charCodeAt(i);
+      const part = code < 128 ? TABLE[code] : null;
+      if (part === null) return INVALID;
+      out += part;
+    }
+    return `${out}p`;
+  }
+
+  const engine = qzt38EngineApi.bindEngine(createQzt38Engine({}));
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  const variants = {
+    plain: () => keys.map(encodePlain),
+    wasmBatch: () => engine.encodeLinesBytes(block),
+    wasmBatchStrings: () =>
+      decoder.decode(engine.encodeLinesBytes(encoder.encode(keys.join('\n')))).split('\n').slice(0, -1),
+    // What the package's encode() does for a key.
+    wasmPerKey: () => keys.map((key) =>
+      engine.convert('encode', key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
+  };
+  // Every variant gives the same texts.
+  const expected = variants.plain();
+  const fromBatch = decoder.decode(variants.wasmBatch()).split('\n').slice(0, -1);
+  const same = (texts) => texts.length === expected.length && texts.every((t, i) => t === expected[i]);
+  if (!same(fromBatch) || !same(variants.wasmBatchStrings()) || !same(variants.wasmPerKey())) {
+    throw new Error('the variants disagree');
+  }
+  window.qzt38Bench = (name) => {
+    const start = performance.now();
+    const result = variants[name]();
+    const elapsed = performance.now() - start;
+    if (result.length === 0) throw new Error('no result');
+    return elapsed;
+  };
+}
+
+async function throughput(browser, pageUrl) {
+  const page = await browser.newPage();
+  await page.goto(pageUrl);
+  await page.evaluate(setUpThroughput, KEYS);
+  const names = ['plain', 'wasmBatch', 'wasmBatchStrings', 'wasmPerKey'];
+  const times = Object.fromEntries(names.map((name) => [name, []]));
+  for (let round = 0; round < ROUNDS; round += 1) {
+    for (let i = 0; i < names.length; i += 1) {
+      const name = names[(round + i) % names.length];
+      times[name].push(await page.evaluate((n) => window.qzt38Bench(n), name));
+    }
+  }
+  await page.close();
+  return times;
+}
+
+// Load, the engine ready (the page's scripts run before DOMContentLoaded),
+// then one conversion: a key in the original and a press of button 2.
+async function firstUse(browser, url, convert) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    return await page.evaluate((withConversion) => {
+      const [navigation] = performance.getEntriesByType('navigation');
+      const field = document.getElementById('eAmbigOrig');
+      field.value = 'Hello';
+      field.dispatchEvent(new InputEvent('input', { bubbles: true }));
+      const start = performance.now();
+      document.getElementById('buToLessAmbig').click();
+      const converted = performance.now();
+      if (withConversion && document.getElementById('eLessAmbig').value !== 'pHex9x9x6p') {
+        throw new Error('no conversion');
+      }
+      return { ready: navigation.domContentLoadedEventEnd, firstUse: navigation.domContentLoadedEventEnd + converted - start };
+    }, convert);
+  } finally {
+    await context.close();
+  }
+}
+
+function barePage() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt38-bare-page-'));
+  fs.writeFileSync(path.join(folder, 'index.html'), '<!DOCTYPE html><html lang="en"><meta charset="utf-8">' +
+    '<title>bare</title><input id="eAmbigOrig"><button id="buToLessAmbig">2</button><input id="eLessAmbig">' +
+    '<script>document.getElementById("buToLessAmbig").onclick = () => {' +
+    'document.getElementById("eLessAmbig").value = document.getElementById("eAmbigOrig").value; };</script>');
+  return folder;
+}
+
+function pageSizes() {
+  const files = ['index.html', 'page.css', 'page.js', 'engine_api.js', 'qzt38-engine.js'];
+  return files.map((name) => {
+    const bytes = fs.readFileSync(path.join(pageDir, name));
+    return { name, raw: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length };
+  });
+}
+
+async function main() {
+  const pageUrl = pathToFileURL(path.join(path.resolve(pageDir), 'index.html')).href;
+  const bare = barePage();
+  const chromium = await launchChromium({ protocolTimeout: 300000 });
+  try {
+    console.log(`machine: ${os.cpus().length} × ${os.cpus()[0].model}; load before: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+    console.log(`chromium: ${await chromium.browser.version()}; ${ROUNDS} interleaved rounds\n`);
+
+    const times = await throughput(chromium.browser, pageUrl);
+    console.log(`Encoding ${KEYS} random 16-character keys (ms; ratio = plain JavaScript / variant, per round):`);
+    console.log('| variant | median ms | range ms | ratio median | ratio range |');
+    console.log('|---|---|---|---|---|');
+    for (const [name, label] of [['plain', 'plain JavaScript, string in, string out'],
+      ['wasmBatch', 'WebAssembly batch, bytes in, bytes out'],
+      ['wasmBatchStrings', 'WebAssembly batch, with join, TextEncoder/Decoder and split'],
+      ['wasmPerKey', 'WebAssembly, one call a key (the package\'s encode())']]) {
+      const ratios = times.plain.map((plain, i) => plain / times[name][i]);
+      console.log(`| ${label} | ${median(times[name]).toFixed(1)} | ${range(times[name])} | ` +
+        `${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
+    }
+
+    const page = [];
+    const baseline = [];
+    const bareUrl = pathToFileURL(path.join(bare, 'index.html')).href;
+    for (let round = 0; round < ROUNDS; round += 1) {
+      const order = round % 2 === 0 ? ['page', 'bare'] : ['bare', 'page'];
+      for (const which of order) {
+        if (which === 'page') page.push(await firstUse(chromium.browser, pageUrl, true));
+        else baseline.push(await firstUse(chromium.browser, bareUrl, false));
+      }
+    }
+    const firstUses = page.map((p) => p.firstUse);
+    const bareUses = baseline.map((b) => b.firstUse);
+    const ratios = firstUses.map((t, i) => t / bareUses[i]);
+    console.log('\nFirst use from file:// in a fresh context (navigation start to engine ready, plus one conversion):');
+    console.log('| page | ready median ms | first use median ms | range ms | ratio to bare page | ratio range |');
+    console.log('|---|---|---|---|---|---|');
+    console.log(`| qzt38 page | ${median(page.map((p) => p.ready)).toFixed(1)} | ${median(firstUses).toFixed(1)} | ` +
+      `${range(firstUses)} | ${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
+    console.log(`| bare page of three controls | ${median(baseline.map((b) => b.ready)).toFixed(1)} | ` +
+      `${median(bareUses).toFixed(1)} | ${range(bareUses)} | 1× | |`);
+
+    const sizes = pageSizes();
+    console.log('\nWhat the page loads (bytes):');
+    console.log('| file | raw | gzip -9 |');
+    console.log('|---|---|---|');
+    for (const { name, raw, gzipped } of sizes) console.log(`| ${name} | ${raw} | ${gzipped} |`);
+    const total = (key) => sizes.reduce((sum, file) => sum + file[key], 0);
+    console.log(`| all | ${total('raw')} | ${total('gzipped')} (${(total('gzipped') / 1024).toFixed(1)} KiB) |`);
+    console.log(`\nload after: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  } finally {
+    await chromium.close();
+    fs.rmSync(bare, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

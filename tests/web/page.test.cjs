@@ -1,0 +1,374 @@
+'use strict';
+// The page from file:// in Debian's headless Chromium, driven with the
+// keyboard as a user would, and checked with axe-core in both colour schemes.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { launchChromium } = require('../../web/tools/chromium.cjs');
+
+const PAGE_DIR = process.env.QZT38_PAGE_DIR;
+const PAGE_URL = pathToFileURL(path.join(PAGE_DIR, 'index.html')).href;
+const AXE = require.resolve('axe-core/axe.min.js');
+
+const MEMO_LINES = [
+  'Ever had to enter a string of characters by hand, say a registration key, and found some ambiguous? ' +
+    'For instance, in many ',
+  "typefaces, 0s and O's are hard to distinguish.",
+  '',
+  'The code presented here converts ANY string to one with less ambiguity.',
+  '',
+  'And the complementary function is also provided.',
+  '',
+  'https://qzt38.example.org/',
+];
+const CAPTION = 'QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b';
+const MATCH = 'Both encode and decode seem to be working';
+const MISMATCH = 'There is a problem with encode and/or decode';
+const INVALID = 'pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p';
+const UNACCEPTABLE = 'Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: ';
+const TAB_ORDER = ['Memo1', 'eAmbigOrig', 'buToLessAmbig', 'buToOriginal', 'eLessAmbig', 'buQuit', 'eOrigFrmLessAmbig'];
+
+let chromium;
+test.before(async () => {
+  chromium = await launchChromium();
+});
+test.after(async () => {
+  if (chromium) await chromium.close();
+});
+
+// A fresh page in the given colour scheme, with every request and error kept.
+async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 } } = {}) {
+  const page = await chromium.browser.newPage();
+  const requests = [];
+  const errors = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+  await page.setViewport(viewport);
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+  await page.goto(PAGE_URL);
+  await page.waitForSelector('html[data-engine="ready"]', { timeout: 10000 });
+  return { page, requests, errors };
+}
+
+const value = (page, id) => page.$eval(`#${id}`, (field) => field.value);
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+const check = (page) =>
+  page.$eval('#laCheckMatch', (label) => ({ caption: label.textContent, state: label.dataset.state }));
+
+async function press(page, key, times = 1) {
+  for (let i = 0; i < times; i += 1) await page.keyboard.press(key);
+}
+
+async function withPage(options, body) {
+  const opened = await openPage(options);
+  try {
+    await body(opened.page, opened);
+    assert.deepEqual(opened.errors, []);
+  } finally {
+    await opened.page.close();
+  }
+}
+
+test('opens with the window\'s texts, focus on the memo, loading nothing from outside', () =>
+  withPage({}, async (page, { requests }) => {
+    assert.equal(await page.title(), CAPTION);
+    assert.equal(await value(page, 'Memo1'), MEMO_LINES.join('\n'));
+    const texts = await page.evaluate(() =>
+      Object.fromEntries([...document.querySelectorAll('label, button, h1')].map((e) => [e.id || e.tagName, e.textContent])));
+    assert.deepEqual(texts, {
+      H1: 'QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b',
+      laAmbidOrig: '1) Enter an Ambiguous Original. Then click "Convert Original..." button, or press the "enter" key.',
+      buToLessAmbig: '2) Convert Original to Less Ambiguous',
+      buToOriginal: '3) Convert from Less Ambiguous back to Ambiguous version. Check will be made for match with original.',
+      laLessAmib: 'Less ambiguous alternative',
+      buQuit: 'Quit',
+      laAmbigFrmLessAmbig: 'Ambiguous regenerated from less ambiguous',
+    });
+    assert.equal(await value(page, 'eAmbigOrig'), '');
+    assert.equal(await value(page, 'eLessAmbig'), 'eLessAmbig');
+    assert.equal(await value(page, 'eOrigFrmLessAmbig'), 'eOrigFrmLessAmbig');
+    assert.deepEqual(await check(page), { caption: '- - -', state: 'neutral' });
+    assert.equal(await focused(page), 'Memo1');
+    const pageDir = pathToFileURL(PAGE_DIR).href;
+    for (const url of requests) assert.ok(url.startsWith(`${pageDir}/`), url);
+    assert.deepEqual(requests.map((url) => path.basename(url)).sort(),
+      ['engine_api.js', 'index.html', 'page.css', 'page.js', 'qzt38-engine.js']);
+  }));
+
+test('a keyboard round trip: Tab, a key, Enter, button 3, the verdict, then a change', () =>
+  withPage({}, async (page) => {
+    await press(page, 'Tab');
+    assert.equal(await focused(page), 'eAmbigOrig');
+    await page.keyboard.type('Hello');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eLessAmbig'), 'pHex9x9x6p');
+    assert.equal(await value(page, 'eAmbigOrig'), 'Hello');
+    assert.deepEqual(await check(page), { caption: '- - -', state: 'neutral' });
+    await press(page, 'Tab', 2);
+    assert.equal(await focused(page), 'buToOriginal');
+    await press(page, 'Space');
+    assert.equal(await value(page, 'eOrigFrmLessAmbig'), 'Hello');
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    await press(page, 'Enter'); // the same press again: the same verdict
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    // One more character in the original: neutral at once, the fields kept.
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab', 2);
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(page), 'eAmbigOrig');
+    await press(page, 'End');
+    await page.keyboard.type('0');
+    assert.deepEqual(await check(page), { caption: '- - -', state: 'neutral' });
+    assert.equal(await value(page, 'eLessAmbig'), 'pHex9x9x6p');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eLessAmbig'), 'pHex9x9x6x4p');
+    // Enter elsewhere converts nothing.
+    await page.focus('#eLessAmbig');
+    await page.keyboard.type('Q');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eLessAmbig'), 'pHex9x9x6x4pQ');
+    assert.deepEqual(await check(page), { caption: '- - -', state: 'neutral' });
+  }));
+
+test('the verdict: red for a changed text, for bad input, and straight after start', () =>
+  withPage({}, async (page) => {
+    await page.click('#buToOriginal');
+    assert.equal(await value(page, 'eOrigFrmLessAmbig'), `${UNACCEPTABLE}e`);
+    assert.deepEqual(await check(page), { caption: MISMATCH, state: 'mismatch' });
+    await page.click('#buToLessAmbig');
+    assert.equal(await value(page, 'eLessAmbig'), 'pp');
+    await page.click('#buToOriginal');
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    await page.type('#eAmbigOrig', 'a');
+    await page.click('#buToLessAmbig');
+    await page.$eval('#eLessAmbig', (field) => field.select());
+    await page.type('#eLessAmbig', 'pAp');
+    await page.click('#buToOriginal');
+    assert.equal(await value(page, 'eOrigFrmLessAmbig'), 'A');
+    assert.deepEqual(await check(page), { caption: MISMATCH, state: 'mismatch' });
+    await page.type('#eAmbigOrig', ' b');
+    await page.focus('#eAmbigOrig');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eLessAmbig'), INVALID);
+    await page.click('#buToOriginal');
+    assert.equal(await value(page, 'eOrigFrmLessAmbig'), `${UNACCEPTABLE}p`);
+    assert.deepEqual(await check(page), { caption: MISMATCH, state: 'mismatch' });
+  }));
+
+test('one character is one Windows-1252 byte: é0b, €0b and a character outside it', () =>
+  withPage({}, async (page) => {
+    const decodeTyped = async (text) => {
+      await page.$eval('#eLessAmbig', (field) => field.select());
+      await page.type('#eLessAmbig', text);
+      await page.click('#buToOriginal');
+      return value(page, 'eOrigFrmLessAmbig');
+    };
+    assert.equal(await decodeTyped('é0b'), `${UNACCEPTABLE}é`);
+    assert.equal(await decodeTyped('€0b'), `${UNACCEPTABLE}€`);
+    assert.equal(await decodeTyped('Ω0b'), `${UNACCEPTABLE}?`);
+    assert.equal(await decodeTyped('😀0b'), `${UNACCEPTABLE}?`);
+    assert.equal(await decodeTyped('éabcé'), 'abc');
+    await page.type('#eAmbigOrig', 'é');
+    await page.focus('#eAmbigOrig');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eLessAmbig'), INVALID);
+  }));
+
+test('fields are single-line: a paste or a drop keeps what comes before its first line break', () =>
+  withPage({}, async (page) => {
+    await chromium.browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const paste = async (text) => {
+      await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+      await page.keyboard.down('Control');
+      await press(page, 'KeyV');
+      await page.keyboard.up('Control');
+    };
+    await page.focus('#eAmbigOrig');
+    await paste('Key1\r\nsecond line');
+    assert.equal(await value(page, 'eAmbigOrig'), 'Key1');
+    await paste('A\tB\nC');
+    assert.equal(await value(page, 'eAmbigOrig'), 'Key1A\tB');
+    await paste('\nnothing');
+    assert.equal(await value(page, 'eAmbigOrig'), 'Key1A\tB');
+    await paste('2');
+    assert.equal(await value(page, 'eAmbigOrig'), 'Key1A\tB2');
+    await page.$eval('#eAmbigOrig', (field) => field.select());
+    await paste('Hello\rWorld');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eLessAmbig'), 'pHex9x9x6p');
+    // Undo takes back the paste like typing, and the original's change shows.
+    await page.click('#buToOriginal');
+    assert.equal((await check(page)).state, 'match');
+    await page.keyboard.down('Control');
+    await press(page, 'KeyZ');
+    await page.keyboard.up('Control');
+    assert.notEqual(await value(page, 'eAmbigOrig'), 'Hello');
+    assert.equal((await check(page)).state, 'neutral');
+    // A drop at the start of a field's text goes in there, cut the same way.
+    const dropped = await page.$eval('#eOrigFrmLessAmbig', (field) => {
+      field.value = '1234';
+      const box = field.getBoundingClientRect();
+      const data = new DataTransfer();
+      data.setData('text/plain', 'ab\r\ncd');
+      field.dispatchEvent(new DragEvent('drop', {
+        dataTransfer: data, clientX: box.left + 3, clientY: box.top + box.height / 2, bubbles: true, cancelable: true,
+      }));
+      return field.value;
+    });
+    assert.equal(dropped, 'ab1234');
+  }));
+
+test('the tab order is the window\'s, and focus always shows', () =>
+  withPage({}, async (page) => {
+    const order = [await focused(page)];
+    for (let i = 1; i < TAB_ORDER.length; i += 1) {
+      await press(page, 'Tab');
+      order.push(await focused(page));
+    }
+    assert.deepEqual(order, TAB_ORDER);
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab', TAB_ORDER.length - 1);
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(page), 'Memo1');
+    const outline = (id) => page.$eval(`#${id}`, (e) => {
+      e.focus();
+      const style = getComputedStyle(e);
+      return { style: style.outlineStyle, width: parseFloat(style.outlineWidth) };
+    });
+    for (const id of TAB_ORDER) {
+      const { style, width } = await outline(id);
+      assert.notEqual(style, 'none', id);
+      assert.ok(width >= 2, `${id}: ${width}`);
+    }
+    await page.click('#buToLessAmbig');
+    assert.equal(await focused(page), 'buToLessAmbig');
+    assert.notEqual(await page.$eval('#buToLessAmbig', (e) => getComputedStyle(e).outlineStyle), 'none');
+  }));
+
+test('Quit brings back the start state', () =>
+  withPage({}, async (page) => {
+    await page.type('#eAmbigOrig', 'A1b2');
+    await page.click('#buToLessAmbig');
+    await page.click('#buToOriginal');
+    assert.equal((await check(page)).state, 'match');
+    await page.focus('#buQuit');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eAmbigOrig'), '');
+    assert.equal(await value(page, 'eLessAmbig'), 'eLessAmbig');
+    assert.equal(await value(page, 'eOrigFrmLessAmbig'), 'eOrigFrmLessAmbig');
+    assert.deepEqual(await check(page), { caption: '- - -', state: 'neutral' });
+    assert.equal(await focused(page), 'Memo1');
+    await press(page, 'Tab');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eLessAmbig'), 'pp');
+  }));
+
+test('screen readers get each field by its label and the verdict in a live region', () =>
+  withPage({}, async (page) => {
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const nodes = [];
+    const walk = (node) => {
+      nodes.push(node);
+      for (const child of node.children || []) walk(child);
+    };
+    walk(tree);
+    const fields = nodes.filter((node) => node.role === 'textbox').map((node) => node.name);
+    assert.deepEqual(fields, [
+      'About this program',
+      '1) Enter an Ambiguous Original. Then click "Convert Original..." button, or press the "enter" key.',
+      'Less ambiguous alternative',
+      'Ambiguous regenerated from less ambiguous',
+    ]);
+    const region = await page.$eval('#laCheckMatch', (e) => ({ role: e.getAttribute('role'), hidden: e.firstChild.getAttribute('aria-hidden') }));
+    assert.deepEqual(region, { role: 'status', hidden: 'true' }); // the neutral state is not announced
+    await page.click('#buToOriginal');
+    const verdict = await page.$eval('#laCheckMatch', (e) => ({ text: e.textContent, hidden: e.firstChild.getAttribute('aria-hidden') }));
+    assert.deepEqual(verdict, { text: MISMATCH, hidden: null });
+    const button = nodes.find((node) => node.role === 'button' && node.name.startsWith('3)'));
+    assert.ok(button);
+    const described = await page.$eval('#buToOriginal', (e) => document.getElementById(e.getAttribute('aria-describedby')).textContent);
+    assert.equal(described, MISMATCH);
+  }));
+
+// WCAG's relative luminance and contrast, and the hue of an rgb() colour.
+function parseRgb(text) {
+  return text.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+}
+function luminance(rgb) {
+  const [r, g, b] = rgb.map((c) => {
+    const v = c / 255;
+    return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+function contrast(a, b) {
+  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (high + 0.05) / (low + 0.05);
+}
+function hue([r, g, b]) {
+  const max = Math.max(r, g, b);
+  const min = Math.min(r, g, b);
+  if (max === min) return null;
+  if (max === r) return (((g - b) / (max - min)) * 60 + 360) % 360;
+  if (max === g) return ((b - r) / (max - min)) * 60 + 120;
+  return ((r - g) / (max - min)) * 60 + 240;
+}
+
+for (const scheme of ['light', 'dark']) {
+  test(`${scheme} scheme: the verdict keeps its hue at 4.5:1, and axe finds no violation`, () =>
+    withPage({ scheme }, async (page) => {
+      const colours = async () => page.evaluate(() => ({
+        text: getComputedStyle(document.getElementById('laCheckMatch')).color,
+        background: getComputedStyle(document.body).backgroundColor,
+      }));
+      const axe = async (state) => {
+        await page.addScriptTag({ path: AXE });
+        const result = await page.evaluate(() => window.axe.run(document, { preload: false }));
+        const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+        assert.deepEqual(found, [], `${scheme}, ${state}`);
+        assert.ok(result.passes.some((rule) => rule.id === 'color-contrast'), 'contrast was checked');
+      };
+      const start = await colours();
+      const background = parseRgb(start.background);
+      assert.equal(luminance(background) < 0.1, scheme === 'dark', start.background);
+      await axe('start');
+      await page.click('#buToLessAmbig');
+      await page.click('#buToOriginal');
+      const green = parseRgb((await colours()).text);
+      assert.equal(hue(green), 120, `green ${green}`);
+      assert.ok(contrast(green, background) >= 4.5, `green ${green}`);
+      await axe('match');
+      await page.type('#eAmbigOrig', 'x');
+      await page.click('#buToOriginal');
+      const red = parseRgb((await colours()).text);
+      assert.equal(hue(red), 0, `red ${red}`);
+      assert.ok(contrast(red, background) >= 4.5, `red ${red}`);
+      await axe('mismatch');
+    }));
+}
+
+test('on a phone\'s width the form is one column with nothing cut off', () =>
+  withPage({ viewport: { width: 360, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
+    async (page) => {
+      const layout = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return {
+          scrollWidth: document.documentElement.scrollWidth,
+          width: window.innerWidth,
+          boxes: ['Memo1', 'eAmbigOrig', 'buToLessAmbig', 'eLessAmbig', 'buToOriginal', 'eOrigFrmLessAmbig',
+            'laCheckMatch', 'buQuit'].map((id) => ({ id, left: box(id).left, right: box(id).right, top: box(id).top })),
+        };
+      });
+      assert.ok(layout.scrollWidth <= layout.width, `${layout.scrollWidth} > ${layout.width}`);
+      for (let i = 0; i < layout.boxes.length; i += 1) {
+        const { id, left, right, top } = layout.boxes[i];
+        assert.ok(left >= 0 && right <= layout.width, id);
+        if (i > 0) assert.ok(top > layout.boxes[i - 1].top, `${id} below ${layout.boxes[i - 1].id}`);
+      }
+      await page.tap('#eAmbigOrig');
+      await page.keyboard.type('zZ9');
+      await page.tap('#buToLessAmbig');
+      assert.equal(await value(page, 'eLessAmbig'), 'pxHxJ9p');
+    }));
