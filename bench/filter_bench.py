@@ -368,9 +368,11 @@ def bench_memory(tool, work, size, misses):
             for how in ("file", "pipe"):
                 run = f"'{tool}' {command} < '{source}'" if how == "file" else f"cat '{source}' | '{tool}' {command}"
                 kib, _ = peak(run)
-                times_size = kib * 1024 / os.path.getsize(source)
+                input_size = os.path.getsize(source)
+                times_size = kib * 1024 / input_size
                 row.append(f"{kib / 1024:.0f} MiB ({times_size:.2f}×)")
-                if times_size > 1.25:
+                # About 1× its size: at most 1.25× and the 16 MiB that buffers and threads take.
+                if kib * 1024 > 1.25 * input_size + 16 * MB:
                     misses.append(
                         f"one long line about 1× its size: {command} from a {how}, {length // MB} MiB line: {times_size:.2f}×"
                     )
