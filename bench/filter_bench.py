@@ -371,7 +371,7 @@ def bench_memory(tool, work, size, misses):
                 input_size = os.path.getsize(source)
                 times_size = kib * 1024 / input_size
                 row.append(f"{kib / 1024:.0f} MiB ({times_size:.2f}×)")
-                # About 1× its size: at most 1.25× and the 16 MiB that buffers and threads take.
+                # About 1× its size: at most 1.25× it plus 16 MiB for buffers and threads.
                 if kib * 1024 > 1.25 * input_size + 16 * MB:
                     misses.append(
                         f"one long line about 1× its size: {command} from a {how}, {length // MB} MiB line: {times_size:.2f}×"
