@@ -197,7 +197,12 @@ TABLES = [
         ],
     ),
 ]
-TIMES = ["enc", "dec", "check", "base64", "base64d", "tr", "cat", "pipe_enc", "pipe_cat", "out_enc", "out_cat"]
+# The commands of the table of times, with their column heads.
+TIMES = [
+    ("enc", "encode"), ("dec", "decode"), ("check", "`check`"), ("base64", "`base64`"), ("base64d", "`base64 -d`"),
+    ("tr", "`tr`"), ("cat", "`cat`"), ("pipe_enc", "pipe: encode"), ("pipe_cat", "pipe: `cat`"),
+    ("out_enc", "to a file: encode"), ("out_cat", "to a file: `cat`"),
+]
 
 # Targets judged on the medians: (processors, peer, ours, least ratio, the ratio's name).
 TARGETS = [
@@ -248,11 +253,11 @@ def bench_shapes(tool, work, size, rounds, only, misses):
                 times = runs[cores]
                 print(f"| {shape} | " + " | ".join(cell(ratios(times, p, o)) for _, p, o in columns) + " |")
 
-    print(f"\nMedian milliseconds of each command (all processors / one processor):\n")
-    print("| shape | MB | " + " | ".join(TIMES) + " |")
+    print("\nMedian milliseconds of each command (all processors / one processor):\n")
+    print("| shape | MB | " + " | ".join(head for _, head in TIMES) + " |")
     print("|---" * (len(TIMES) + 2) + "|")
     for name, (shape, bytes_, runs) in results.items():
-        row = [f"{ms(runs['all'][t])} / {ms(runs['one'][t])}" for t in TIMES]
+        row = [f"{ms(runs['all'][t])} / {ms(runs['one'][t])}" for t, _ in TIMES]
         print(f"| {shape} | {bytes_ / 1e6:.0f} | " + " | ".join(row) + " |")
 
     print("\n### Lowest and highest median over the shapes\n")
