@@ -10,6 +10,8 @@
 #    and 10 s from 12 s on), on Xvfb with openbox;
 #  - a 1 MiB text pasted into the window and round-tripped, against the
 #    toolkit's cost of showing those texts;
+#  - a screen reader's character extents in a field of 1 MiB, against the
+#    character query at the same offset;
 #  - the lessambig filter beside coreutils base64, base64 -d, tr and cat in
 #    interleaved rounds on ten shapes of input, from a file, through a pipe
 #    and into a file, on all processors and on one, its thread scaling on a
@@ -28,7 +30,7 @@ fi
 bash scripts/ensure-packages.sh cmake make g++ pkg-config libbenchmark-dev qt6-base-dev libxcb1-dev \
   fonts-liberation xvfb openbox xdotool x11-utils xclip bc python3 time
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQZT38_BUILD_TESTS=OFF > /dev/null
-cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench lessambig qzt38 > /dev/null
+cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench text_extents_bench lessambig qzt38 > /dev/null
 
 work=$(mktemp -d)
 cleanup() {
@@ -143,6 +145,9 @@ done
 
 echo "== a 1 MiB paste round trip against the toolkit's cost of showing it (median of 7)"
 build/bench/bench/window_bench 2> /dev/null
+
+echo "== a screen reader's character extents in a 1 MiB field (interleaved rounds)"
+build/bench/bench/text_extents_bench 2> /dev/null
 
 echo "== the filter beside base64, base64 -d, tr and cat (interleaved rounds)"
 bash bench/filter-bench.sh build/bench/cli/lessambig "${filter_options[@]}"

@@ -22,6 +22,7 @@ bash scripts/ensure-packages.sh \
   librsvg2-bin lintian appstream man-db xauth \
   at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
   clang-format shellcheck \
+  pybind11-dev python3-dev python3-pytest python3-dask python3-distributed \
   libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 \
   emscripten chromium
 # Debian's node and npm only where no npm is installed: Debian's npm
@@ -42,10 +43,12 @@ run_suite() {
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
   run_suite build/test/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
   -DQZT38_SANITIZE=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON -DQZT38_BUILD_BENCH=OFF \
-  -DQZT38_BUILD_FUZZ=OFF
+  -DQZT38_BUILD_FUZZ=OFF \
+  -DQZT38_BUILD_PYTHON=OFF
 run_suite build/test/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
   -DQZT38_SANITIZE=OFF -DQZT38_HARDEN=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON \
   -DQZT38_BUILD_BENCH=ON -DQZT38_BUILD_FUZZ=OFF \
+  -DQZT38_BUILD_PYTHON=ON \
   -DQZT38_BUILD_SQLITE=ON -DQZT38_BUILD_POSTGRESQL=ON \
   -DQZT38_BUILD_WEB=ON
 run_suite build/test/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -57,7 +57,7 @@ const TFormDesign<TQZT38f1>& TQZT38f1::Design() {
                   .Caption = "Less ambiguous alternative"},
             Edit{.Field = &F::eLessAmbig, .Name = "eLessAmbig",
                  .Left = 12, .Top = 224, .Width = 650, .Height = 21,
-                 .Text = "eLessAmbig", .TabOrder = 4},
+                 .Text = "eLessAmbig", .TabOrder = 4, .AnnounceText = true},
             Button{.Field = &F::buToOriginal, .Name = "buToOriginal",
                    .Left = 8, .Top = 280, .Width = 529, .Height = 25,
                    .Caption = "3) Convert from Less Ambiguous back to Ambiguous version. "

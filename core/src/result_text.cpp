@@ -3,26 +3,24 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "qzt38/internal/huge_pages.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
 namespace qzt38::detail {
-namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// Only the huge pages that lie wholly inside the buffer are advised, so no
-// memory outside it is ever committed.
 void AdviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
-    // A refusal only loses the speed-up.
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #endif
 }
+
+namespace {
 
 // Sets the size of `text`, whose capacity is already at least `size`,
 // leaving new bytes unwritten where the library allows it.

@@ -9,6 +9,7 @@
 #include "announcer.h"
 #include "form_window.h"
 #include "qt_bridge.h"
+#include "text_change_events.h"
 #include "vcl/controls.h"
 
 namespace vcl {
@@ -89,6 +90,7 @@ std::vector<std::pair<TControl*, TLabel*>> PairWithLabels(
 }  // namespace
 
 void PresentForm(QWidget* window, const std::vector<std::unique_ptr<TControl>>& controls) {
+    CountChangesInCharacters();
     Present(new AccessibleFormWindow(window));
     Present(CreateAnnouncer(window, static_cast<TForm::WindowImpl*>(window)->client()));
     const auto pairs = PairWithLabels(controls);

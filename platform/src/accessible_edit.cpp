@@ -33,8 +33,9 @@ void* AccessibleEdit::interface_cast(QAccessible::InterfaceType t) {
 void AccessibleEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || !edit()->hasSelectedText()) return;
-    *startOffset = edit()->selectionStart();
-    *endOffset = edit()->selectionEnd();
+    const CodePointOffsets& characters = offsets();
+    *startOffset = characters.toCharacters(edit()->selectionStart());
+    *endOffset = characters.toCharacters(edit()->selectionEnd());
 }
 
 int AccessibleEdit::selectionCount() const {
@@ -51,34 +52,33 @@ void AccessibleEdit::removeSelection(int selectionIndex) {
 
 void AccessibleEdit::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    const int length = characterCount();
-    const int start = ClampOffset(startOffset, length);
-    edit()->setSelection(start, ClampOffset(endOffset, length) - start);
+    const CodePointOffsets& characters = offsets();
+    const int start = characters.toUnits(ClampOffset(startOffset, characters.count()));
+    edit()->setSelection(start, characters.toUnits(ClampOffset(endOffset, characters.count())) - start);
 }
 
 int AccessibleEdit::cursorPosition() const {
-    return edit()->cursorPosition();
+    return offsets().toCharacters(edit()->cursorPosition());
 }
 
 void AccessibleEdit::setCursorPosition(int position) {
-    edit()->setCursorPosition(ClampOffset(position, characterCount()));
+    const CodePointOffsets& characters = offsets();
+    edit()->setCursorPosition(characters.toUnits(ClampOffset(position, characters.count())));
 }
 
 QRect AccessibleEdit::characterRect(int offset) const {
     const QString all = plainText();
-    if (offset < 0 || offset >= TextLength(all)) return {};
-    // Measured from the caret, whose place the field knows, so that only
-    // the text between the caret and the character is laid out.
+    const CodePointOffsets& characters = offsetsOf(all);
+    if (offset < 0 || offset >= characters.count()) return {};
+    // Measured from the caret, whose place the field knows (the text scrolls
+    // with it), by the advances from the text's start to each.
     // The field's caret rectangle is wider than the caret and centred on it.
     const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int caretX = caret.left() + caret.width() / 2;
-    const int caretOffset = edit()->cursorPosition();
-    const QFontMetrics metrics = edit()->fontMetrics();
-    const auto xOf = [&](int at) {
-        return at >= caretOffset ? caretX + metrics.horizontalAdvance(all.mid(caretOffset, at - caretOffset))
-                                 : caretX - metrics.horizontalAdvance(all.mid(at, caretOffset - at));
-    };
-    const TextRange character = UnitContaining(all, offset, TextUnit::Character);
+    const QFont font = edit()->font();
+    const qreal caretAdvance = widths_.advanceTo(all, font, edit()->cursorPosition());
+    const auto xOf = [&](int at) { return caretX + qRound(widths_.advanceTo(all, font, at) - caretAdvance); };
+    const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::Character);
     const int left = xOf(character.start);
     const QRect local(left, caret.y(), std::max(1, xOf(character.end) - left), caret.height());
     return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
@@ -87,7 +87,7 @@ QRect AccessibleEdit::characterRect(int offset) const {
 int AccessibleEdit::offsetAtPoint(const QPoint& point) const {
     const QPoint local = edit()->mapFromGlobal(point);
     if (!edit()->rect().contains(local)) return -1;
-    return edit()->cursorPositionAt(local);
+    return offsets().toCharacters(edit()->cursorPositionAt(local));
 }
 
 void AccessibleEdit::deleteText(int startOffset, int endOffset) {
@@ -100,9 +100,11 @@ void AccessibleEdit::insertText(int offset, const QString& text) {
 
 void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& text) {
     if (isReadOnly()) return;
-    const int length = characterCount();
-    const int start = ClampOffset(startOffset, length);
-    const int end = std::max(start, ClampOffset(endOffset, length));
+    const CodePointOffsets& characters = offsets();
+    const int length = characters.count();
+    const int first = ClampOffset(startOffset, length);
+    const int start = characters.toUnits(first);
+    const int end = characters.toUnits(std::max(first, ClampOffset(endOffset, length)));
     // As if the user had selected the range and typed: undoable, and the
     // field's change event follows.
     edit()->setSelection(start, end - start);

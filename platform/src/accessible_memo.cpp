@@ -38,8 +38,9 @@ void AccessibleMemo::selection(int selectionIndex, int* startOffset, int* endOff
     *startOffset = *endOffset = 0;
     const QTextCursor cursor = memo()->textCursor();
     if (selectionIndex != 0 || !cursor.hasSelection()) return;
-    *startOffset = cursor.selectionStart();
-    *endOffset = cursor.selectionEnd();
+    const CodePointOffsets& characters = offsets();
+    *startOffset = characters.toCharacters(cursor.selectionStart());
+    *endOffset = characters.toCharacters(cursor.selectionEnd());
 }
 
 int AccessibleMemo::selectionCount() const {
@@ -59,33 +60,39 @@ void AccessibleMemo::removeSelection(int selectionIndex) {
 
 void AccessibleMemo::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    const int length = characterCount();
+    const CodePointOffsets& characters = offsets();
+    const int length = characters.count();
     QTextCursor cursor = memo()->textCursor();
-    cursor.setPosition(ClampOffset(startOffset, length));
-    cursor.setPosition(ClampOffset(endOffset, length), QTextCursor::KeepAnchor);
+    cursor.setPosition(characters.toUnits(ClampOffset(startOffset, length)));
+    cursor.setPosition(characters.toUnits(ClampOffset(endOffset, length)), QTextCursor::KeepAnchor);
     memo()->setTextCursor(cursor);
 }
 
 int AccessibleMemo::cursorPosition() const {
-    return memo()->textCursor().position();
+    return offsets().toCharacters(memo()->textCursor().position());
 }
 
 void AccessibleMemo::setCursorPosition(int position) {
+    const CodePointOffsets& characters = offsets();
     QTextCursor cursor = memo()->textCursor();
-    cursor.setPosition(ClampOffset(position, characterCount()));
+    cursor.setPosition(characters.toUnits(ClampOffset(position, characters.count())));
     memo()->setTextCursor(cursor);
 }
 
 QRect AccessibleMemo::characterRect(int offset) const {
-    if (offset < 0 || offset >= characterCount()) return {};
+    const QString all = plainText();
+    const CodePointOffsets& characters = offsetsOf(all);
+    if (offset < 0 || offset >= characters.count()) return {};
+    const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::Character);
     QTextCursor cursor(memo()->document());
-    cursor.setPosition(offset);
+    cursor.setPosition(character.start);
     const QRect left = memo()->cursorRect(cursor);
-    cursor.setPosition(offset + 1);
+    cursor.setPosition(character.end);
     const QRect right = memo()->cursorRect(cursor);
     const int width = right.y() == left.y() && right.x() > left.x()
                           ? right.x() - left.x()
-                          : memo()->fontMetrics().horizontalAdvance(memo()->document()->characterAt(offset));
+                          : memo()->fontMetrics().horizontalAdvance(
+                                all.mid(character.start, character.end - character.start));
     const QRect local(left.x(), left.y(), std::max(1, width), left.height());
     return QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
@@ -93,7 +100,7 @@ QRect AccessibleMemo::characterRect(int offset) const {
 int AccessibleMemo::offsetAtPoint(const QPoint& point) const {
     const QPoint local = memo()->viewport()->mapFromGlobal(point);
     if (!memo()->viewport()->rect().contains(local)) return -1;
-    return memo()->cursorForPosition(local).position();
+    return offsets().toCharacters(memo()->cursorForPosition(local).position());
 }
 
 }  // namespace vcl::accessibility

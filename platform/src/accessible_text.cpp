@@ -47,15 +47,27 @@ void* AccessibleTextControl::interface_cast(QAccessible::InterfaceType t) {
 
 QString AccessibleTextControl::text(int startOffset, int endOffset) const {
     const QString all = plainText();
-    const int length = TextLength(all);
+    const CodePointOffsets& offsets = offsetsOf(all);
+    const int length = offsets.count();
     // An end of -1 asks for the text up to its end.
     const int end = endOffset < 0 ? length : ClampOffset(endOffset, length);
     const int start = ClampOffset(startOffset, length);
-    return start < end ? all.mid(start, end - start) : QString();
+    if (start >= end) return QString();
+    const int first = offsets.toUnits(start);
+    return all.mid(first, offsets.toUnits(end) - first);
+}
+
+const CodePointOffsets& AccessibleTextControl::offsetsOf(const QString& text) const {
+    // While the copy is kept, a buffer at the same place holds the same text.
+    if (text.constData() != counted_.constData() || text.size() != counted_.size()) {
+        countedOffsets_ = CodePointOffsets(text);
+        counted_ = text;
+    }
+    return countedOffsets_;
 }
 
 int AccessibleTextControl::characterCount() const {
-    return TextLength(plainText());
+    return offsets().count();
 }
 
 TextRange AccessibleTextControl::find(const QString& text, int offset,
@@ -88,29 +100,40 @@ TextRange AccessibleTextControl::find(const QString& text, int offset,
                     [&](int at) { return UnitContaining(text, at, unit); });
 }
 
-QString AccessibleTextControl::unitText(const QString& text, TextRange range, int* startOffset,
-                                        int* endOffset) const {
-    *startOffset = range.start;
-    *endOffset = range.end;
-    return range.start < range.end ? text.mid(range.start, range.end - range.start) : QString();
+QString AccessibleTextControl::unitText(const QString& text, const CodePointOffsets& offsets, TextRange units,
+                                        int* startOffset, int* endOffset) const {
+    if (units.start < 0) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    const TextRange characters = offsets.toCharacters(units);
+    *startOffset = characters.start;
+    *endOffset = characters.end;
+    return units.start < units.end ? text.mid(units.start, units.end - units.start) : QString();
+}
+
+QString AccessibleTextControl::query(int offset, QAccessible::TextBoundaryType boundaryType, Neighbour which,
+                                     int* startOffset, int* endOffset) const {
+    const QString all = plainText();
+    const CodePointOffsets& offsets = offsetsOf(all);
+    // An offset outside the text stays outside it.
+    const int units = offset < 0 || offset > offsets.count() ? -1 : offsets.toUnits(offset);
+    return unitText(all, offsets, find(all, units, boundaryType, which), startOffset, endOffset);
 }
 
 QString AccessibleTextControl::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                 int* startOffset, int* endOffset) const {
-    const QString all = plainText();
-    return unitText(all, find(all, offset, boundaryType, Neighbour::Before), startOffset, endOffset);
+    return query(offset, boundaryType, Neighbour::Before, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                int* startOffset, int* endOffset) const {
-    const QString all = plainText();
-    return unitText(all, find(all, offset, boundaryType, Neighbour::After), startOffset, endOffset);
+    return query(offset, boundaryType, Neighbour::After, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int* startOffset, int* endOffset) const {
-    const QString all = plainText();
-    return unitText(all, find(all, offset, boundaryType, Neighbour::At), startOffset, endOffset);
+    return query(offset, boundaryType, Neighbour::At, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::attributes(int /*offset*/, int* startOffset, int* endOffset) const {

@@ -2,6 +2,8 @@
 // (from the label that names them), their text, and a text interface that
 // answers every offset and unit from the layer's own scans, never from the
 // toolkit's boundary finder, which can spin forever at the end of a text.
+// Every offset, range and count of the interface is in characters (code
+// points), as screen readers count; the widgets count UTF-16 units.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -11,6 +13,8 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "code_point_offsets.h"
+#include "prefix_widths.h"
 #include "text_units.h"
 
 namespace vcl::accessibility {
@@ -28,6 +32,11 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
     AccessibleTextControl(QWidget* widget, QLabel* label);
 
     QLabel* label() const { return label_; }
+    // Offsets of the control's text in characters and in units.
+    const CodePointOffsets& offsets() const { return offsetsOf(plainText()); }
+    // The same for `text`, which the control holds: counted once for each
+    // text, so that queries on an unchanged long text do not scan it again.
+    const CodePointOffsets& offsetsOf(const QString& text) const;
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
@@ -57,10 +66,16 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
     virtual TextRange lineContaining(const QString& text, int offset) const = 0;
 
   private:
-    QString unitText(const QString& text, TextRange range, int* startOffset, int* endOffset) const;
+    QString unitText(const QString& text, const CodePointOffsets& offsets, TextRange units, int* startOffset,
+                     int* endOffset) const;
+    QString query(int offset, QAccessible::TextBoundaryType boundaryType, Neighbour which, int* startOffset,
+                  int* endOffset) const;
     TextRange find(const QString& text, int offset, QAccessible::TextBoundaryType boundaryType,
                    Neighbour which) const;
     QPointer<QLabel> label_;
+    // The text last counted, kept so that its buffer cannot change.
+    mutable QString counted_;
+    mutable CodePointOffsets countedOffsets_{QString()};
 };
 
 class AccessibleEdit : public AccessibleTextControl, public QAccessibleEditableTextInterface {
@@ -92,6 +107,8 @@ class AccessibleEdit : public AccessibleTextControl, public QAccessibleEditableT
 
   private:
     QLineEdit* edit() const;
+    // Where the characters of the field's text begin, for characterRect.
+    mutable PrefixWidths widths_;
 };
 
 class AccessibleMemo : public AccessibleTextControl {

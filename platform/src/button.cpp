@@ -17,7 +17,7 @@ class TButton::Native : public QPushButton {
         setAutoDefault(false);
         setDefault(false);
         connect(this, &QPushButton::clicked, [this] {
-            const accessibility::ButtonPress press(this);
+            const accessibility::UserAction press(this, this);
             if (owner_->OnClick) DispatchEvent([this] { owner_->OnClick(owner_); });
         });
     }

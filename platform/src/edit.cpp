@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "line_field.h"
+#include "press_outcome.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 
@@ -28,6 +29,7 @@ TEdit::TEdit(TForm* Owner, String Name)
       Text([this] { return FromQString(edit_->text()); },
            [this](const String& text) {
                const QString value = ToQString(text);
+               if (announceText_) accessibility::TextSet(value);
                if (edit_->text() == value) return;
                {
                    // The change event is raised here rather than from the
@@ -45,6 +47,7 @@ TEdit::TEdit(TForm* Owner, String Name)
 char32_t TEdit::FilterTyped(char32_t typed) {
     if (!OnKeyPress) return typed;
     char32_t key = typed;
+    const accessibility::UserAction action(edit_);
     const bool completed = DispatchEvent([&] { OnKeyPress(this, key); });
     return completed ? key : 0;
 }

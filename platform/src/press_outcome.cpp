@@ -5,18 +5,25 @@
 #include <QLabel>
 #include <QPointer>
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 #include "announcer.h"
+#include "code_point_offsets.h"
 
 namespace vcl::accessibility {
 namespace {
 
+// What an action set: a label (its caption when the action ends), or a
+// field's text as announced.
+using Outcome = std::variant<QPointer<QLabel>, QString>;
+
 struct Press {
-    QPointer<QAbstractButton> button;
-    std::vector<QPointer<QLabel>> labels;  // in the order first set
+    QPointer<QWidget> origin;
+    QPointer<QAbstractButton> button;  // none for a key
+    std::vector<Outcome> outcomes;     // labels in the order first set
 };
-// The button presses being handled, the innermost last.
+// The user actions being handled, the innermost last.
 std::vector<Press>& Presses() {
     static std::vector<Press> presses;
     return presses;
@@ -61,20 +68,28 @@ std::vector<QAbstractButton*> Uncarry(QLabel* label, const QAbstractButton* keep
 
 }  // namespace
 
-ButtonPress::ButtonPress(QAbstractButton* button) {
-    Presses().push_back({button, {}});
+UserAction::UserAction(QWidget* origin, QAbstractButton* button) {
+    Presses().push_back({origin, button, {}});
 }
 
-ButtonPress::~ButtonPress() {
+UserAction::~UserAction() {
     const Press press = std::move(Presses().back());
     Presses().pop_back();
     ForgetDeleted();
-    if (press.button.isNull() || press.labels.empty()) return;
+    if (press.origin.isNull() || press.outcomes.empty()) return;
     std::vector<QAbstractButton*> losers;
     QStringList outcome;
-    for (const QPointer<QLabel>& label : press.labels) {
+    bool labelled = false;
+    for (const Outcome& item : press.outcomes) {
+        if (const QString* text = std::get_if<QString>(&item)) {
+            outcome.append(*text);
+            continue;
+        }
+        const QPointer<QLabel>& label = std::get<QPointer<QLabel>>(item);
         if (label.isNull()) continue;
         outcome.append(label->text());
+        if (press.button.isNull()) continue;
+        labelled = true;
         const auto lost = Uncarry(label, press.button);
         losers.insert(losers.end(), lost.begin(), lost.end());
         const bool carried =
@@ -83,14 +98,18 @@ ButtonPress::~ButtonPress() {
         if (!carried) CarriedCaptions().push_back({label, press.button});
     }
     for (QAbstractButton* loser : losers) Describe(loser);
-    Describe(press.button);
-    Announce(press.button, outcome.join(QLatin1Char('\n')));
+    if (labelled) Describe(press.button);
+    Announce(press.origin, outcome.join(QLatin1Char('\n')));
 }
 
 void CaptionSet(QLabel* label, bool changed) {
     if (!Presses().empty()) {
-        auto& labels = Presses().back().labels;
-        if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.emplace_back(label);
+        auto& outcomes = Presses().back().outcomes;
+        const bool known = std::any_of(outcomes.begin(), outcomes.end(), [&](const Outcome& item) {
+            const auto* set = std::get_if<QPointer<QLabel>>(&item);
+            return set != nullptr && *set == label;
+        });
+        if (!known) outcomes.emplace_back(QPointer<QLabel>(label));
     } else {
         ForgetDeleted();
         const auto losers = Uncarry(label, nullptr);
@@ -105,6 +124,17 @@ void CaptionSet(QLabel* label, bool changed) {
         QAccessibleEvent event(field, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void TextSet(const QString& text) {
+    if (!Presses().empty()) Presses().back().outcomes.emplace_back(AnnouncedText(text));
+}
+
+QString AnnouncedText(const QString& text) {
+    const CodePointOffsets offsets(text);
+    if (offsets.count() <= kAnnouncedTextLength) return text;
+    return text.left(offsets.toUnits(kAnnouncedTextLength)) +
+           QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(offsets.count());
 }
 
 }  // namespace vcl::accessibility

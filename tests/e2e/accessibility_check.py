@@ -1,8 +1,9 @@
 """What a screen reader finds in the real program over AT-SPI: the frame, the
 names and labels of the fields, their exact texts by every unit (each query
-under a deadline, so a hang fails at once), and the check's verdict announced
-by a notification that shows to screen readers only, and described by the
-pressed button.
+under a deadline, so a hang fails at once) with offsets counted in
+characters, the result of a conversion and the check's verdict announced by
+a notification that shows to screen readers only, and the verdict described
+by the pressed button.
 
 Run inside a D-Bus session on an X display, with the program's path:
     accessibility_check.py PATH_TO_QZT38
@@ -29,6 +30,10 @@ TO_ORIGINAL = ("3) Convert from Less Ambiguous back to Ambiguous version. "
                "Check will be made for match with original.")
 MATCH = "Both encode and decode seem to be working"
 MISMATCH = "There is a problem with encode and/or decode"
+INVALID = "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p"
+# Ten characters, two beyond the BMP: twelve UTF-16 units.
+MIXED = "A\U0001F600b \U0001D11Ex. Z\u00e9"
+ANNOUNCED_LENGTH = 200
 BOUNDARIES = {
     "char": pyatspi.TEXT_BOUNDARY_CHAR,
     "word start": pyatspi.TEXT_BOUNDARY_WORD_START,
@@ -150,6 +155,63 @@ def check_text(field, name, expected, one_word=True):
                 check(found == expected, f"{name}: the word and line at {offset} are {found!r}")
 
 
+def check_offsets(field, name):
+    """A text with characters beyond the BMP, set over AT-SPI as a screen
+    reader's user may: every offset, range and count in characters."""
+    with Deadline(f"{name}: setting the mixed text"):
+        field.queryEditableText().setTextContents(MIXED)
+    pump(0.3)
+    check_text(field, name, MIXED, one_word=False)
+    text = field.queryText()
+    with Deadline(f"{name}: offsets"):
+        for offset, expected in [(1, "\U0001F600"), (2, "b"), (3, " "), (4, "\U0001D11E"), (9, "\u00e9")]:
+            found, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_CHAR)
+            check((found, start, end) == (expected, offset, offset + 1),
+                  f"{name}: character at {offset} is {found!r} [{start}, {end})")
+        check(text.getText(4, 6) == "\U0001D11Ex", f"{name}: text 4 to 6 is {text.getText(4, 6)!r}")
+        text.setCaretOffset(6)
+        check(text.caretOffset == 6, f"{name}: the caret set to 6 is at {text.caretOffset}")
+        text.setSelection(0, 1, 5)
+        check(tuple(text.getSelection(0)) == (1, 5), f"{name}: the selection 1 to 5 is {text.getSelection(0)}")
+        previous = None
+        for offset in range(10):
+            x, y, width, height = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            check(width > 0 and height > 0, f"{name}: extents of {offset}: {(x, y, width, height)}")
+            check(previous is None or x >= previous, f"{name}: character {offset} begins at {x}, before {previous}")
+            previous = x + width - 1
+            hit = text.getOffsetAtPoint(x + width // 2 - width // 4, y + height // 2, pyatspi.DESKTOP_COORDS)
+            # Extents are whole pixels: the left middle of a character a few
+            # pixels wide may fall a pixel beside it.
+            near = {offset} if width >= 5 else {offset - 1, offset, offset + 1}
+            check(hit in near, f"{name}: the middle of character {offset} ({width} px) gives {hit}")
+
+
+    # Typing and deleting at the end: the news of each change, and of the
+    # caret, gives its place in characters.
+    changes = []
+
+    def on_change(event):
+        if event.source is not None and event.source.name == field.name:
+            changes.append((event.type, event.detail1, event.any_data))
+
+    pyatspi.Registry.registerEventListener(on_change, "object:text-changed", "object:text-caret-moved")
+    with Deadline(f"{name}: typing at the end"):
+        key("Tab", "Tab", "Tab", "End")
+        pump(0.5)
+        changes.clear()
+        subprocess.run(["xdotool", "type", "--delay", "40", "q"], check=True)
+        pump(2, lambda: any(c[0].startswith("object:text-changed:insert") for c in changes))
+        key("BackSpace")
+        pump(2, lambda: any(c[0].startswith("object:text-changed:delete") for c in changes))
+    pyatspi.Registry.deregisterEventListener(on_change, "object:text-changed", "object:text-caret-moved")
+    inserts = [(at, data) for kind, at, data in changes if kind.startswith("object:text-changed:insert")]
+    deletes = [(at, data) for kind, at, data in changes if kind.startswith("object:text-changed:delete")]
+    carets = [at for kind, at, _ in changes if kind == "object:text-caret-moved"]
+    check(inserts == [(10, "q")], f"{name}: the typed q is news at {inserts}, not at 10")
+    check(deletes == [(10, "q")], f"{name}: the deleted q is news at {deletes}, not at 10")
+    check(carets[-2:] == [11, 10], f"{name}: the caret moved to {carets}, not to 11 and back to 10")
+
+
 def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
@@ -190,8 +252,10 @@ def main():
             key("Tab")
             subprocess.run(["xdotool", "type", "--delay", "40", "Hello"], check=True)
             key("Return")
-            pump(0.5)
+            pump(3, lambda: announced)
+        check(announced == ["pHex9x9x6p"], f"Enter announced the result: {announced}")
         check_text(fields["eLessAmbig"], "eLessAmbig", "pHex9x9x6p")
+        announced.clear()
 
         with Deadline("checking the round trip"):
             key("Tab", "Tab", "space")
@@ -225,6 +289,34 @@ def main():
         check(announced == [MISMATCH], f"the mismatch announced: {announced}")
         check(descriptions == [(MISMATCH, True)], f"the focused button describes the mismatch: {descriptions}")
 
+        # Button 2, a refused key and a long result, each heard once.
+        original = fields["eAmbigOrig"]
+        long_original = "0" * 120 + "a" * 180
+        for what, typed, keys, expected in [
+            ("button 2", "Hello", ["shift+Tab", "space"], "pHex9x9x6p"),
+            ("a refused key", "a b", ["shift+Tab", "Return"], INVALID),
+            ("a long result", long_original, ["Return"], None),
+        ]:
+            announced.clear()
+            with Deadline(f"{what}: setting the original"):
+                original.queryEditableText().setTextContents(typed)
+            pump(0.3)
+            key(*keys)
+            pump(3, lambda: announced)
+            if expected is None:
+                result = fields["eLessAmbig"].queryText().getText(0, -1)
+                check(len(result) > ANNOUNCED_LENGTH, f"{what}: the result is short: {len(result)}")
+                expected = f"{result[:ANNOUNCED_LENGTH]}\u2026 (cut short: {len(result)} characters in all)"
+            check(announced == [expected], f"{what}: announced {announced}, not [{expected!r}]")
+        # Enter again: the same result, heard again.
+        announced.clear()
+        key("Return")
+        pump(3, lambda: announced)
+        check(len(announced) == 1 and announced[0].endswith("characters in all)"),
+              f"Enter again heard the result again: {announced}")
+
+        check_offsets(fields["eLessAmbig"], "eLessAmbig")
+
         memo = fields["Memo1"].queryText()
         check_text(fields["Memo1"], "Memo1", memo.getText(0, -1), one_word=False)
         first_line = memo.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
@@ -240,7 +332,8 @@ def main():
             process.kill()
     if failures:
         return 1
-    print("accessibility: frame, names, labels, exact texts and the spoken verdict as expected", flush=True)
+    print("accessibility: frame, names, labels, exact texts in characters, the spoken results and verdict"
+          " as expected", flush=True)
     return 0
 
 

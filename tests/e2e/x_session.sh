@@ -32,10 +32,16 @@ end_program() {
   session_pid=''
 }
 
+# Waits for each to end: a server still going down would remove the socket
+# of the next one, which may take the same display number.
 end_session() {
   end_program
-  [ -n "$session_wm" ] && kill "$session_wm" 2> /dev/null
-  [ -n "$session_xvfb" ] && kill "$session_xvfb" 2> /dev/null
+  local pid
+  for pid in "$session_wm" "$session_xvfb"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
   session_wm=''
   session_xvfb=''
   return 0

@@ -46,6 +46,8 @@ out=$("$work/pc-consumer")
 # The README's uninstall steps leave nothing of ours behind.
 xargs -r -d '\n' rm -f -- < "$build/install_manifest.txt"
 (cd "$stage" && rmdir include/qzt38 "$libdir/cmake/qzt38" share/doc/qzt38 share/doc/lessambig share/doc/libqzt38-dev)
+# The Python package's folder, in a build with QZT38_BUILD_PYTHON.
+[ ! -d "$stage/lib/python3/dist-packages/qzt38" ] || rmdir "$stage/lib/python3/dist-packages/qzt38"
 left=$(find "$stage" -type f -o -name '*qzt38*' -o -name '*lessambig*')
 [ -z "$left" ] || fail "left after uninstalling: $left"
 

@@ -11,7 +11,10 @@
 #include <mutex>
 #include <thread>
 
+#include "announcer.h"
+#include "press_outcome.h"
 #include "qt_bridge.h"
+#include "qzt38/less_ambig.h"
 #include "qzt38u1.h"
 #include "text_units.h"
 #include "window_fixture.h"
@@ -461,13 +464,13 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
     const std::vector<Step> steps = {
         {"at start", [] {}, "", ""},
         {"type", [&] { typeInOriginal("Hello"); }, "", ""},
-        {"convert", [&] { press(form->buToLessAmbig); }, "", ""},
+        {"convert", [&] { press(form->buToLessAmbig); }, "", "pHex9x9x6p"},
         {"check: match", [&] { press(form->buToOriginal); }, kMatch, kMatch},
         {"check again", [&] { press(form->buToOriginal); }, kMatch, kMatch},
         {"type one more", [&] { typeInOriginal("x"); }, "", ""},  // the neutral state is no news
         {"check: mismatch", [&] { press(form->buToOriginal); }, kMismatch, kMismatch},
         {"Enter converts", [&] { QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Return); }, kMismatch,
-         kMismatch},
+         QString::fromStdString(qzt38::EncodeToLessAmbig("Hellox"))},
         {"delete", [&] { QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Backspace); }, "", ""},
     };
     form->Window()->show();
@@ -484,6 +487,43 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
     }
     // Nothing the user sees is touched: the label shows what the handlers set.
     EXPECT_EQ(form->laCheckMatch->Caption.Get(), "- - -");
+}
+
+TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong) {
+    form->Window()->show();
+    QLineEdit* original = EditOf(form->eAmbigOrig);
+    const QString longOriginal = QString(120, QLatin1Char('0')) + QString(180, QLatin1Char('a'));
+    const std::string longResult = qzt38::EncodeToLessAmbig(vcl::qt::FromQString(longOriginal));
+    ASSERT_GT(longResult.size(), 200u);
+    const QString cut = QString::fromStdString(longResult.substr(0, 200)) +
+                        QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(longResult.size());
+    const QString refused = QString::fromStdString(qzt38::EncodeToLessAmbig("a b"));
+    struct Step {
+        const char* what;
+        QString original;
+        std::function<void()> convert;
+        QString announced;
+    };
+    const auto enter = [&] { QTest::keyClick(original, Qt::Key_Return); };
+    const auto button = [&] { QTest::mouseClick(ButtonOf(form->buToLessAmbig), Qt::LeftButton); };
+    const std::vector<Step> steps = {
+        {"button 2", "Hello", button, "pHex9x9x6p"},
+        {"Enter", "Hello", enter, "pHex9x9x6p"},
+        {"a refused key", "a b", enter, refused},
+        {"a long result", longOriginal, enter, cut},
+        {"typing alone", "Hello", [] {}, ""},
+        {"set by the program, outside a user's action", "Hello", [&] { form->eLessAmbig->Text = "set"; }, ""},
+    };
+    QAccessibleInterface* announcer = Notifications().front();
+    for (const Step& step : steps) {
+        form->eAmbigOrig->Text = vcl::qt::FromQString(step.original);
+        vcl::accessibility::Withdraw(form->Window());
+        step.convert();
+        EXPECT_EQ(announcer->text(QAccessible::Name), step.announced) << step.what;
+        EXPECT_EQ(Description(form->buToLessAmbig), "") << step.what;
+    }
+    EXPECT_EQ(vcl::accessibility::AnnouncedText(QString(200, QLatin1Char('a'))),
+              QString(200, QLatin1Char('a')));
 }
 
 TEST_F(AccessibilityTest, RenamingALabelRenamesItsField) {

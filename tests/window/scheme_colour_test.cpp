@@ -1,14 +1,18 @@
-// System colours follow the desktop's scheme while the program runs, and the
-// design's fixed greys stay readable on the scheme's backgrounds.
+// System colours follow the desktop's scheme while the program runs, the
+// design's fixed greys stay readable on the scheme's backgrounds, and the
+// verdict's green and red keep their hue and are read on any of them.
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "qt_bridge.h"
 #include "qzt38u1.h"
 #include "readable_colour.h"
 #include "window_fixture.h"
 
 namespace {
 
+using vcl::qt::ContrastRatio;
 using vcl::qt::ReadableTextColour;
 
 QPalette Scheme(const char* base, const char* text, const char* button, const char* buttonText) {
@@ -24,6 +28,11 @@ QPalette Scheme(const char* base, const char* text, const char* button, const ch
 
 const QPalette kLight = Scheme("#ffffff", "#000000", "#efefef", "#000000");
 const QPalette kDark = Scheme("#1e1e1e", "#e0e0e0", "#353535", "#f0f0f0");
+// The dark schemes of GTK's Adwaita and of a dark qt6ct palette, and a light
+// one whose face is white.
+const QPalette kAdwaitaDark = Scheme("#2d2d2d", "#eeeeec", "#353535", "#eeeeec");
+const QPalette kQt6ctDark = Scheme("#232629", "#eff0f1", "#31363b", "#eff0f1");
+const QPalette kWhiteFace = Scheme("#ffffff", "#000000", "#ffffff", "#000000");
 // A scheme whose own field text is faint on its field background.
 const QPalette kFaint = Scheme("#c0c0c0", "#b0b0b0", "#c0c0c0", "#b8b8b8");
 
@@ -56,8 +65,10 @@ TEST_F(SchemeTest, FixedGreysGiveWayWhereUnreadableAndHuesAndSystemColoursStay) 
         {"grey on a dark face", &kDark, 0x808080, vcl::clBtnFace, QColor("#f0f0f0")},
         {"white on a dark field", &kDark, vcl::clWhite, vcl::clWindow, QColor("#ffffff")},
         {"white on a light field", &kLight, vcl::clWhite, vcl::clWindow, QColor("#000000")},
-        {"green on a dark face", &kDark, vcl::clGreen, vcl::clBtnFace, QColor(0, 128, 0)},
-        {"red on a dark face", &kDark, vcl::clRed, vcl::clBtnFace, QColor(255, 0, 0)},
+        {"green on the design's face", &kLight, vcl::clGreen, vcl::clBtnFace, QColor(0, 128, 0)},
+        {"red on the design's face", &kLight, vcl::clRed, vcl::clBtnFace, QColor(255, 0, 0)},
+        {"green on a white face, readable as it is", &kWhiteFace, vcl::clGreen, vcl::clBtnFace,
+         QColor(0, 128, 0)},
         {"the faint neutral state", &kDark, vcl::clWindow, vcl::clBtnFace, QColor("#1e1e1e")},
         {"window text on a dark field", &kDark, vcl::clWindowText, vcl::clWindow, QColor("#e0e0e0")},
         {"white where the scheme's text is faint too", &kFaint, vcl::clWhite, vcl::clWindow,
@@ -111,10 +122,68 @@ TEST_F(SchemeChangeTest, EveryColourFollowsTheSchemeWhileTheWindowRuns) {
     ExpectColoursOf(kDark, "after the switch to dark");
     EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), kDark.color(QPalette::Base)) << "neutral";
     QTest::mouseClick(ButtonOf(form->buToOriginal), Qt::LeftButton);
-    EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), QColor(255, 0, 0)) << "mismatch stays red";
+    EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText).hslHue(), 0) << "mismatch stays red";
     QApplication::setPalette(kLight);
     ExpectColoursOf(kLight, "back to light");
     EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), QColor(255, 0, 0));
+}
+
+// The verdict as drawn: its text colour, and the pixels of the label grabbed
+// from the screen, against the background the label actually shows.
+TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsFace) {
+    struct Scheme {
+        const char* name;
+        const QPalette* palette;
+    };
+    const Scheme schemes[] = {
+        {"the design's light face", &kLight},
+        {"a white face", &kWhiteFace},
+        {"a dark scheme", &kDark},
+        {"Adwaita dark", &kAdwaitaDark},
+        {"a dark qt6ct palette", &kQt6ctDark},
+    };
+    struct Verdict {
+        const char* what;
+        QString original;  // typed before converting and checking
+        QColor designed;
+    };
+    const Verdict verdicts[] = {{"match", "Hello", QColor(0, 128, 0)}, {"mismatch", "", QColor(255, 0, 0)}};
+    form->Window()->show();
+    QLabel* label = LabelOf(form->laCheckMatch);
+    for (const Scheme& scheme : schemes) {
+        QApplication::setPalette(*scheme.palette);
+        for (const Verdict& verdict : verdicts) {
+            const std::string what = std::string(verdict.what) + " on " + scheme.name;
+            form->eAmbigOrig->Text = vcl::qt::FromQString(verdict.original);
+            if (!verdict.original.isEmpty()) QTest::mouseClick(ButtonOf(form->buToLessAmbig), Qt::LeftButton);
+            if (verdict.original.isEmpty()) form->eLessAmbig->Text = "eLessAmbig";
+            QTest::mouseClick(ButtonOf(form->buToOriginal), Qt::LeftButton);
+            const QColor drawn = Role(form->laCheckMatch, QPalette::WindowText);
+            const QImage pixels = label->grab().toImage();
+            const QColor background = pixels.pixelColor(0, 0);
+            EXPECT_EQ(background, scheme.palette->color(QPalette::Button)) << what;
+            // The text's own colour, where a glyph covers a whole pixel.
+            double strongest = 1.0;
+            for (int y = 0; y < pixels.height(); ++y) {
+                for (int x = 0; x < pixels.width(); ++x)
+                    strongest = std::max(strongest, ContrastRatio(pixels.pixelColor(x, y), background));
+            }
+            EXPECT_NEAR(strongest, ContrastRatio(drawn, background), 0.05) << what;
+            EXPECT_EQ(drawn.hslHue(), verdict.designed.hslHue()) << what;
+            if (background == vcl::qt::kDesignFace) {
+                EXPECT_EQ(drawn, verdict.designed) << what;
+            } else {
+                EXPECT_GE(ContrastRatio(drawn, background), vcl::qt::kMinimumTextContrast) << what;
+                if (ContrastRatio(verdict.designed, background) >= vcl::qt::kMinimumTextContrast) {
+                    EXPECT_EQ(drawn, verdict.designed) << what << ": readable as designed";
+                }
+            }
+        }
+        // The neutral state stays faint: the field background's colour.
+        TypeText(EditOf(form->eAmbigOrig), "x");
+        EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), scheme.palette->color(QPalette::Base))
+            << scheme.name;
+    }
 }
 
 }  // namespace

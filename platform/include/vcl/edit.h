@@ -21,6 +21,9 @@ struct TEditDesign {
     std::optional<TColor> FontColor{};  // set: ParentFont is False, the form's font in this colour
     void (TFormClass::*OnChange)(TObject* Sender) = nullptr;
     void (TFormClass::*OnKeyPress)(TObject* Sender, char32_t& Key) = nullptr;
+    // Set: a text set while a user's click or key is handled is announced to
+    // screen readers, as a button's outcome is (cut when long).
+    bool AnnounceText = false;
 };
 
 class TEdit : public TControl {
@@ -41,6 +44,7 @@ class TEdit : public TControl {
         ApplyCommonDesign(design);
         SetTabOrder(design.TabOrder);
         Text = design.Text;
+        announceText_ = design.AnnounceText;
         OnChange = BindEvent(form, design.OnChange);
         OnKeyPress = BindEvent(form, design.OnKeyPress);
     }
@@ -54,6 +58,7 @@ class TEdit : public TControl {
     // 0 for none.
     char32_t FilterTyped(char32_t typed);
     Native* edit_;
+    bool announceText_ = false;
 };
 
 }  // namespace vcl

@@ -32,6 +32,8 @@ class TForm : public TObject {
     const TFontDesign& FontDesign() const { return font_; }
     // The form's colour, which controls without a colour of their own take.
     TColor FormColor() const { return color_; }
+    // The design font's text height at 96 pixels per inch.
+    int DesignTextHeight() const { return designTextHeight_; }
     QWidget* Window() const;
     QWidget* Client() const;
 

@@ -1,4 +1,5 @@
-// A memo: lines of text, word-wrapped, without scroll bars.
+// A memo: lines of text, word-wrapped, without scroll bars, each line it
+// shows shown whole.
 #pragma once
 
 #include <optional>
@@ -43,6 +44,7 @@ class TMemo : public TControl {
   private:
     class Native;
     TColor Background() const override { return clWindow; }
+    void Place() override;
     Native* memo_;
 };
 

@@ -1,0 +1,83 @@
+"""examples/dask_keys.py on a local cluster of two workers gives, file by
+file, byte for byte what lessambig gives."""
+
+import os
+import random
+import subprocess
+import sys
+
+import pytest
+import qzt38
+from reference_cases import ALPHANUM
+
+EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "dask_keys.py")
+# Small, so that files span many blocks and a long line spans several.
+BLOCK_SIZE = 4096
+
+
+def key_files(folder):
+    rng = random.Random(2)
+    alphabet = ALPHANUM.encode()
+
+    def keys(count, length=16, end=b"\n"):
+        return b"".join(bytes(rng.choices(alphabet, k=length)) + end for _ in range(count))
+
+    files = {
+        "keys.txt": keys(3000),
+        "crlf.txt": keys(500, end=b"\r\n"),
+        "refused.txt": keys(100) + b"a b\n" + keys(100) + b"\xe9t\r\n" + keys(10),
+        "long-lines.txt": keys(3, length=3 * BLOCK_SIZE) + keys(50) + keys(1, length=BLOCK_SIZE),
+        "no-final-line-end.txt": keys(200) + b"A1b2",
+        "cr-at-end.txt": keys(20) + b"abc\r",
+        "empty.txt": b"",
+        "empty-lines.txt": b"\n\r\n\n",
+    }
+    os.makedirs(folder)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as file:
+            file.write(data)
+    return sorted(files)
+
+
+def run_example(command, source, target, *options):
+    os.makedirs(target)
+    module_root = os.path.dirname(os.path.dirname(os.path.abspath(qzt38.__file__)))
+    env = {**os.environ, "PYTHONPATH": module_root}
+    return subprocess.run([sys.executable, EXAMPLE, "--workers", "2", "--block-size", str(BLOCK_SIZE), *options,
+                           command, source, target], capture_output=True, env=env, timeout=120)
+
+
+def filter_output(lessambig, command, path):
+    with open(path, "rb") as file:
+        return subprocess.run([lessambig, command], stdin=file, capture_output=True, timeout=60)
+
+
+@pytest.mark.parametrize("options", [[], ["--processes"]], ids=["threads", "processes"])
+def test_the_example_gives_what_the_filter_gives(tmp_path, lessambig, options):
+    keys = str(tmp_path / "keys")
+    names = key_files(keys)
+    # Decoding reads what encoding wrote.
+    for command, source in [("encode", keys), ("check", keys), ("decode", str(tmp_path / "encode"))]:
+        target = str(tmp_path / command)
+        done = run_example(command, source, target, *options)
+        assert done.returncode in (0, 1), done.stderr.decode()
+        assert sorted(os.listdir(target)) == names
+        any_refused = False
+        for name in names:
+            expected = filter_output(lessambig, command, os.path.join(source, name))
+            with open(os.path.join(target, name), "rb") as file:
+                assert file.read() == expected.stdout, (command, name)
+            any_refused |= expected.returncode == 1
+        assert done.returncode == (1 if any_refused else 0), done.stderr.decode()
+        if command == "check":
+            assert b"refused.txt: text 101 fails the check\n" in done.stderr
+            assert b"refused.txt: text 202 fails the check\n" in done.stderr
+        if command == "encode":
+            assert b"refused.txt: 2 texts refused\n" in done.stderr
+            assert b"cr-at-end.txt: 1 text refused\n" in done.stderr
+
+
+def test_a_usage_error_is_status_2(tmp_path):
+    done = run_example("encode", str(tmp_path / "missing"), str(tmp_path / "out"))
+    assert done.returncode == 2
+    assert b"must be folders" in done.stderr

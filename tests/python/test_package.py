@@ -1,0 +1,39 @@
+"""The package as a user meets it: what it exports, its help, its stubs."""
+
+import ast
+import inspect
+import os
+import pydoc
+
+import qzt38
+
+FUNCTIONS = ["encode", "decode", "encode_lines", "decode_lines", "check_lines"]
+PACKAGE_DIR = os.path.dirname(qzt38.__file__)
+
+
+def test_the_package_holds_what_it_installs():
+    names = sorted(os.listdir(PACKAGE_DIR))
+    assert "__init__.py" in names and "__init__.pyi" in names and "py.typed" in names
+    assert any(name.startswith("_qzt38.") and name.endswith(".so") for name in names), names
+
+
+def test_help_shows_each_function_with_its_signature_and_docstring():
+    text = pydoc.render_doc(qzt38, renderer=pydoc.plaintext)
+    assert "Less-ambiguous texts" in text
+    for name in FUNCTIONS:
+        function = getattr(qzt38, name)
+        parameter = "text" if name in ("encode", "decode") else "data"
+        assert str(inspect.signature(function)) == f"({parameter}, /)"
+        assert f"{name}({parameter}, /)" in text
+        assert len(function.__doc__.splitlines()) > 5
+    # No trace of the machinery beneath.
+    assert "PyCapsule" not in text and "pybind11" not in text
+
+
+def test_the_stubs_declare_what_the_package_exports():
+    with open(os.path.join(PACKAGE_DIR, "__init__.pyi"), encoding="utf-8") as stub:
+        tree = ast.parse(stub.read())
+    declared = {node.name for node in tree.body if isinstance(node, ast.FunctionDef)}
+    declared |= {node.target.id for node in tree.body if isinstance(node, ast.AnnAssign)}
+    assert declared == set(qzt38.__all__)
+    assert all(hasattr(qzt38, name) for name in qzt38.__all__)

@@ -1,0 +1,175 @@
+"""encode() and decode(): the reference cases, every accepted type, and the
+rule for a str with characters beyond ASCII."""
+
+import array
+import os
+import random
+
+import pytest
+import qzt38
+from reference_cases import (
+    ALLOWED,
+    ALPHANUM,
+    DECODINGS,
+    ENCODINGS,
+    INVALID,
+    REFUSED_BY_ENCODER,
+    UNACCEPTABLE_PREFIX,
+    unacceptable,
+)
+
+
+@pytest.mark.parametrize("text, expected", ENCODINGS + [(t, INVALID) for t in REFUSED_BY_ENCODER])
+def test_encode_reference_cases(text, expected):
+    assert qzt38.encode(text) == expected
+    assert qzt38.encode(text.encode("ascii")) == expected.encode("ascii")
+
+
+@pytest.mark.parametrize("text, expected", DECODINGS)
+def test_decode_reference_cases(text, expected):
+    assert qzt38.decode(text) == expected
+    assert qzt38.decode(text.encode("ascii")) == expected.encode("ascii")
+
+
+def test_bytes_beyond_ascii_are_outside_the_scheme():
+    assert qzt38.encode(b"abc\xe9") == INVALID.encode()
+    assert qzt38.decode(b"p\xffp") == unacceptable("p").encode()
+    # A refusal names the first byte, whatever it is.
+    assert qzt38.decode(b"\xe90b") == UNACCEPTABLE_PREFIX.encode() + b"\xe9"
+    assert qzt38.decode(b"\xe9abc\xe9") == b"abc"
+
+
+def test_every_byte_value_as_a_one_character_body():
+    for value in range(256):
+        framed = b"p" + bytes([value]) + b"p"
+        expected = bytes([value]) if chr(value) in ALLOWED else unacceptable("p").encode()
+        assert qzt38.decode(framed) == expected, value
+
+
+def test_round_trip_of_random_alphanumerics():
+    rng = random.Random(38)
+    for length in list(range(40)) + [1000, 100_000]:
+        text = "".join(rng.choice(ALPHANUM) for _ in range(length))
+        assert qzt38.decode(qzt38.encode(text)) == text
+        assert qzt38.decode(qzt38.encode(text.encode())) == text.encode()
+
+
+class StrSubclass(str):
+    pass
+
+
+BYTES_LIKE = [
+    bytes,
+    bytearray,
+    memoryview,
+    lambda b: memoryview(bytearray(b)),
+    lambda b: array.array("B", b),
+    # A memoryview with a step is copied as bytes() would copy it.
+    lambda b: memoryview(bytes(c for pair in zip(b, b"#" * len(b)) for c in pair))[::2],
+    # A memoryview of another format counts its bytes.
+    lambda b: memoryview(b).cast("B", (len(b),)) if b else memoryview(b),
+]
+
+
+@pytest.mark.parametrize("make", BYTES_LIKE)
+@pytest.mark.parametrize("conversion, text, expected", [
+    (qzt38.encode, b"Hello", b"pHex9x9x6p"),
+    (qzt38.encode, b"", b"pp"),
+    (qzt38.encode, b"a b", INVALID.encode()),
+    (qzt38.decode, b"pHex9x9x6p", b"Hello"),
+    (qzt38.decode, b"", UNACCEPTABLE_PREFIX.encode()),
+])
+def test_bytes_like_objects_give_bytes(make, conversion, text, expected):
+    result = conversion(make(text))
+    assert type(result) is bytes
+    assert result == expected
+
+
+def test_a_buffer_of_wide_items_counts_its_bytes():
+    wide = array.array("H", [0x4548, 0x6C6C])  # "HE" "ll" on a little-endian machine
+    assert qzt38.encode(wide) == qzt38.encode(wide.tobytes())
+
+
+def test_a_str_gives_a_str():
+    for text in ["Hello", "", StrSubclass("Hello")]:
+        assert type(qzt38.encode(text)) is str
+        assert type(qzt38.decode(qzt38.encode(text))) is str
+    assert qzt38.encode(StrSubclass("A1b2")) == "pAx8bxGp"
+
+
+def test_the_callers_objects_are_left_alone():
+    data = bytearray(b"Hello")
+    qzt38.encode(data)
+    assert data == bytearray(b"Hello")
+    # Nothing still holds the buffer: the bytearray can grow.
+    data.extend(b"!")
+
+
+BEYOND_ASCII = ["é", "€", "😀", "\u0101", "\ud800", "\x80", "\xff", "ß"]
+
+
+@pytest.mark.parametrize("character", BEYOND_ASCII)
+def test_a_character_beyond_ascii_is_outside_the_scheme(character):
+    for text in [character, "ab" + character, character + "ab", "a" + character * 3 + "b"]:
+        assert qzt38.encode(text) == INVALID
+    # Decoding refuses a body holding it, naming the text's first character whole.
+    assert qzt38.decode("p" + character + "p") == unacceptable("p")
+    assert qzt38.decode(character + "0b") == unacceptable(character)
+    assert qzt38.decode(character + "ab" + character + "cd") == unacceptable(character)
+    # The frame is not read: a body of the scheme decodes between any two characters.
+    assert qzt38.decode(character + "x4Ax8" + character) == "0A1"
+    assert qzt38.decode(character + "abc" + "p") == "abc"
+    assert qzt38.decode("p" + "abc" + character) == "abc"
+    assert qzt38.decode(character) == ""
+    assert qzt38.decode(character * 2) == ""
+
+
+def test_a_refusal_names_a_whole_character():
+    text = qzt38.decode("😀...")
+    assert text == UNACCEPTABLE_PREFIX + "😀"
+    assert len(text) == len(UNACCEPTABLE_PREFIX) + 1
+    # A lone surrogate comes back as the one character it is.
+    assert qzt38.decode("\ud800 x") == UNACCEPTABLE_PREFIX + "\ud800"
+
+
+# The window holds the characters of the Western Windows code page, one byte
+# each; the five bytes the code page leaves unassigned are the control
+# characters of the same number.
+def _window_character(byte):
+    try:
+        return bytes([byte]).decode("cp1252")
+    except UnicodeDecodeError:
+        return chr(byte)
+
+
+WINDOW_CHARACTERS = "".join(_window_character(b) for b in range(256))
+WINDOW_BYTES = {character: byte for byte, character in enumerate(WINDOW_CHARACTERS)}
+
+
+def _as_the_window(conversion, text):
+    result = conversion(bytes(WINDOW_BYTES[c] for c in text))
+    return "".join(WINDOW_CHARACTERS[b] for b in result)
+
+
+def test_a_str_converts_as_the_window_does():
+    rng = random.Random(1252)
+    pools = [WINDOW_CHARACTERS, ALPHANUM, ALLOWED + "x", ALLOWED + "x" * 5 + "é€"]
+    for _ in range(3000):
+        pool = rng.choice(pools)
+        text = "".join(rng.choice(pool) for _ in range(rng.randrange(0, 8)))
+        for conversion in (qzt38.encode, qzt38.decode):
+            assert conversion(text) == _as_the_window(conversion, text), (conversion, text)
+
+
+def test_constants_and_version():
+    assert qzt38.NOT_ALLOWED == "0oO1lLiI5sS2zZ"
+    assert qzt38.ESC_CHAR == "x"
+    assert qzt38.SCHEME_ID == "p"
+    assert qzt38.ALPHANUM == ALPHANUM
+    assert qzt38.INVALID_INPUT_TEXT == INVALID
+    assert qzt38.UNACCEPTABLE_INPUT_PREFIX == UNACCEPTABLE_PREFIX
+    expected = os.environ.get("QZT38_EXPECTED_VERSION")
+    if expected:
+        assert qzt38.__version__ == expected
+    parts = qzt38.__version__.split(".")
+    assert len(parts) == 3 and all(part.isdigit() for part in parts)

@@ -1,0 +1,89 @@
+// The memo shows that it has the focus: a ring that stands out from the face
+// around it and from its own background, measured in the pixels drawn.
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "qzt38u1.h"
+#include "readable_colour.h"
+#include "window_fixture.h"
+
+namespace {
+
+using vcl::qt::ContrastRatio;
+
+QPalette SchemeOf(const char* base, const char* face, const char* highlight) {
+    QPalette palette;
+    palette.setColor(QPalette::Base, QColor(base));
+    palette.setColor(QPalette::Button, QColor(face));
+    palette.setColor(QPalette::Window, QColor(face));
+    palette.setColor(QPalette::Highlight, QColor(highlight));
+    return palette;
+}
+
+class MemoFocusTest : public FormTest<TQZT38f1> {
+  protected:
+    TQZT38f1*& Reference() override { return QZT38f1; }
+    void SetUp() override {
+        original = QApplication::palette();
+        FormTest<TQZT38f1>::SetUp();
+    }
+    void TearDown() override {
+        FormTest<TQZT38f1>::TearDown();
+        QApplication::setPalette(original);
+    }
+    QPalette original;
+};
+
+// The colours along the memo's left edge, half way down: the face outside
+// it, its two outermost pixel columns, and its background inside.
+struct Edge {
+    QColor face, outer, inner, background;
+};
+
+Edge EdgeOf(QWidget* memo) {
+    const QRect area = memo->geometry().adjusted(-2, 0, 0, 0);
+    const QImage pixels = memo->parentWidget()->grab(area).toImage();
+    const int y = area.height() / 2;
+    return {pixels.pixelColor(0, y), pixels.pixelColor(2, y), pixels.pixelColor(3, y),
+            pixels.pixelColor(5, y)};
+}
+
+TEST_F(MemoFocusTest, TheFocusRingStandsOutFromTheFaceAndTheMemosBackground) {
+    struct Case {
+        const char* name;
+        QPalette scheme;
+    };
+    const Case cases[] = {
+        {"the toolkit's light scheme", QApplication::palette()},
+        {"a dark scheme", SchemeOf("#1e1e1e", "#353535", "#308cc6")},
+        {"a dark scheme with a dark highlight", SchemeOf("#232629", "#31363b", "#1d3d5c")},
+        {"a light scheme with a pale highlight", SchemeOf("#ffffff", "#efefef", "#cde8ff")},
+    };
+    form->Window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Window()));
+    QWidget* memo = form->Memo1->Widget();
+    for (const Case& c : cases) {
+        QApplication::setPalette(c.scheme);
+        memo->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(memo->hasFocus()) << c.name;
+        const Edge focused = EdgeOf(memo);
+        for (const QColor& ring : {focused.outer, focused.inner}) {
+            EXPECT_GE(ContrastRatio(ring, focused.face), vcl::qt::kMinimumIndicatorContrast)
+                << c.name << ": ring " << ring.name().toStdString() << " on the face "
+                << focused.face.name().toStdString();
+            EXPECT_GE(ContrastRatio(ring, focused.background), vcl::qt::kMinimumIndicatorContrast)
+                << c.name << ": ring " << ring.name().toStdString() << " by the background "
+                << focused.background.name().toStdString();
+        }
+        form->eAmbigOrig->Widget()->setFocus();
+        QApplication::processEvents();
+        const Edge unfocused = EdgeOf(memo);
+        EXPECT_NE(unfocused.outer, focused.outer) << c.name << ": the frame looks the same without the focus";
+        EXPECT_EQ(unfocused.inner, unfocused.background) << c.name << ": a ring left without the focus";
+        EXPECT_EQ(unfocused.face, focused.face) << c.name;
+    }
+}
+
+}  // namespace
