@@ -12,13 +12,23 @@
 #    toolkit's cost of showing those texts;
 #  - a screen reader's character extents in a field of 1 MiB, against the
 #    character query at the same offset;
-#  - the lessambig filter beside coreutils base64, base64 -d, tr and cat on
-#    three shapes of input, on all cores and on one (bench/filter-bench.sh).
-# Arguments go to the conversion benchmark (e.g. --benchmark_filter=64).
+#  - the lessambig filter beside coreutils base64, base64 -d, tr and cat in
+#    interleaved rounds on ten shapes of input, from a file, through a pipe
+#    and into a file, on all processors and on one, its thread scaling on a
+#    1 GB file and its peak memory (bench/filter-bench.sh).
+# The machine's load (uptime) is printed before and after.
+# Usage: run-benchmarks.sh [--quick] [ARGUMENT]...
+# --quick leaves out the filter's thread scaling and its 1 GB file; the
+# arguments go to the conversion benchmark (e.g. --benchmark_filter=64).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+filter_options=()
+if [ "${1:-}" = --quick ]; then
+  filter_options=(--no-scaling)
+  shift
+fi
 bash scripts/ensure-packages.sh cmake make g++ pkg-config libbenchmark-dev qt6-base-dev libxcb1-dev \
-  fonts-liberation xvfb openbox xdotool x11-utils xclip hyperfine bc python3
+  fonts-liberation xvfb openbox xdotool x11-utils xclip bc python3 time
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQZT38_BUILD_TESTS=OFF > /dev/null
 cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench text_extents_bench lessambig qzt38 > /dev/null
 
@@ -30,9 +40,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+echo "== commit $(git rev-parse --short HEAD 2> /dev/null || echo unknown), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "== load before: $(uptime)"
 echo "== conversions against the fresh-string floor (x_floor)"
-build/bench/bench/conversions_bench --benchmark_min_time=0.2 "$@"
+build/bench/bench/conversions_bench --benchmark_min_time=0.2 \
+  --benchmark_out="$work/conversions.json" --benchmark_out_format=json "$@"
+/usr/bin/python3 bench/benchmark_table.py "$work/conversions.json"
 
 # The bare window: a QWidget of the window's size, and a line edit without
 # a length limit where the program has eAmbigOrig.
@@ -135,5 +149,6 @@ build/bench/bench/window_bench 2> /dev/null
 echo "== a screen reader's character extents in a 1 MiB field (interleaved rounds)"
 build/bench/bench/text_extents_bench 2> /dev/null
 
-echo "== the filter beside base64, base64 -d, tr and cat (hyperfine, mean of 10)"
-bash bench/filter-bench.sh build/bench/cli/lessambig 10
+echo "== the filter beside base64, base64 -d, tr and cat (interleaved rounds)"
+bash bench/filter-bench.sh build/bench/cli/lessambig "${filter_options[@]}"
+echo "== load after: $(uptime)"
