@@ -33,22 +33,29 @@ bash scripts/check-sources.sh
 
 jobs=$(nproc)
 run_suite() {
-  local dir=$1
+  local dir=$1 status=0
   shift
-  # The home, XDG folders and temporary folder of the build and its tests
-  # (the tests' discovery runs them) are the suite's own, made afresh, so
-  # that what they write stays in the build folder.
-  local env=$PWD/$dir/test-env
+  # The home and XDG folders of the build and its tests (the tests' listing
+  # runs them) are the suite's own, made afresh in the build folder, so that
+  # what they write stays there. The temporary and runtime folders, where
+  # programs make their sockets (at most 107 bytes of path), are a short
+  # folder of the suite's own under /tmp, removed afterwards.
+  local env=$PWD/$dir/test-env scratch
   rm -rf "$env"
-  mkdir -p "$env/home" "$env/tmp" "$env/cache" "$env/config" "$env/data" "$env/state" "$env/runtime"
-  chmod 0700 "$env/runtime"
+  mkdir -p "$env/home" "$env/cache" "$env/config" "$env/data" "$env/state"
+  scratch=$(mktemp -d /tmp/qzt38-suite.XXXXXX)
+  mkdir -p "$scratch/tmp" "$scratch/runtime"
+  chmod 0700 "$scratch/runtime"
   (
-    export HOME=$env/home TMPDIR=$env/tmp XDG_CACHE_HOME=$env/cache XDG_CONFIG_HOME=$env/config \
-      XDG_DATA_HOME=$env/data XDG_STATE_HOME=$env/state XDG_RUNTIME_DIR=$env/runtime
-    cmake -S . -B "$dir" -DQZT38_WARNINGS_AS_ERRORS=ON "$@"
-    cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
-  )
+    export HOME=$env/home TMPDIR=$scratch/tmp XDG_CACHE_HOME=$env/cache XDG_CONFIG_HOME=$env/config \
+      XDG_DATA_HOME=$env/data XDG_STATE_HOME=$env/state XDG_RUNTIME_DIR=$scratch/runtime
+    # Chained: set -e does not hold in a subshell whose status is tested.
+    cmake -S . -B "$dir" -DQZT38_WARNINGS_AS_ERRORS=ON "$@" &&
+      cmake --build "$dir" -j "$jobs" &&
+      ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
+  ) || status=$?
+  rm -rf "$scratch"
+  return "$status"
 }
 
 # Quoted, the suppressions' path may hold blanks.
