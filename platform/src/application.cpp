@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "form_window.h"
+#include "window/form_window.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 

@@ -11,19 +11,19 @@
 #include <mutex>
 #include <thread>
 
-#include "announcer.h"
-#include "press_outcome.h"
+#include "accessibility/announcer.h"
+#include "accessibility/press_outcome.h"
 #include "qt_bridge.h"
 #include "qzt38/less_ambig.h"
 #include "qzt38u1.h"
-#include "text_units.h"
+#include "text/text_units.h"
 #include "window_fixture.h"
 
-using vcl::accessibility::FindUnit;
-using vcl::accessibility::Neighbour;
-using vcl::accessibility::TextRange;
-using vcl::accessibility::TextUnit;
-using vcl::accessibility::UnitContaining;
+using vcl::text::FindUnit;
+using vcl::text::Neighbour;
+using vcl::text::TextRange;
+using vcl::text::TextUnit;
+using vcl::text::UnitContaining;
 
 namespace {
 

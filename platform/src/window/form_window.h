@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QScrollArea>
 
+#include "accessibility/announcer.h"
+#include "accessibility/press_outcome.h"
 #include "vcl/forms.h"
 
 namespace vcl {
@@ -16,6 +18,9 @@ class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter
 
     QWidget* client() const { return client_; }
     QFont designFont;
+    // What the form tells screen readers outside its controls.
+    accessibility::Announcer announcer;
+    accessibility::PressRegistry presses;
 
     ~WindowImpl() override;
 
@@ -44,5 +49,15 @@ class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter
     QSize designedFrameSize_;
     bool frameFitted_ = false;
 };
+
+// The toolkit side of `form`.
+inline TForm::WindowImpl* WindowOf(const TForm& form) {
+    return static_cast<TForm::WindowImpl*>(form.Window());
+}
+
+// The form window that holds `widget`; null for none (or no widget).
+inline TForm::WindowImpl* FormWindowHolding(QWidget* widget) {
+    return widget != nullptr ? dynamic_cast<TForm::WindowImpl*>(widget->window()) : nullptr;
+}
 
 }  // namespace vcl

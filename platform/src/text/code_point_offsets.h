@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-#include "text_units.h"
+#include "text/text_units.h"
 
-namespace vcl::accessibility {
+namespace vcl::text {
 
 class CodePointOffsets {
   public:
@@ -31,4 +31,4 @@ class CodePointOffsets {
     std::vector<int> pairs_;  // the character offset of each pair, ascending
 };
 
-}  // namespace vcl::accessibility
+}  // namespace vcl::text

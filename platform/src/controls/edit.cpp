@@ -4,8 +4,9 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "line_field.h"
-#include "press_outcome.h"
+#include "accessibility/accessible_text.h"
+#include "accessibility/press_outcome.h"
+#include "controls/line_field.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 
@@ -29,7 +30,7 @@ TEdit::TEdit(TForm* Owner, String Name)
       Text([this] { return FromQString(edit_->text()); },
            [this](const String& text) {
                const QString value = ToQString(text);
-               if (announceText_) accessibility::TextSet(value);
+               if (announceText_) accessibility::TextSet(edit_, value);
                if (edit_->text() == value) return;
                {
                    // The change event is raised here rather than from the
@@ -61,6 +62,10 @@ void TEdit::Place() {
     const QFontMetrics metrics(edit_->font());
     edit_->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()), Owner()->Scaled(Width()),
                        metrics.height() + 8);
+}
+
+QAccessibleInterface* TEdit::CreateAccessible(QWidget* partner) const {
+    return new accessibility::AccessibleEdit(edit_, partner);
 }
 
 }  // namespace vcl

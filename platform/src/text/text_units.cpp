@@ -1,6 +1,6 @@
-#include "text_units.h"
+#include "text/text_units.h"
 
-namespace vcl::accessibility {
+namespace vcl::text {
 namespace {
 
 char32_t CodePointAt(const QString& text, int offset) {
@@ -117,4 +117,4 @@ TextRange FindUnit(int length, int offset, Neighbour which, bool emptyAtEnd,
     return at.end < length ? containing(at.end) : TextRange{length, length};
 }
 
-}  // namespace vcl::accessibility
+}  // namespace vcl::text

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "press_outcome.h"
+#include "accessibility/press_outcome.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 

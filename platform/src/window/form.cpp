@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "accessibility.h"
-#include "form_window.h"
+#include "accessibility/form_presentation.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
+#include "window/form_window.h"
 
 namespace vcl {
 using qt::ToQColor;
@@ -135,7 +135,7 @@ void TForm::FinishBuild() {
         QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
     if (!order.empty()) order.front()->Widget()->setFocus(Qt::OtherFocusReason);
 
-    accessibility::PresentForm(window_.get(), controls_);
+    accessibility::PresentForm(*window_, controls_);
     RaiseCreate();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accessibility/accessible_text.h"
 #include "qt_bridge.h"
 #include "readable_colour.h"
 #include "vcl/forms.h"
@@ -119,6 +120,10 @@ void TMemo::Place() {
     const int lines = std::max(designLines, roomFor);
     memo_->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()), Owner()->Scaled(Width()),
                        chrome + lines * line);
+}
+
+QAccessibleInterface* TMemo::CreateAccessible(QWidget* partner) const {
+    return new accessibility::AccessibleMemo(memo_, partner);
 }
 
 }  // namespace vcl

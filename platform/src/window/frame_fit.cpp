@@ -1,4 +1,4 @@
-#include "frame_fit.h"
+#include "window/frame_fit.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <cmath>
 
-#include "form_window.h"
-#include "frame_fit.h"
 #include "qt_bridge.h"
-#include "x11_window.h"
+#include "window/form_window.h"
+#include "window/frame_fit.h"
+#include "window/x11_window.h"
 
 namespace vcl {
 

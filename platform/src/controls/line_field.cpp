@@ -1,4 +1,4 @@
-#include "line_field.h"
+#include "controls/line_field.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

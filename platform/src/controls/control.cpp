@@ -3,10 +3,10 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "form_window.h"
 #include "qt_bridge.h"
 #include "readable_colour.h"
 #include "vcl/forms.h"
+#include "window/form_window.h"
 
 namespace vcl {
 using qt::ToQString;
@@ -47,8 +47,12 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height) {
 }
 
 void TControl::ApplyFont() {
-    widget_->setFont(static_cast<TForm::WindowImpl*>(owner_->Window())->designFont);
+    widget_->setFont(WindowOf(*owner_)->designFont);
     ApplyColours();
+}
+
+void TControl::SetAccessibleName(const String& Name) {
+    widget_->setAccessibleName(ToQString(Name));
 }
 
 void TControl::ApplyColours() {

@@ -3,7 +3,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "press_outcome.h"
+#include "accessibility/accessible_label.h"
+#include "accessibility/press_outcome.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
 
@@ -81,6 +82,10 @@ void TLabel::Place() {
     const QFontMetrics metrics(Widget()->font());
     Widget()->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()),
                           metrics.horizontalAdvance(LabelOf(Widget())->text()), metrics.height());
+}
+
+QAccessibleInterface* TLabel::CreateAccessible(QWidget* partner) const {
+    return new accessibility::AccessibleLabel(LabelOf(Widget()), partner);
 }
 
 }  // namespace vcl

@@ -2,10 +2,10 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "accessible_text.h"
+#include "accessibility/accessible_text.h"
 
 namespace vcl::accessibility {
-AccessibleMemo::AccessibleMemo(QPlainTextEdit* memo, QLabel* label) : AccessibleTextControl(memo, label) {}
+AccessibleMemo::AccessibleMemo(QPlainTextEdit* memo, QWidget* label) : AccessibleTextControl(memo, label) {}
 
 QPlainTextEdit* AccessibleMemo::memo() const {
     return static_cast<QPlainTextEdit*>(widget());

@@ -1,8 +1,8 @@
-#include "code_point_offsets.h"
+#include "text/code_point_offsets.h"
 
 #include <algorithm>
 
-namespace vcl::accessibility {
+namespace vcl::text {
 
 CodePointOffsets::CodePointOffsets(const QString& text) : units_(static_cast<int>(text.size())) {
     const QChar* units = text.constData();
@@ -35,4 +35,4 @@ int CodePointOffsets::toCharacters(int offset) const {
     return offset - low;
 }
 
-}  // namespace vcl::accessibility
+}  // namespace vcl::text

@@ -1,4 +1,4 @@
-#include "x11_window.h"
+#include "window/x11_window.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>

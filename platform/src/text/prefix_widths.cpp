@@ -1,9 +1,9 @@
-#include "prefix_widths.h"
+#include "text/prefix_widths.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
 
-namespace vcl::accessibility {
+namespace vcl::text {
 
 void PrefixWidths::index(const QString& text, const QFont& font) {
     text_ = text;
@@ -32,4 +32,4 @@ qreal PrefixWidths::advanceTo(const QString& text, const QFont& font, int units)
     return advance + QFontMetricsF(font).horizontalAdvance(text.mid(start, at - start));
 }
 
-}  // namespace vcl::accessibility
+}  // namespace vcl::text

@@ -1,9 +1,9 @@
-#include "text_change_events.h"
+#include "accessibility/text_change_events.h"
 
 #include <QAccessible>
 #include <memory>
 
-#include "accessible_text.h"
+#include "accessibility/accessible_text.h"
 
 namespace vcl::accessibility {
 namespace {

@@ -1,16 +1,19 @@
-#include "accessible_text.h"
+#include "accessibility/accessible_text.h"
 
 #include <algorithm>
 
 namespace vcl::accessibility {
-AccessibleTextControl::AccessibleTextControl(QWidget* widget, QLabel* label)
+AccessibleTextControl::AccessibleTextControl(QWidget* widget, QWidget* label)
     : QAccessibleWidget(widget, QAccessible::EditableText), label_(label) {}
 
 QString AccessibleTextControl::text(QAccessible::Text t) const {
     switch (t) {
         case QAccessible::Name:
             if (!widget()->accessibleName().isEmpty()) return widget()->accessibleName();
-            return label_ ? label_->text() : QString();
+            if (QAccessibleInterface* label =
+                    label_ ? QAccessible::queryAccessibleInterface(label_) : nullptr)
+                return label->text(QAccessible::Name);
+            return QString();
         case QAccessible::Value:
             return plainText();
         default:

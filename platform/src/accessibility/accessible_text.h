@@ -1,5 +1,5 @@
 // What a screen reader sees of the layer's edit fields and memos: their name
-// (from the label that names them), their text, and a text interface that
+// (what the label that names them is called), their text, and a text interface that
 // answers every offset and unit from the layer's own scans, never from the
 // toolkit's boundary finder, which can spin forever at the end of a text.
 // Every offset, range and count of the interface is in characters (code
@@ -7,17 +7,24 @@
 #pragma once
 
 #include <QAccessibleWidget>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <algorithm>
 
-#include "code_point_offsets.h"
-#include "prefix_widths.h"
-#include "text_units.h"
+#include "text/code_point_offsets.h"
+#include "text/prefix_widths.h"
+#include "text/text_units.h"
 
 namespace vcl::accessibility {
+
+using text::CodePointOffsets;
+using text::FindUnit;
+using text::Neighbour;
+using text::PrefixWidths;
+using text::TextRange;
+using text::TextUnit;
+using text::UnitContaining;
 
 inline int TextLength(const QString& text) {
     return static_cast<int>(text.size());
@@ -29,9 +36,9 @@ inline int ClampOffset(int offset, int length) {
 
 class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
-    AccessibleTextControl(QWidget* widget, QLabel* label);
+    // `label` is the widget of the label that names the control, or null.
+    AccessibleTextControl(QWidget* widget, QWidget* label);
 
-    QLabel* label() const { return label_; }
     // Offsets of the control's text in characters and in units.
     const CodePointOffsets& offsets() const { return offsetsOf(plainText()); }
     // The same for `text`, which the control holds: counted once for each
@@ -72,7 +79,7 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
                   int* endOffset) const;
     TextRange find(const QString& text, int offset, QAccessible::TextBoundaryType boundaryType,
                    Neighbour which) const;
-    QPointer<QLabel> label_;
+    QPointer<QWidget> label_;
     // The text last counted, kept so that its buffer cannot change.
     mutable QString counted_;
     mutable CodePointOffsets countedOffsets_{QString()};
@@ -80,7 +87,7 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
 
 class AccessibleEdit : public AccessibleTextControl, public QAccessibleEditableTextInterface {
   public:
-    AccessibleEdit(QLineEdit* edit, QLabel* label);
+    AccessibleEdit(QLineEdit* edit, QWidget* label);
 
     void setText(QAccessible::Text t, const QString& text) override;
     void* interface_cast(QAccessible::InterfaceType t) override;
@@ -113,7 +120,7 @@ class AccessibleEdit : public AccessibleTextControl, public QAccessibleEditableT
 
 class AccessibleMemo : public AccessibleTextControl {
   public:
-    AccessibleMemo(QPlainTextEdit* memo, QLabel* label);
+    AccessibleMemo(QPlainTextEdit* memo, QWidget* label);
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;

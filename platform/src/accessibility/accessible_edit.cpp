@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "accessible_text.h"
+#include "accessibility/accessible_text.h"
 
 namespace vcl::accessibility {
-AccessibleEdit::AccessibleEdit(QLineEdit* edit, QLabel* label) : AccessibleTextControl(edit, label) {}
+AccessibleEdit::AccessibleEdit(QLineEdit* edit, QWidget* label) : AccessibleTextControl(edit, label) {}
 
 QLineEdit* AccessibleEdit::edit() const {
     return static_cast<QLineEdit*>(widget());
