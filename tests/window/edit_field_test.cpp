@@ -1,6 +1,6 @@
-// The edit field as the old platform's single-line field: what a paste or a
-// drop keeps, which character each key reports to OnKeyPress, text committed
-// by an input method, and the 8-bit code page of Text.
+// The edit field's single-line rules: what a paste or a drop keeps, which
+// character each key reports to OnKeyPress, text committed by an input
+// method, and the 8-bit code page of Text.
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>

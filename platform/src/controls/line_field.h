@@ -1,7 +1,7 @@
-// The toolkit widget under an edit field: a line edit that follows the old
-// platform's rules for a single-line field. Every typed character, from a key
-// or committed by an input method, passes a filter before the field takes it,
-// and a paste or a drop keeps only what comes before its first line break.
+// The toolkit widget under an edit field: a line edit with the rules of the
+// layer's single-line field. Every typed character, from a key or committed
+// by an input method, passes a filter before the field takes it, and a paste
+// or a drop keeps only what comes before its first line break.
 #pragma once
 
 #include <QClipboard>
@@ -30,7 +30,7 @@ class LineField : public QLineEdit {
     CharacterFilter filter_;
 };
 
-// The character a key press types, as the old platform reports it: 13 for
+// The character a key press types, as OnKeyPress receives it: 13 for
 // Enter and Shift+Enter (either Enter key), 10 for Ctrl+Enter, none (0) for
 // Alt+Enter; otherwise the one character of the key's text, or none.
 char32_t TypedCharacter(const QKeyEvent& event);
