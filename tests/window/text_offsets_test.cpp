@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "qzt38u1.h"
 #include "text/code_point_offsets.h"
 #include "text/prefix_widths.h"
-#include "qzt38u1.h"
 #include "window_fixture.h"
 
 using vcl::text::CodePointOffsets;
