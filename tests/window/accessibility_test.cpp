@@ -173,18 +173,17 @@ const QString kVersionCaption =
 const QString kMatch = QStringLiteral("Both encode and decode seem to be working");
 const QString kMismatch = QStringLiteral("There is a problem with encode and/or decode");
 
-// A form's buttons and announcer, as a screen reader finds them.
-template <class TFormClass>
-class AnnouncingFormTest : public FormTest<TFormClass> {
+class AccessibilityTest : public FormTest<TQZT38f1> {
   protected:
+    TQZT38f1*& Reference() override { return QZT38f1; }
+
     static QString Description(vcl::TButton* button) {
         return Accessible(button)->text(QAccessible::Description);
     }
     // The notifications under the window, found as a screen reader finds them.
     std::vector<QAccessibleInterface*> Notifications() const {
         std::vector<QAccessibleInterface*> found;
-        std::vector<QAccessibleInterface*> pending = {
-            QAccessible::queryAccessibleInterface(this->form->Window())};
+        std::vector<QAccessibleInterface*> pending = {QAccessible::queryAccessibleInterface(form->Window())};
         while (!pending.empty()) {
             QAccessibleInterface* node = pending.back();
             pending.pop_back();
@@ -193,11 +192,6 @@ class AnnouncingFormTest : public FormTest<TFormClass> {
         }
         return found;
     }
-};
-
-class AccessibilityTest : public AnnouncingFormTest<TQZT38f1> {
-  protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
 };
 
 TEST_F(AccessibilityTest, TheWindowIsAFrameNamedByItsCaption) {
@@ -532,6 +526,35 @@ TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong)
               QString(200, QLatin1Char('a')));
 }
 
+TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakesOne) {
+    form->buToLessAmbig->OnClick = [&](vcl::TObject*) {
+        form->laAmbidOrig->Caption = "first set";
+        form->laCheckMatch->Caption = "second set";
+        form->laAmbidOrig->Caption = "first set";  // a label set twice is told once
+    };
+    form->buQuit->OnClick = [&](vcl::TObject*) { form->laCheckMatch->Caption = "second again"; };
+    struct Step {
+        const char* what;
+        vcl::TButton* pressed;
+        QString both;       // buToLessAmbig's description afterwards
+        QString second;     // buQuit's
+        QString announced;  // by the window's notification
+    };
+    const std::vector<Step> steps = {
+        {"both", form->buToLessAmbig, "first set\nsecond set", "", "first set\nsecond set"},
+        {"another takes the second", form->buQuit, "first set", "second again", "second again"},
+        {"both again", form->buToLessAmbig, "first set\nsecond set", "", "first set\nsecond set"},
+    };
+    form->Window()->show();
+    QAccessibleInterface* announcer = Notifications().front();
+    for (const Step& step : steps) {
+        QTest::mouseClick(ButtonOf(step.pressed), Qt::LeftButton);
+        EXPECT_EQ(Description(form->buToLessAmbig), step.both) << step.what;
+        EXPECT_EQ(Description(form->buQuit), step.second) << step.what;
+        EXPECT_EQ(announcer->text(QAccessible::Name), step.announced) << step.what;
+    }
+}
+
 TEST_F(AccessibilityTest, RenamingALabelRenamesItsField) {
     form->laLessAmib->Caption = "Renamed";
     EXPECT_EQ(Accessible(form->eLessAmbig)->text(QAccessible::Name), "Renamed");
@@ -649,90 +672,6 @@ TEST_F(PairingTest, EachFieldIsNamedByTheNearestLabelBeforeIt) {
     for (vcl::TLabel* label : {form->laFirst, form->laAlone})
         EXPECT_TRUE(Related(Accessible(label), QAccessible::Labelled).empty()) << label->Name();
     EXPECT_EQ(Accessible(form->buBetween)->text(QAccessible::Name), "between");
-}
-
-// ---- any form: a button whose press sets several labels
-
-class TCaptionsForm : public vcl::TForm {
-  public:
-    explicit TCaptionsForm(vcl::TApplication* Owner) : TForm(Owner) {}
-    static const vcl::TFormDesign<TCaptionsForm>& Design();
-
-    void buBothClick(vcl::TObject* /*Sender*/) {
-        laFirst->Caption = "first set";
-        laSecond->Caption = "second set";
-        laFirst->Caption = "first set";  // a label set twice is told once
-    }
-    void buSecondClick(vcl::TObject* /*Sender*/) { laSecond->Caption = "second again"; }
-
-    vcl::TLabel* laFirst = nullptr;
-    vcl::TLabel* laSecond = nullptr;
-    vcl::TButton* buBoth = nullptr;
-    vcl::TButton* buSecond = nullptr;
-};
-
-const vcl::TFormDesign<TCaptionsForm>& TCaptionsForm::Design() {
-    using F = TCaptionsForm;
-    using Label = vcl::TLabelDesign<F>;
-    using Button = vcl::TButtonDesign<F>;
-    static const vcl::TFormDesign<F> design{
-        .Caption = "captions",
-        .Left = 0,
-        .Top = 0,
-        .Width = 300,
-        .Height = 120,
-        .Font = vcl::TFontDesign{.Name = "MS Sans Serif", .Height = -11, .Color = vcl::clWindowText},
-        .Controls =
-            {
-                Label{.Field = &F::laFirst, .Name = "laFirst", .Left = 8, .Top = 0, .Caption = "-"},
-                Label{.Field = &F::laSecond, .Name = "laSecond", .Left = 8, .Top = 16, .Caption = "-"},
-                Button{.Field = &F::buBoth,
-                       .Name = "buBoth",
-                       .Left = 8,
-                       .Top = 40,
-                       .Width = 80,
-                       .Height = 25,
-                       .Caption = "both",
-                       .TabOrder = 0,
-                       .OnClick = &F::buBothClick},
-                Button{.Field = &F::buSecond,
-                       .Name = "buSecond",
-                       .Left = 96,
-                       .Top = 40,
-                       .Width = 80,
-                       .Height = 25,
-                       .Caption = "second",
-                       .TabOrder = 1,
-                       .OnClick = &F::buSecondClick},
-            },
-    };
-    return design;
-}
-
-using CaptionsTest = AnnouncingFormTest<TCaptionsForm>;
-
-TEST_F(CaptionsTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakesOne) {
-    struct Step {
-        const char* what;
-        vcl::TButton* pressed;
-        QString both;       // buBoth's description afterwards
-        QString second;     // buSecond's
-        QString announced;  // by the window's notification
-    };
-    const std::vector<Step> steps = {
-        {"both", form->buBoth, "first set\nsecond set", "", "first set\nsecond set"},
-        {"second takes its label", form->buSecond, "first set", "second again", "second again"},
-        {"both again", form->buBoth, "first set\nsecond set", "", "first set\nsecond set"},
-    };
-    form->Window()->show();
-    const auto notifications = Notifications();
-    ASSERT_EQ(notifications.size(), 1u);
-    for (const Step& step : steps) {
-        QTest::mouseClick(ButtonOf(step.pressed), Qt::LeftButton);
-        EXPECT_EQ(Description(form->buBoth), step.both) << step.what;
-        EXPECT_EQ(Description(form->buSecond), step.second) << step.what;
-        EXPECT_EQ(notifications.front()->text(QAccessible::Name), step.announced) << step.what;
-    }
 }
 
 }  // namespace
