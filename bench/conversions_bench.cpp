@@ -1,12 +1,16 @@
 // Both conversions in each of their call forms against the fresh-string
 // floor measured in the same run: allocating a string of the result's size
-// and writing it once, which any function returning a new string pays. Each
-// conversion row shows its time as a multiple of its floor (x_floor); 1.0
-// would be a conversion for free.
+// the way the library does (huge pages advised for large ones) and writing
+// it once, which any function returning a new string pays. The batch calls
+// on blocks of texts of one length are set against copying the block into
+// the output. Each conversion row shows its time as a multiple of its floor
+// (x_floor); 1.0 would be a conversion for free.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <sstream>
@@ -14,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "qzt38/internal/result_text.h"
 #include "qzt38/internal/scheme_tables.h"
 #include "qzt38/less_ambig.h"
 
@@ -21,7 +26,9 @@ namespace {
 
 enum Kind { kRandomAlphanumeric, kOnlyEscapable, kOnlyPlain };
 const char* const kKindNames[] = {"random", "escapable", "plain"};
+// Every call form at these sizes; the floor and the view form at the others.
 const std::int64_t kSizes[] = {16, 1 << 10, 1 << 20, 64 << 20};
+const std::int64_t kViewSizes[] = {8, 31, 32, 64, 128, 64 << 10};
 
 // Above this size each call is timed on its own (manual time): preparing a
 // handed-over argument and freeing the result are left out, for the floor
@@ -61,8 +68,11 @@ std::pair<std::string, std::size_t> Prepare(const Case& c) {
 std::string Convert(const Case& c, const std::string& argument, std::string& handedOver) {
     const bool encode = c.direction == kEncode;
     switch (c.form) {
-        case kFloor:
-            return std::string(handedOver.size(), 'p');
+        case kFloor: {
+            std::string text = qzt38::detail::UnfilledText(handedOver.size());
+            std::memset(text.data(), 'p', text.size());
+            return text;
+        }
         case kView:
             return encode ? qzt38::EncodeToLessAmbig(std::string_view(argument))
                           : qzt38::DecodeFromLessAmbig(std::string_view(argument));
@@ -132,45 +142,66 @@ void SetUp(benchmark::State& state) {
     for (auto _ : state) {
         const auto use = static_cast<qzt38::detail::TableUse>(state.range(1));
         if (state.range(0) == kEncode) {
-            benchmark::DoNotOptimize(qzt38::detail::SetUpEncoding(constants, use).width.data());
+            const qzt38::detail::EncodeTable table = qzt38::detail::SetUpEncoding(constants, use);
+            benchmark::DoNotOptimize(&table);
         } else {
-            benchmark::DoNotOptimize(qzt38::detail::SetUpDecoding(constants, use).kind.data());
+            const qzt38::detail::DecodeTable table = qzt38::detail::SetUpDecoding(constants, use);
+            benchmark::DoNotOptimize(&table);
         }
     }
 }
 
-// Distinct keys of 16 characters, 65536 to a block (so that no branch
-// predictor learns them), through the batch calls, against the same keys
-// one call each; reported per key.
+enum LineMode { kCopy, kBatch, kOneCallEach };
+const char* const kLineModeNames[] = {"floor", "batch", "one-call-each"};
+enum LineDirection { kLinesEncode, kLinesDecode, kLinesCheck };
+const char* const kLineDirectionNames[] = {"lines-encode", "lines-decode", "lines-check"};
+
+// The texts of one length and kind, about 1 MiB of them in one block (so
+// that no branch predictor learns them), through the batch calls, against
+// the same texts one call each and against copying the block into the
+// output; reported per text and per byte of input.
 void Lines(benchmark::State& state) {
-    const bool encode = state.range(0) == kEncode;
-    const bool batch = state.range(1) != 0;
-    constexpr std::size_t kKeys = 65536;
-    constexpr std::size_t kKeyLength = 16;
-    const std::string characters = MakeInput(kRandomAlphanumeric, kKeys * kKeyLength);
+    const auto direction = static_cast<LineDirection>(state.range(0));
+    const auto mode = static_cast<LineMode>(state.range(1));
+    const auto kind = static_cast<Kind>(state.range(2));
+    const auto length = static_cast<std::size_t>(state.range(3));
+    const std::size_t count = std::max<std::size_t>(16, (std::size_t{1} << 20) / (length + 1));
+    const std::string characters = MakeInput(kind, count * length);
     std::string block;
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < kKeys; ++i) {
-        std::string key = characters.substr(i * kKeyLength, kKeyLength);
-        if (!encode) key = qzt38::EncodeToLessAmbig(key);
-        block.append(key).push_back('\n');
-        keys.push_back(std::move(key));
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string text = characters.substr(i * length, length);
+        if (direction == kLinesDecode) text = qzt38::EncodeToLessAmbig(text);
+        block.append(text).push_back('\n');
+        texts.push_back(std::move(text));
     }
     std::string out;
     for (auto _ : state) {
         out.clear();
-        if (batch) {
-            benchmark::DoNotOptimize(encode ? qzt38::EncodeLines(block, out)
-                                            : qzt38::DecodeLines(block, out));
+        if (mode == kCopy) {
+            out.append(block);
+        } else if (mode == kBatch) {
+            const std::size_t n = direction == kLinesEncode   ? qzt38::EncodeLines(block, out)
+                                  : direction == kLinesDecode ? qzt38::DecodeLines(block, out)
+                                                              : qzt38::CheckLines(block, out);
+            benchmark::DoNotOptimize(n);
         } else {
-            for (const std::string& key : keys) {
-                out.append(encode ? qzt38::EncodeToLessAmbig(key) : qzt38::DecodeFromLessAmbig(key));
+            for (const std::string& text : texts) {
+                if (direction == kLinesDecode) {
+                    out.append(qzt38::DecodeFromLessAmbig(text));
+                } else {
+                    const std::string encoded = qzt38::EncodeToLessAmbig(text);
+                    if (direction == kLinesCheck)
+                        benchmark::DoNotOptimize(qzt38::DecodeFromLessAmbig(encoded) == text);
+                    out.append(encoded);
+                }
                 out.push_back('\n');
             }
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(block.size()));
 }
 
 std::string CaseName(const Case& c) {
@@ -181,27 +212,40 @@ std::string CaseName(const Case& c) {
 }
 
 void Register() {
-    // The set-up as a short text needs it, and as the vector passes do.
-    for (int use : {0, 1}) {
+    // The set-up as the byte-at-a-time passes need it, as the vector passes
+    // do, and both.
+    for (int use : {0, 1, 2}) {
         benchmark::RegisterBenchmark("setup/encode", SetUp)->Args({kEncode, use});
         benchmark::RegisterBenchmark("setup/decode", SetUp)->Args({kDecode, use});
     }
     for (Direction direction : {kEncode, kDecode}) {
         for (int kind = 0; kind < 3; ++kind) {
+            const auto add = [&](std::int64_t size, Form form) {
+                const Case c{direction, form, static_cast<Kind>(kind), static_cast<std::size_t>(size)};
+                auto* benchmark = benchmark::RegisterBenchmark(CaseName(c).c_str(), RunCase, c);
+                if (c.size >= kTimedAloneFrom) benchmark->UseManualTime();
+            };
             for (std::int64_t size : kSizes) {
-                for (Form form : {kFloor, kView, kConstString, kRvalue, kCString}) {
-                    const Case c{direction, form, static_cast<Kind>(kind), static_cast<std::size_t>(size)};
-                    auto* benchmark = benchmark::RegisterBenchmark(CaseName(c).c_str(), RunCase, c);
-                    if (c.size >= kTimedAloneFrom) benchmark->UseManualTime();
-                }
+                for (Form form : {kFloor, kView, kConstString, kRvalue, kCString}) add(size, form);
+            }
+            for (std::int64_t size : kViewSizes) {
+                for (Form form : {kFloor, kView}) add(size, form);
             }
         }
     }
-    for (Direction direction : {kEncode, kDecode}) {
-        const char* name = direction == kEncode ? "keys16/encode" : "keys16/decode";
-        benchmark::RegisterBenchmark((std::string(name) + "/one-call-each").c_str(), Lines)
-            ->Args({direction, 0});
-        benchmark::RegisterBenchmark((std::string(name) + "/batch").c_str(), Lines)->Args({direction, 1});
+    const std::int64_t lineLengths[] = {8, 16, 31, 32, 64, 128, 1 << 10, 64 << 10};
+    for (LineDirection direction : {kLinesEncode, kLinesDecode, kLinesCheck}) {
+        for (Kind kind : {kRandomAlphanumeric, kOnlyEscapable}) {
+            for (std::int64_t length : lineLengths) {
+                for (LineMode mode : {kCopy, kBatch, kOneCallEach}) {
+                    std::ostringstream name;
+                    name << kLineDirectionNames[direction] << '/' << kLineModeNames[mode] << '/'
+                         << kKindNames[kind] << '/' << length;
+                    benchmark::RegisterBenchmark(name.str().c_str(), Lines)
+                        ->Args({direction, mode, kind, length});
+                }
+            }
+        }
     }
 }
 
@@ -214,7 +258,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> annotated = runs;
         for (Run& run : annotated) {
-            // DIRECTION/FORM/KIND/SIZE[/manual_time]
+            // DIRECTION/FORM/KIND/SIZE[/ARGS][/manual_time]
             std::vector<std::string> parts;
             std::stringstream name(run.benchmark_name());
             for (std::string part; std::getline(name, part, '/');) parts.push_back(part);

@@ -7,52 +7,85 @@
 
 namespace {
 
-// Below this many bytes a block of lines is converted on the calling thread.
-constexpr std::size_t kParallelBlock = 256 << 10;
 // Runs for each thread, the caller's included: more runs than threads, so
 // that a thread the system holds back delays the block by one short run.
 constexpr std::size_t kRunsPerThread = 2;
 
 }  // namespace
 
-void BlockConverter::Start(std::string_view block) {
-    block_ = block;
-    parts_ =
-        block.size() >= kParallelBlock && pool_.Threads() > 0 ? (pool_.Threads() + 1) * kRunsPerThread : 1;
-    if (runs_.size() < parts_) runs_.resize(parts_);
-    // Each run ends after the first line end past its share of the bytes.
-    bounds_.assign(1, 0);
-    for (std::size_t part = 1; part < parts_; ++part) {
-        const std::size_t from = std::max(bounds_.back(), block.size() / parts_ * part);
-        const std::size_t lf = block.find('\n', from);
-        bounds_.push_back(lf == std::string_view::npos ? block.size() : lf + 1);
-    }
-    bounds_.push_back(block.size());
-    // A small block is done at once, sparing the threads a wake-up.
-    if (parts_ == 1) {
-        Run(0);
-    } else {
-        pool_.Start(*this, parts_);
-    }
+BlockConverter::~BlockConverter() {
+    // The threads must be done with the blocks before they go.
+    WaitAll();
 }
 
-void BlockConverter::Run(std::size_t index) {
-    RunOfLines& run = runs_[index];
+void BlockConverter::Start(std::string_view bytes, std::size_t end) {
+    Block& block = blocks_[(oldest_ + unprinted_) % kBlocks];
+    ++unprinted_;
+    block.command = command_;
+    block.bytes = bytes;
+    block.end = end;
+    block.parts =
+        bytes.size() >= parallelBlock_ && pool_.Threads() > 0 ? (pool_.Threads() + 1) * kRunsPerThread : 1;
+    if (block.runs.size() < block.parts) block.runs.resize(block.parts);
+    // Each run ends after the first line end past its share of the bytes.
+    block.bounds.assign(1, 0);
+    for (std::size_t part = 1; part < block.parts; ++part) {
+        const std::size_t from = std::max(block.bounds.back(), bytes.size() / block.parts * part);
+        const std::size_t lf = bytes.find('\n', from);
+        block.bounds.push_back(lf == std::string_view::npos ? bytes.size() : lf + 1);
+    }
+    block.bounds.push_back(bytes.size());
+    // A small block is done at once, sparing the threads a wake-up.
+    if (block.parts == 1) {
+        block.Run(0);
+        return;
+    }
+    pool_.Start(block, block.parts);
+    block.inFlight = true;
+}
+
+void BlockConverter::Block::Run(std::size_t index) {
+    RunOfLines& run = runs[index];
     run.converted.Clear();
     run.outOfMemory = false;
     try {
-        ConvertBlock(command_, block_.substr(bounds_[index], bounds_[index + 1] - bounds_[index]),
-                     run.converted);
+        ConvertBlock(command, bytes.substr(bounds[index], bounds[index + 1] - bounds[index]), run.converted);
     } catch (const std::bad_alloc&) {
         run.outOfMemory = true;
     }
 }
 
-bool BlockConverter::Finish(Printer& printer) {
-    if (parts_ > 1) pool_.Wait();
-    for (std::size_t index = 0; index < parts_; ++index) {
-        if (runs_[index].outOfMemory) return false;
-        printer.Print(runs_[index].converted);
+void BlockConverter::WaitOldest() {
+    Block& block = blocks_[oldest_];
+    if (unprinted_ == 0 || !block.inFlight) return;
+    // The blocks in flight are the pool's jobs, oldest first.
+    block.inFlight = false;
+    pool_.Wait();
+}
+
+void BlockConverter::WaitAll() {
+    for (std::size_t k = 0; k < unprinted_; ++k) {
+        Block& block = blocks_[(oldest_ + k) % kBlocks];
+        if (!block.inFlight) continue;
+        block.inFlight = false;
+        pool_.Wait();
     }
+}
+
+bool BlockConverter::PrintOldest(Printer& printer) {
+    const Block& block = blocks_[oldest_];
+    oldest_ = (oldest_ + 1) % kBlocks;
+    --unprinted_;
+    for (std::size_t index = 0; index < block.parts; ++index) {
+        if (block.runs[index].outOfMemory) return false;
+        printer.Print(block.runs[index].converted);
+    }
+    return true;
+}
+
+bool BlockConverter::PrintAll(Printer& printer) {
+    WaitAll();
+    while (unprinted_ > 0)
+        if (!PrintOldest(printer)) return false;
     return true;
 }

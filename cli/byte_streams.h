@@ -13,11 +13,21 @@ class ByteSource {
     virtual long Read(char* into, std::size_t room) = 0;
     // Whether Read would return without waiting for input.
     virtual bool Waiting() = 0;
-    // All of the input at once, when it can be had without reading it (a
-    // file mapped into memory), taken as read; empty otherwise.
-    virtual std::string_view Whole() { return {}; }
-    // The first `bytes` of Whole() are no longer needed.
-    virtual void Release(std::size_t bytes) { static_cast<void>(bytes); }
+
+    // Input that can be mapped rather than read (a regular file): the bytes
+    // it holds, from where reading would start; 0 when it must be read. Once
+    // this is not 0, the input counts as read.
+    virtual std::size_t MappableSize() { return 0; }
+    // Maps bytes [from, from + size) of that input, in place of those mapped
+    // before, which may no longer be used. Throws std::bad_alloc when there
+    // is no room for them.
+    virtual std::string_view Map(std::size_t from, std::size_t size);
+    // Whether the input still holds its first `end` bytes: false once the
+    // file shrank below them, when what was mapped of them is not theirs.
+    virtual bool Holds(std::size_t end) {
+        static_cast<void>(end);
+        return true;
+    }
 };
 
 class ByteSink {
@@ -33,18 +43,23 @@ class FdSource final : public ByteSource {
     ~FdSource() override;
     FdSource(const FdSource&) = delete;
     FdSource& operator=(const FdSource&) = delete;
+    // From a pipe, reads take as much as a larger pipe buffer holds.
     long Read(char* into, std::size_t room) override;
     bool Waiting() override;
-    // Maps the rest of a regular file. A file that shrinks while it is
-    // mapped ends the program with a message and the input error status
-    // (SIGBUS), before any of the bytes that are gone could be printed.
-    std::string_view Whole() override;
-    // Unmaps them, so that memory does not grow with the file.
-    void Release(std::size_t bytes) override;
+    std::size_t MappableSize() override;
+    // A fault on the mapping ends the program with a message and the input
+    // error status (SIGBUS), before any of the bytes it spoilt could be
+    // printed: "the file shrank" when the bytes are gone, an input error
+    // otherwise.
+    std::string_view Map(std::size_t from, std::size_t size) override;
+    bool Holds(std::size_t end) override;
 
   private:
+    void Unmap();
+
     int fd_;
-    std::size_t skipped_ = 0;  // of the mapping, before the input
+    bool readBefore_ = false;
+    std::size_t start_ = 0;  // where the input starts in the file
     void* mapping_ = nullptr;
     std::size_t mapped_ = 0;
 };
@@ -57,3 +72,7 @@ class FdSink final : public ByteSink {
   private:
     int fd_;
 };
+
+// Tells a fault on the mapping (SIGBUS) at byte `offset` of a file of
+// `size` bytes: the message for standard error, without its line end.
+std::string_view MappingFaultMessage(std::size_t offset, std::size_t size);

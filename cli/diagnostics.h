@@ -1,16 +1,28 @@
 // The filter's messages: one line each, after the program's name, on
-// standard error in the program and in a scripted sink in the tests.
+// standard error in the program and in a scripted sink in the tests. Control
+// bytes, which a message may take from the command line, are printed
+// escaped, so that none of them reaches a terminal.
 #pragma once
+
+#include <cstdarg>
+#include <string>
 
 #include "byte_streams.h"
 
 class Diagnostics {
   public:
-    explicit Diagnostics(ByteSink& sink) : sink_(sink) {}
+    explicit Diagnostics(ByteSink& sink) : sink_(sink) { kept_.reserve(1024); }
     // Writes "lessambig: ", the formatted message and an LF. A message that
     // cannot be written is lost: there is nowhere left to tell.
     void Say(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Keeps a message like Say's, to be written with the others at Send.
+    void Add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes the messages kept, in one write.
+    void Send();
 
   private:
+    void Append(const char* format, va_list arguments);
+
     ByteSink& sink_;
+    std::string kept_;
 };

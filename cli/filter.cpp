@@ -17,11 +17,8 @@
 
 namespace {
 
-// Lines converted together when the input is all in memory: as much as
-// the reader hands out at most at a time.
-constexpr std::size_t kBlockOfLines = 1 << 20;
-// How much converted input is let go of at a time.
-constexpr std::size_t kRelease = 4 << 20;
+// How converting the input ended, besides a failed read or write.
+enum class Ending { Done, OutOfMemory, FileShrank };
 
 ExitStatus OutOfMemory(Diagnostics& diagnostics) {
     diagnostics.Say("out of memory");
@@ -47,102 +44,181 @@ std::string_view WithoutLineEnd(std::string_view line) {
     return line;
 }
 
-// The loop over blocks of lines; false when memory ran out.
-bool ConvertAll(Command command, LineReader& in, Printer& printer, Diagnostics& diagnostics,
-                ExitStatus& status) {
-    WorkerPool pool(UsableProcessors());
-    BlockConverter converter(command, pool);
-    LongLineConverter longLines(command, pool);
+// The loop over blocks of lines read from the input.
+Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Printer& printer) {
+    // The blocks outlive the converter, which waits for the threads to be
+    // done with them even when memory ran out.
     ByteBuffer blocks[2];
     std::size_t current = 0;
+    WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
+    BlockConverter converter(command, pool, sizes);
+    LongLineConverter longLines(command, pool, sizes);
     while (!printer.OutputFailed()) {
         if (!in.HasLines()) {
-            if (in.Finished() || in.Error() != 0) break;
             // Everything converted so far reaches the reader before the
             // filter waits for more input.
+            if (!converter.PrintAll(printer)) return Ending::OutOfMemory;
+            if (in.Finished() || in.Error() != 0) break;
             printer.Flush();
             if (printer.OutputFailed()) break;
             in.ReadWaiting();
             continue;
         }
+        // The buffer of the block before the last one is taken again: that
+        // block is printed first.
+        if (converter.Full()) {
+            converter.WaitOldest();
+            if (!converter.PrintOldest(printer)) return Ending::OutOfMemory;
+        }
         ByteBuffer& block = blocks[current];
         current ^= 1;
         if (in.Take(block)) {
+            if (!converter.PrintAll(printer)) return Ending::OutOfMemory;
             longLines.Convert(WithoutLineEnd(block.View()), printer);
             continue;
         }
         converter.Start(block.View());
-        // The next lines are read while these convert, as long as reading
-        // needs no waiting. Memory that reading cannot get is missed once
-        // the block is done.
-        bool readAhead = true;
+        // The next lines are read while this block converts, as long as
+        // reading needs no waiting. Memory that reading cannot get is
+        // missed once the blocks are printed.
         try {
             in.ReadAvailable();
         } catch (const std::bad_alloc&) {
-            readAhead = false;
-        }
-        if (!converter.Finish(printer) || !readAhead) return false;
-    }
-    if (in.Error() != 0) status = Worst(status, Failed(diagnostics, "reading standard input", in.Error()));
-    return true;
-}
-
-// Blocks of lines cut at line ends out of input that is all in memory, and
-// a long line alone: true and the block's end, or false and the long
-// line's end.
-bool NextBlock(WorkerPool& pool, std::string_view input, std::size_t from, std::size_t& end) {
-    const std::size_t limit = std::min(input.size(), from + kBlockOfLines);
-    if (limit == input.size()) {
-        end = limit;
-        return true;
-    }
-    const std::size_t lf = input.find_last_of('\n', limit - 1);
-    if (lf != std::string_view::npos && lf >= from) {
-        end = lf + 1;
-        return true;
-    }
-    const std::size_t lineEnd = FindLineEnd(pool, input, limit);
-    end = lineEnd == std::string_view::npos ? input.size() : lineEnd + 1;
-    return false;
-}
-
-// The loop over input mapped from a file, which needs no reading: false
-// when memory ran out.
-bool ConvertWhole(Command command, ByteSource& source, std::string_view input, Printer& printer) {
-    WorkerPool pool(UsableProcessors());
-    BlockConverter converter(command, pool);
-    LongLineConverter longLines(command, pool);
-    std::size_t released = 0;
-    for (std::size_t from = 0, end = 0; from < input.size() && !printer.OutputFailed(); from = end) {
-        if (from - released >= kRelease) source.Release(released = from);
-        const bool lines = NextBlock(pool, input, from, end);
-        const std::string_view block = input.substr(from, end - from);
-        if (lines) {
-            converter.Start(block);
-            if (!converter.Finish(printer)) return false;
-        } else {
-            longLines.Convert(WithoutLineEnd(block), printer);
+            converter.PrintAll(printer);
+            return Ending::OutOfMemory;
         }
     }
-    return true;
+    return converter.PrintAll(printer) ? Ending::Done : Ending::OutOfMemory;
+}
+
+// A mapped input, a window of it at a time, so that address space does not
+// grow with the file.
+class MappedInput {
+  public:
+    MappedInput(ByteSource& source, std::size_t size, std::size_t window)
+        : source_(source), size_(size), window_(window) {}
+    std::size_t Size() const { return size_; }
+    // One past the last byte mapped.
+    std::size_t End() const { return from_ + mapped_.size(); }
+    // The mapped bytes from `at`, which must be mapped, to End().
+    std::string_view From(std::size_t at) const { return mapped_.substr(at - from_); }
+    // Maps the input from `at` on, at least `least` bytes of it where there
+    // are; nothing mapped before may be in use. Under a limit on address
+    // space a smaller window than usual is tried before giving up.
+    void MapFrom(std::size_t at, std::size_t least) {
+        least = std::min(least, size_ - at);
+        for (std::size_t size = std::max(least, std::min(window_, size_ - at));;
+             size = std::max(least, size / 2)) {
+            try {
+                mapped_ = source_.Map(at, size);
+                from_ = at;
+                return;
+            } catch (const std::bad_alloc&) {
+                if (size == least) throw;
+            }
+        }
+    }
+
+  private:
+    ByteSource& source_;
+    std::size_t size_;
+    std::size_t window_;
+    std::size_t from_ = 0;
+    std::string_view mapped_;
+};
+
+// The loop over input mapped from a file, which needs no reading. Before a
+// block is printed the file must still hold it: bytes that are gone read as
+// zeros in the last page.
+Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& source, MappedInput& input,
+                     Printer& printer) {
+    WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
+    BlockConverter converter(command, pool, sizes);
+    LongLineConverter longLines(command, pool, sizes);
+    const std::size_t size = input.Size();
+    std::size_t startedEnd = 0;  // one past the last block started
+    // Waits for the blocks started and prints them; nothing is mapped
+    // anew while they convert.
+    const auto printAll = [&]() {
+        converter.WaitAll();
+        if (!source.Holds(startedEnd)) return Ending::FileShrank;
+        return converter.PrintAll(printer) ? Ending::Done : Ending::OutOfMemory;
+    };
+    for (std::size_t from = 0; from < size && !printer.OutputFailed();) {
+        const std::size_t limit = std::min(size, from + sizes.fileBlock);
+        if (from == 0 || limit > input.End()) {
+            if (const Ending ending = printAll(); ending != Ending::Done) return ending;
+            input.MapFrom(from, limit - from);
+        }
+        const std::string_view mapped = input.From(from);
+        std::size_t end = limit;
+        if (limit < size) {
+            const std::size_t lf = mapped.find_last_of('\n', limit - from - 1);
+            end = lf == std::string_view::npos ? 0 : from + lf + 1;
+        }
+        if (end > 0) {
+            if (converter.Full()) {
+                converter.WaitOldest();
+                if (!source.Holds(converter.OldestEnd())) return Ending::FileShrank;
+                if (!converter.PrintOldest(printer)) return Ending::OutOfMemory;
+            }
+            converter.Start(mapped.substr(0, end - from), end);
+            startedEnd = end;
+            from = end;
+            continue;
+        }
+        // A line longer than a block, converted alone in a window that
+        // holds all of it.
+        if (const Ending ending = printAll(); ending != Ending::Done) return ending;
+        std::size_t lineEnd = std::string_view::npos;
+        for (std::size_t searched = limit - from;;) {
+            const std::string_view line = input.From(from);
+            lineEnd = FindLineEnd(pool, line, searched, sizes.searchPiece);
+            if (lineEnd != std::string_view::npos || input.End() == size) break;
+            searched = line.size();
+            input.MapFrom(from, 8 * line.size());
+        }
+        const std::string_view line =
+            input.From(from).substr(0, lineEnd == std::string_view::npos ? size - from : lineEnd + 1);
+        const std::size_t after = from + line.size();
+        if (!longLines.Convert(WithoutLineEnd(line), printer, [&] { return source.Holds(after); }))
+            return Ending::FileShrank;
+        from = after;
+    }
+    return printAll();
 }
 
 }  // namespace
 
-ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diagnostics& diagnostics) {
+ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diagnostics& diagnostics,
+                       const FilterSizes& sizes) {
     try {
         Output out(sink);
         Printer printer(command, out, diagnostics);
         ExitStatus status = ExitStatus::Converted;
         try {
-            const std::string_view whole = source.Whole();
-            SchemeRefusalSpotter spotter(command);
-            LineReader in(source, spotter);
-            const bool converted = whole.empty() ? ConvertAll(command, in, printer, diagnostics, status)
-                                                 : ConvertWhole(command, source, whole, printer);
-            if (!converted) status = OutOfMemory(diagnostics);
+            Ending ending = Ending::Done;
+            if (const std::size_t size = source.MappableSize(); size > 0) {
+                FilterSizes fileSizes = sizes;
+                if (size >= sizes.bigFile) {
+                    fileSizes.fileBlock = sizes.bigFileBlock;
+                    fileSizes.window = sizes.bigFileWindow;
+                }
+                MappedInput input(source, size, fileSizes.window);
+                ending = ConvertMapped(command, fileSizes, source, input, printer);
+            } else {
+                SchemeRefusalSpotter spotter(command);
+                LineReader in(source, spotter, sizes);
+                ending = ConvertRead(command, sizes, in, printer);
+                if (in.Error() != 0) status = Failed(diagnostics, "reading standard input", in.Error());
+            }
+            if (ending == Ending::OutOfMemory) status = Worst(status, OutOfMemory(diagnostics));
+            if (ending == Ending::FileShrank) {
+                diagnostics.Say("reading standard input: the file shrank while it was read");
+                status = Worst(status, ExitStatus::InputOutput);
+            }
         } catch (const std::bad_alloc&) {
-            status = OutOfMemory(diagnostics);
+            status = Worst(status, OutOfMemory(diagnostics));
         }
         return Conclude(out, printer, diagnostics, status);
     } catch (const std::bad_alloc&) {

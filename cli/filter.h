@@ -9,11 +9,13 @@
 #include "byte_streams.h"
 #include "diagnostics.h"
 #include "exit_status.h"
+#include "filter_sizes.h"
 
 // Converts the lines of `in` and writes their results to `out`, stopping at
 // the first failed write; every line that has arrived whole is answered
 // before it waits for more input. Says what went wrong to `diagnostics`.
-ExitStatus FilterLines(Command command, ByteSource& in, ByteSink& out, Diagnostics& diagnostics);
+ExitStatus FilterLines(Command command, ByteSource& in, ByteSink& out, Diagnostics& diagnostics,
+                       const FilterSizes& sizes = {});
 
 // Converts `texts` and writes their results to `out`.
 ExitStatus ConvertTexts(Command command, std::span<const std::string_view> texts, ByteSink& out,

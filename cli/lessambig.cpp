@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "diagnostics.h"
 #include "exit_status.h"
 #include "filter.h"
+#include "filter_sizes.h"
 #include "help_text.h"
 #include "qzt38/coding_scheme.h"
 
@@ -42,8 +46,17 @@ ExitStatus Run(const Arguments& arguments) {
     qzt38::SetBrokenSchemeReaction(ReportBrokenScheme);
     ExitStatus status = ExitStatus::Converted;
     if (arguments.texts.empty()) {
+        // Only tests set the sizes, to reach the filter's paths with small inputs.
+        std::optional<FilterSizes> sizes = FilterSizes{};
+        std::string fault;
+        if (const char* tested = std::getenv(kTestSizesVariable); tested != nullptr)
+            sizes = ParseFilterSizes(tested, fault);
+        if (!sizes) {
+            diagnostics.Say("%s: %s", kTestSizesVariable, fault.c_str());
+            return ExitStatus::Usage;
+        }
         FdSource in(STDIN_FILENO);
-        status = FilterLines(arguments.command, in, out, diagnostics);
+        status = FilterLines(arguments.command, in, out, diagnostics, *sizes);
     } else {
         status = ConvertTexts(arguments.command, arguments.texts, out, diagnostics);
     }

@@ -6,13 +6,10 @@
 
 namespace {
 
-// Large enough that a piece is mostly searching, small enough that a round
-// of them past the line's end wastes little.
-constexpr std::size_t kPiece = 1 << 20;
-
 class LineEndSearch final : public PoolJob {
   public:
-    LineEndSearch(std::string_view bytes, std::size_t pieces) : bytes_(bytes), found_(pieces) {}
+    LineEndSearch(std::string_view bytes, std::size_t pieces, std::size_t piece)
+        : bytes_(bytes), piece_(piece), found_(pieces) {}
 
     // Searches `pieces` pieces from `from` on; the first LF among them.
     std::size_t Round(WorkerPool& pool, std::size_t from) {
@@ -25,8 +22,8 @@ class LineEndSearch final : public PoolJob {
     }
 
     void Run(std::size_t piece) override {
-        const std::size_t at = std::min(bytes_.size(), from_ + piece * kPiece);
-        const std::size_t end = std::min(bytes_.size(), at + kPiece);
+        const std::size_t at = std::min(bytes_.size(), from_ + piece * piece_);
+        const std::size_t end = std::min(bytes_.size(), at + piece_);
         const void* lf = std::memchr(bytes_.data() + at, '\n', end - at);
         found_[piece] = lf == nullptr
                             ? std::string_view::npos
@@ -35,15 +32,16 @@ class LineEndSearch final : public PoolJob {
 
   private:
     std::string_view bytes_;
+    std::size_t piece_;
     std::size_t from_ = 0;
     std::vector<std::size_t> found_;
 };
 
 }  // namespace
 
-std::size_t FindLineEnd(WorkerPool& pool, std::string_view bytes, std::size_t from) {
-    LineEndSearch search(bytes, pool.Threads() + 1);
-    for (; from < bytes.size(); from += (pool.Threads() + 1) * kPiece) {
+std::size_t FindLineEnd(WorkerPool& pool, std::string_view bytes, std::size_t from, std::size_t piece) {
+    LineEndSearch search(bytes, pool.Threads() + 1, piece);
+    for (; from < bytes.size(); from += (pool.Threads() + 1) * piece) {
         const std::size_t at = search.Round(pool, from);
         if (at != std::string_view::npos) return at;
     }

@@ -15,16 +15,16 @@ bool LineReader::ReadWaiting() {
 }
 
 bool LineReader::ReadAvailable() {
-    while (!atEnd_ && pending_.Size() < kBlock && source_.Waiting())
+    while (!atEnd_ && pending_.Size() < block_ && source_.Waiting())
         if (!ReadOnce()) return false;
     return true;
 }
 
 bool LineReader::ReadOnce() {
     if (atEnd_) return error_ == 0;
-    pending_.Reserve(kRead);
+    pending_.Reserve(read_);
     const std::size_t from = pending_.Size();
-    const long n = source_.Read(pending_.Data() + from, kRead);
+    const long n = source_.Read(pending_.Data() + from, read_);
     if (n <= 0) {
         atEnd_ = true;
         if (n == 0) return true;
@@ -69,7 +69,7 @@ void LineReader::Received(std::size_t from) {
     }
     FindLineEnds(from);
     // Only a line with no end yet can be dropped, and it starts the buffer.
-    if (lineEnd_ == 0 && pending_.Size() >= kLongLine) {
+    if (lineEnd_ == 0 && pending_.Size() >= longLine_) {
         const std::size_t kept = spotter_.Shorten(data, pending_.Size(), scanned_);
         if (kept > 0) {
             shortened_ = kept;
@@ -79,15 +79,15 @@ void LineReader::Received(std::size_t from) {
 }
 
 bool LineReader::Take(ByteBuffer& lines) {
-    const bool longLine = firstEnd_ >= kLongLine || (firstEnd_ == 0 && pending_.Size() >= kLongLine);
+    const bool longLine = firstEnd_ >= longLine_ || (firstEnd_ == 0 && pending_.Size() >= longLine_);
     std::size_t taken = lineEnd_ > 0 ? lineEnd_ : pending_.Size();
-    if (firstEnd_ >= kLongLine) taken = firstEnd_;
+    if (firstEnd_ >= longLine_) taken = firstEnd_;
     const std::size_t rest = pending_.Size() - taken;
     // The whole buffer changes hands; only the start of the next lines is
     // copied back.
-    lines.Trim(kBlock);
+    lines.Trim(block_);
     lines.Resize(0);
-    lines.Reserve(rest + kRead);
+    lines.Reserve(rest + read_);
     std::memcpy(lines.Data(), pending_.Data() + taken, rest);
     lines.Resize(rest);
     pending_.Swap(lines);

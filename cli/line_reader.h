@@ -8,6 +8,7 @@
 
 #include "byte_buffer.h"
 #include "byte_streams.h"
+#include "filter_sizes.h"
 
 // Spots in a line that is still arriving that its result is already fixed,
 // a refusal, so that the rest of it need not be kept.
@@ -24,11 +25,15 @@ class RefusalSpotter {
 
 class LineReader {
   public:
-    // Lines from this length on are converted alone, in pieces; only the
-    // first line of what Take hands out can be this long.
-    static constexpr std::size_t kLongLine = 2 << 20;
-
-    LineReader(ByteSource& source, RefusalSpotter& spotter) : source_(source), spotter_(spotter) {}
+    // Lines from sizes.longLine on are converted alone, in pieces; only the
+    // first line of what Take hands out can be this long. Reads take
+    // sizes.read bytes, up to a block of sizes.block.
+    LineReader(ByteSource& source, RefusalSpotter& spotter, const FilterSizes& sizes)
+        : source_(source),
+          spotter_(spotter),
+          longLine_(sizes.longLine),
+          block_(sizes.block),
+          read_(sizes.read) {}
 
     // Whether Take has lines to hand out: whole lines, or the last one at
     // the end of input.
@@ -48,15 +53,14 @@ class LineReader {
     int Error() const { return error_; }
 
   private:
-    static constexpr std::size_t kBlock = 1 << 20;
-    // A quarter block at a time: a read into memory that stays in the
-    // processor's cache runs faster while the worker threads are busy.
-    static constexpr std::size_t kRead = kBlock / 4;
     bool ReadOnce();
     void Received(std::size_t from);
 
     ByteSource& source_;
     RefusalSpotter& spotter_;
+    const std::size_t longLine_;
+    const std::size_t block_;
+    const std::size_t read_;
     ByteBuffer pending_;
     void FindLineEnds(std::size_t from);
 

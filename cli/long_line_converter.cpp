@@ -11,16 +11,12 @@ namespace {
 using qzt38::internal::BodyPiece;
 using qzt38::internal::LineDecoder;
 
-// Small enough that every worker's result of a round stays in its cache and
-// that all of them take a few MiB; large enough that a round is mostly work.
-constexpr std::size_t kPiece = 128 << 10;
-
 }  // namespace
 
 void LongLineConverter::CutPieces(std::string_view text) {
     pieces_.clear();
     if (command_ != Command::Decode) {
-        for (std::size_t at = 0; at < text.size(); at += kPiece) pieces_.push_back({text.substr(at, kPiece)});
+        for (std::size_t at = 0; at < text.size(); at += piece_) pieces_.push_back({text.substr(at, piece_)});
         return;
     }
     // Decoding cuts the body between units, so that no piece starts
@@ -28,7 +24,7 @@ void LongLineConverter::CutPieces(std::string_view text) {
     const std::string_view body = LineDecoder::BodyOf(text);
     std::size_t at = 0;
     while (at < body.size()) {
-        const std::size_t end = std::min(body.size(), LineDecoder::UnitBoundaryFrom(body, at + kPiece));
+        const std::size_t end = std::min(body.size(), LineDecoder::UnitBoundaryFrom(body, at + piece_));
         pieces_.push_back({body.substr(at, end - at)});
         at = end;
     }
@@ -90,14 +86,17 @@ void LongLineConverter::PrintRound(std::size_t round, Printer& printer, bool& co
     }
 }
 
-void LongLineConverter::Convert(std::string_view text, Printer& printer) {
+bool LongLineConverter::Convert(std::string_view text, Printer& printer, const std::function<bool()>& holds) {
     if (command_ != Command::Decode) encoder_.emplace();
     if (command_ != Command::Encode) decoder_.emplace();
     CutPieces(text);
     StartStep(Step::Scan, 0);
     WaitStep();
+    // The decoder refuses an empty text, which has no pieces to say so.
     const bool valid =
+        !(command_ == Command::Decode && text.empty()) &&
         std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return piece.valid; });
+    if (holds && !holds()) return false;
     if (!valid) {
         if (command_ == Command::Decode) {
             printer.AppendPart(qzt38::kUnacceptableInputPrefix);
@@ -106,29 +105,33 @@ void LongLineConverter::Convert(std::string_view text, Printer& printer) {
             printer.AppendPart(qzt38::kInvalidInputText);
         }
         printer.EndText(Verdict::Kind::Refused);
-        return;
+        return true;
     }
     // All the memory for the results is taken before anything is printed,
-    // so that running out of it leaves no half line.
+    // so that running out of it leaves no half line. A piece's result has
+    // room for the most its bytes could need, so that a file changing
+    // underneath cannot make a writer stray.
     std::size_t largest = 0;
-    for (const Piece& piece : pieces_) largest = std::max(largest, piece.size);
+    for (const Piece& piece : pieces_) largest = std::max(largest, piece.bytes.size());
+    if (command_ != Command::Decode) largest *= 2;
     for (std::vector<Slot>& slots : slots_) {
         slots.resize(PiecesPerRound());
         for (Slot& slot : slots) {
             slot.comesBack = true;
             slot.result.resize(largest);
-            if (command_ == Command::Check) slot.decoded.resize(kPiece);
+            if (command_ == Command::Check) slot.decoded.resize(largest);
         }
     }
     const std::size_t rounds = (pieces_.size() + PiecesPerRound() - 1) / PiecesPerRound();
     const char frame[1] = {encoder_ ? encoder_->SchemeID() : '\0'};
     if (command_ != Command::Decode) printer.AppendPart({frame, 1});
     bool comesBack = true;
-    StartStep(Step::Write, 0);
+    if (rounds > 0) StartStep(Step::Write, 0);
     for (std::size_t round = 0; round < rounds; ++round) {
         WaitStep();
         // Once output has failed, the rest of the line is not converted.
-        if (printer.OutputFailed()) return;
+        if (printer.OutputFailed()) return true;
+        if (holds && !holds()) return false;
         if (round + 1 < rounds) StartStep(Step::Write, round + 1);
         PrintRound(round, printer, comesBack);
     }
@@ -138,4 +141,5 @@ void LongLineConverter::Convert(std::string_view text, Printer& printer) {
     } else {
         printer.EndText(Verdict::Kind::NotBack);
     }
+    return true;
 }

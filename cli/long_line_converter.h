@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "arguments.h"
+#include "filter_sizes.h"
 #include "qzt38/internal/pieces.h"
 #include "worker_pool.h"
 
@@ -16,10 +19,14 @@ class Printer;
 
 class LongLineConverter final : public PoolJob {
   public:
-    LongLineConverter(Command command, WorkerPool& pool) : command_(command), pool_(pool) {}
+    LongLineConverter(Command command, WorkerPool& pool, const FilterSizes& sizes)
+        : command_(command), pool_(pool), piece_(sizes.piece) {}
 
     // Converts `text`, a whole line without its line end, and prints it.
-    void Convert(std::string_view text, Printer& printer);
+    // Before anything of it is printed, `holds` (when given) must tell that
+    // the bytes read are still the input's; false when it did not, and
+    // nothing more of the line is printed.
+    bool Convert(std::string_view text, Printer& printer, const std::function<bool()>& holds = {});
 
     void Run(std::size_t task) override;
 
@@ -32,9 +39,22 @@ class LongLineConverter final : public PoolJob {
         bool valid = false;
         std::size_t size = 0;  // of its part of the result
     };
+    // Memory for a piece's result, left unfilled: its pages are first
+    // touched by the thread that writes them.
+    struct RoomFor {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        char* data() { return bytes.get(); }
+        const char* data() const { return bytes.get(); }
+        void resize(std::size_t wanted) {
+            if (wanted <= size) return;
+            bytes.reset(new char[wanted]);
+            size = wanted;
+        }
+    };
     struct Slot {
-        std::vector<char> result;
-        std::vector<char> decoded;  // check's way back
+        RoomFor result;
+        RoomFor decoded;  // check's way back
         std::size_t size = 0;
         bool comesBack = true;
     };
@@ -50,6 +70,7 @@ class LongLineConverter final : public PoolJob {
 
     Command command_;
     WorkerPool& pool_;
+    std::size_t piece_;
     // The scheme set-up, made once for each line.
     std::optional<qzt38::internal::LineEncoder> encoder_;
     std::optional<qzt38::internal::LineDecoder> decoder_;

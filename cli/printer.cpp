@@ -11,17 +11,19 @@ void Printer::Print(const ConvertedTexts& converted) {
         printed_ += converted.texts;
         return;
     }
-    // Each result is one line, so a text's result ends at its LF.
+    // The results up to the last failing text's line go out, then all the
+    // reports in one write, so that each report follows its own line. Each
+    // result is one line, so a text's result ends at its LF.
     std::size_t at = 0;
     std::size_t index = 0;
     for (const Verdict& verdict : converted.verdicts) {
         for (; index <= verdict.index; ++index) at = results.find('\n', at) + 1;
-        out_.Append(results.substr(0, at));
-        results.remove_prefix(at);
-        at = 0;
-        Report(printed_ + verdict.index + 1, verdict.kind);
+        Add(printed_ + verdict.index + 1, verdict.kind);
     }
-    out_.Append(results);
+    out_.Append(results.substr(0, at));
+    out_.Flush();
+    diagnostics_.Send();
+    out_.Append(results.substr(at));
     printed_ += converted.texts;
 }
 
@@ -30,13 +32,15 @@ void Printer::EndText(std::optional<Verdict::Kind> verdict) {
     ++printed_;
     if (!verdict) return;
     anyFailed_ = true;
-    if (command_ == Command::Check) Report(printed_, *verdict);
+    if (command_ != Command::Check) return;
+    // Standard output is flushed first, so that the report follows its line.
+    Add(printed_, *verdict);
+    out_.Flush();
+    diagnostics_.Send();
 }
 
-// Standard output is flushed first, so that the report follows its line.
-void Printer::Report(std::size_t number, Verdict::Kind kind) {
-    out_.Flush();
-    diagnostics_.Say(
+void Printer::Add(std::size_t number, Verdict::Kind kind) {
+    diagnostics_.Add(
         "text %zu %s", number,
         kind == Verdict::Kind::Refused ? "is refused by the encoder" : "does not survive the round trip");
 }

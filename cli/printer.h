@@ -1,6 +1,6 @@
 // Prints converted texts in order, numbering them across the whole input,
 // and reports those that check finds failing on standard error, each after
-// its own line of output.
+// its own line of output: the reports on a batch of texts in one write.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,8 @@ class Printer {
     bool AnyFailed() const { return anyFailed_; }
 
   private:
-    void Report(std::size_t number, Verdict::Kind kind);
+    // Keeps the report on text `number` for the next write of reports.
+    void Add(std::size_t number, Verdict::Kind kind);
 
     Command command_;
     Output& out_;

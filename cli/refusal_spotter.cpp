@@ -26,6 +26,10 @@ std::size_t FindRefused(std::size_t from, std::size_t to, const Refuses& refuses
     return from;
 }
 
+// A byte that stands after the refused one in a short text: never part of a
+// line end.
+constexpr char kNoLineEnd = '.';
+
 }  // namespace
 
 // Of a line with no LF yet, only the last byte may still turn out to be the
@@ -49,9 +53,10 @@ std::size_t SchemeRefusalSpotter::Shorten(char* line, std::size_t size, std::siz
         if (at == to) return 0;
         if (decoder.Scan(BodyPiece{text.substr(at, 1), false, true}).valid) return 0;
         // The first byte names the scheme in the refusal; the refused byte
-        // keeps a byte after it, so that it stays in the body.
+        // keeps a frame's end after it, so that it stays in the body. That
+        // end is no CR, which the line end to come would join.
         line[1] = line[at];
-        line[2] = line[at + 1];
+        line[2] = kNoLineEnd;
         return 3;
     }
     if (size < 2) return 0;
@@ -64,6 +69,8 @@ std::size_t SchemeRefusalSpotter::Shorten(char* line, std::size_t size, std::siz
     const std::size_t at = FindRefused(scanned, to, refuses);
     scanned = to;
     if (at == to) return 0;
+    // A refused CR alone would become a CRLF with the line end to come.
     line[0] = line[at];
-    return 1;
+    line[1] = kNoLineEnd;
+    return 2;
 }

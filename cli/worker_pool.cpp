@@ -20,8 +20,9 @@ std::size_t UsableProcessors() {
     return count > 0 ? static_cast<std::size_t>(count) : 1;
 }
 
-WorkerPool::WorkerPool(std::size_t wanted) {
-    if (wanted < 2) return;
+WorkerPool::WorkerPool(std::size_t processors) {
+    if (processors < 2) return;
+    const std::size_t wanted = processors - 1;
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) return;
     ::pthread_attr_setstacksize(&attributes, kStack);
@@ -53,44 +54,61 @@ void* WorkerPool::Main(void* pool) {
 void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
     {
         std::lock_guard lock(mutex_);
-        job_ = &job;
-        tasks_ = tasks;
-        nextTask_ = 0;
-        finished_ = 0;
+        Job& slot = jobs_[(oldest_ + started_) % kJobs];
+        slot.job = &job;
+        slot.tasks = tasks;
+        slot.next = 0;
+        slot.finished = 0;
+        slot.thrown = nullptr;
+        ++started_;
     }
     if (!threads_.empty()) wake_.notify_all();
 }
 
-void WorkerPool::Wait() {
-    std::unique_lock lock(mutex_);
-    RunTasks(lock);
-    done_.wait(lock, [this] { return finished_ == tasks_; });
-    job_ = nullptr;
-    if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+WorkerPool::Job* WorkerPool::NextJob() {
+    for (std::size_t k = 0; k < started_; ++k) {
+        Job& job = jobs_[(oldest_ + k) % kJobs];
+        if (job.next < job.tasks) return &job;
+    }
+    return nullptr;
 }
 
-void WorkerPool::RunTasks(std::unique_lock<std::mutex>& lock) {
-    while (job_ != nullptr && nextTask_ < tasks_) {
-        PoolJob* job = job_;
-        const std::size_t task = nextTask_++;
-        lock.unlock();
-        std::exception_ptr thrown;
-        try {
-            job->Run(task);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        lock.lock();
-        if (thrown && !thrown_) thrown_ = thrown;
-        if (++finished_ == tasks_) done_.notify_all();
+void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<std::mutex>& lock) {
+    PoolJob* const runs = job.job;
+    lock.unlock();
+    std::exception_ptr thrown;
+    try {
+        runs->Run(task);
+    } catch (...) {
+        thrown = std::current_exception();
     }
+    lock.lock();
+    if (thrown && !job.thrown) job.thrown = thrown;
+    if (++job.finished == job.tasks) done_.notify_all();
+}
+
+void WorkerPool::Wait() {
+    std::unique_lock lock(mutex_);
+    if (started_ == 0) return;
+    Job& job = jobs_[oldest_];
+    while (job.next < job.tasks) {
+        const std::size_t task = job.next++;
+        RunTask(job, task, lock);
+    }
+    done_.wait(lock, [&job] { return job.finished == job.tasks; });
+    job.job = nullptr;
+    oldest_ = (oldest_ + 1) % kJobs;
+    --started_;
+    if (job.thrown) std::rethrow_exception(std::exchange(job.thrown, nullptr));
 }
 
 void WorkerPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (job_ != nullptr && nextTask_ < tasks_); });
+        Job* job = nullptr;
+        wake_.wait(lock, [this, &job] { return stopping_ || (job = NextJob()) != nullptr; });
         if (stopping_) return;
-        RunTasks(lock);
+        const std::size_t task = job->next++;
+        RunTask(*job, task, lock);
     }
 }

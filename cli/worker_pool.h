@@ -1,7 +1,9 @@
-// A fixed set of threads that share out the tasks of one job at a time
-// with the thread that started it, which goes on with other work until it
-// waits. Threads take tasks one after another, so that a thread the system
-// holds back delays the job by one task, not by a share of it.
+// A fixed set of threads that share out the tasks of jobs with the thread
+// that started them, which goes on with other work until it waits. Up to two
+// jobs may run at once, the older one's tasks handed out first, so that
+// threads done with one job go on with the next rather than wait. Threads
+// take tasks one after another, so that a thread the system holds back
+// delays a job by one task, not by a share of it.
 #pragma once
 
 #include <pthread.h>
@@ -22,37 +24,50 @@ class PoolJob {
 
 class WorkerPool {
   public:
-    // Starts up to `wanted` threads; fewer when the system has no more to
-    // give, none at all on one processor, where the caller runs every task.
-    explicit WorkerPool(std::size_t wanted);
+    // Works on `processors` threads, the caller's included: starts up to one
+    // fewer; fewer still when the system has no more to give, none at all
+    // on one processor, where the caller runs every task.
+    explicit WorkerPool(std::size_t processors);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // The threads that work besides the caller.
     std::size_t Threads() const { return threads_.size(); }
-    // Hands out job.Run(i) for every i below `tasks`. The job must stay
-    // alive until Wait returns.
+    // Hands out job.Run(i) for every i below `tasks`, after the tasks of a
+    // job started before. At most two jobs may be started and not waited
+    // for; each must stay alive until it is waited for.
     void Start(PoolJob& job, std::size_t tasks);
-    // Runs tasks that are left on the calling thread, then waits for those
-    // still running; rethrows the first thing a task threw.
+    // Waits for the older job started and not waited for, running its tasks
+    // that are left on the calling thread; rethrows the first thing one of
+    // its tasks threw.
     void Wait();
 
   private:
+    struct Job {
+        PoolJob* job = nullptr;
+        std::size_t tasks = 0;
+        std::size_t next = 0;
+        std::size_t finished = 0;
+        std::exception_ptr thrown;
+    };
+    static constexpr std::size_t kJobs = 2;
+
     static void* Main(void* pool);
     void Work();
-    // Runs tasks while any are left; `lock` is held between them.
-    void RunTasks(std::unique_lock<std::mutex>& lock);
+    // The job whose next task is handed out: the oldest with tasks left, or
+    // nullptr when there are none.
+    Job* NextJob();
+    // Runs task `task` of `job` with `lock` released around it.
+    void RunTask(Job& job, std::size_t task, std::unique_lock<std::mutex>& lock);
 
     std::vector<pthread_t> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    PoolJob* job_ = nullptr;
-    std::exception_ptr thrown_;
-    std::size_t tasks_ = 0;
-    std::size_t nextTask_ = 0;
-    std::size_t finished_ = 0;
+    Job jobs_[kJobs];
+    std::size_t oldest_ = 0;   // of jobs_
+    std::size_t started_ = 0;  // jobs started and not waited for
     bool stopping_ = false;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A long fuzzing campaign: builds the libFuzzer targets with clang and runs
-# each one for RUNS executions (10 million unless given), the three side by
-# side, from the seed corpus. Prints each target's executions, coverage and
+# each one for RUNS executions (10 million unless given; the filter's target,
+# whose runs each start a filter, a tenth of that), all of them side by side,
+# from the seed corpus. Prints each target's executions, coverage and
 # crashes; a crashing input is kept in build/fuzz-campaign/campaign/.
 # Exit status: 0 when every target finished its runs and left no crash, leak,
 # timeout or out-of-memory input; 1 otherwise.
@@ -19,11 +20,13 @@ mkdir -p "$out"
 # Inputs kept from earlier campaigns stay, but only this one's count.
 started=$out/.started
 touch "$started"
-targets=(encode decode round_trip)
+targets=(encode decode round_trip lines filter)
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$out/corpus_$target"
-  "$build/fuzz/fuzz_$target" -runs="$runs" -max_len=4096 -print_final_stats=1 \
+  target_runs=$runs
+  [ "$target" = filter ] && target_runs=$((runs / 10))
+  "$build/fuzz/fuzz_$target" -runs="$target_runs" -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$out/${target}_" "$out/corpus_$target" "fuzz/corpus/$target" \
     > "$out/$target.log" 2>&1 &
   pids+=("$!")

@@ -56,15 +56,15 @@ class KernelsAgree {
 
   private:
     std::string Write(const detail::Kernels& kernels, const std::string& input, std::size_t escapes) const {
-        std::string out(input.size() + escapes + 1, '\0');
+        std::string out(input.size() + escapes, '\0');
         kernels.writeBody(encodeTable_, input.data(), input.size(), out.data(), out.data() + out.size());
-        out.pop_back();
         return out;
     }
     // In place, as the conversion does it: the body one byte into its buffer.
     std::string Unwrite(const detail::Kernels& kernels, const std::string& body, std::size_t escapes) const {
         std::string buffer = "p" + body + "p";
-        kernels.writeOriginal(decodeTable_, buffer.data() + 1, body.size(), buffer.data());
+        kernels.writeOriginal(decodeTable_, buffer.data() + 1, body.size(), buffer.data(),
+                              buffer.data() + buffer.size());
         buffer.resize(body.size() - escapes);
         return buffer;
     }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "line_results.h"
+#include "qzt38/internal/kernels.h"
 #include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
 #include "text_lines.h"
@@ -9,12 +10,12 @@ namespace qzt38 {
 
 std::size_t CheckLines(std::string_view block, std::string& out, std::vector<std::size_t>* failed) {
     const SchemeConstants constants = ShippedSchemeConstants();
-    const detail::EncodeTable encoding = detail::SetUpEncoding(constants, detail::TableUse::kAnyPass);
-    const detail::DecodeTable decoding = detail::SetUpDecoding(constants, detail::TableUse::kAnyPass);
+    const detail::EncodeTable encoding = detail::SetUpEncoding(constants, detail::TableUse::kVector);
+    const detail::DecodeTable decoding = detail::SetUpDecoding(constants, detail::TableUse::kVector);
     // The decoded texts go here, one after another, so that the call
     // allocates for them once rather than once a text.
     std::string decoded;
-    return detail::ConvertLines(block, out, failed, [&](std::string_view input, std::string& lines) {
+    const auto convert = [&](std::string_view input, std::string& lines) {
         const std::size_t start = lines.size();
         // A refusal fails the check even where decoding the invalid-input
         // text happens to give the input back.
@@ -23,7 +24,16 @@ std::size_t CheckLines(std::string_view block, std::string& out, std::vector<std
         decoded.clear();
         detail::AppendDecodedLine(decoding, encoded, decoded);
         return std::string_view(decoded).substr(0, decoded.size() - 1) == input;
-    });
+    };
+    const detail::Kernels& kernels = detail::KernelsFor(encoding);
+    if (kernels.checkTexts == nullptr || !decoding.vector)
+        return detail::ConvertLines(block, out, failed, convert);
+    const auto batch = [&](const char* in, const char* end, char* to, char* toEnd, std::size_t index,
+                           std::size_t* failedNow, std::size_t room) {
+        return kernels.checkTexts(encoding, decoding, constants.schemeID, in, end, to, toEnd, index,
+                                  failedNow, room);
+    };
+    return detail::ConvertLines(block, out, failed, &batch, convert);
 }
 
 }  // namespace qzt38

@@ -3,9 +3,9 @@
 
 #include "line_results.h"
 #include "qzt38/internal/kernels.h"
+#include "qzt38/internal/result_text.h"
 #include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
-#include "result_text.h"
 #include "text_lines.h"
 
 namespace qzt38 {
@@ -41,7 +41,7 @@ struct ScannedText {
 
 ScannedText ScanText(const detail::DecodeTable& table, std::string_view text) {
     const std::string_view body = BodyOf(text);
-    const detail::Kernels& kernels = detail::KernelsFor(table, body.size());
+    const detail::Kernels& kernels = detail::KernelsFor(table);
     const detail::ScanResult scan = kernels.scanBody(table, body.data(), body.size());
     return {body, &kernels, scan, !text.empty() && scan.valid};
 }
@@ -52,7 +52,8 @@ std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
     const detail::DecodeTable table = detail::SetUpDecoding(constants, detail::TableUseFor(text.size()));
     const ScannedText scanned = ScanText(table, text);
     if (!scanned.accepted) return UnacceptableInputText(text);
-    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), text.data());
+    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), text.data(),
+                                   text.data() + text.size());
     text.resize(scanned.body.size() - scanned.scan.escapes);
     return text;
 }
@@ -63,10 +64,11 @@ std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::stri
     const detail::DecodeTable table = detail::SetUpDecoding(constants, detail::TableUseFor(text.size()));
     const ScannedText scanned = ScanText(table, text);
     if (!scanned.accepted) return UnacceptableInputText(text);
-    // Written into a buffer of its own, which the pass may overrun by a few bytes.
+    // Written into a buffer of its own, with room for whole-vector stores.
     const std::size_t size = scanned.body.size() - scanned.scan.escapes;
-    std::string original = detail::UnfilledText(size + detail::kOriginalSlack);
-    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), original.data());
+    std::string original = detail::UnfilledText(size + detail::kWriteSlack);
+    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), original.data(),
+                                   original.data() + original.size());
     original.resize(size);
     return original;
 }
@@ -96,10 +98,11 @@ bool AppendDecodedLine(const DecodeTable& table, std::string_view text, std::str
         return false;
     }
     const std::size_t size = scanned.body.size() - scanned.scan.escapes;
-    char* line = ExtendUnfilled(out, size + 1 + kOriginalSlack);
-    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), line);
+    char* line = ExtendUnfilled(out, size + 1 + kWriteSlack);
+    scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), line,
+                                   line + size + kWriteSlack);
     line[size] = '\n';
-    out.resize(out.size() - kOriginalSlack);
+    out.resize(out.size() - kWriteSlack);
     return true;
 }
 
@@ -107,17 +110,17 @@ bool AppendDecodedLine(const DecodeTable& table, std::string_view text, std::str
 
 std::size_t DecodeLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused) {
     const detail::DecodeTable table =
-        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
-    const detail::Kernels& kernels = detail::KernelsFor(table, detail::kVectorThreshold);
+        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kVector);
+    const detail::Kernels& kernels = detail::KernelsFor(table);
     const auto convert = [&table](std::string_view text, std::string& lines) {
         return detail::AppendDecodedLine(table, text, lines);
     };
-    if (kernels.decodeShortTexts == nullptr) return detail::ConvertLines(block, out, refused, convert);
-    const auto shortRun = [&](const char* in, const char* end, char* to, char* toEnd, std::size_t index,
-                              std::size_t* refusedNow, std::size_t room) {
-        return kernels.decodeShortTexts(table, in, end, to, toEnd, index, refusedNow, room);
+    if (kernels.decodeTexts == nullptr) return detail::ConvertLines(block, out, refused, convert);
+    const auto batch = [&](const char* in, const char* end, char* to, char* toEnd, std::size_t index,
+                           std::size_t* refusedNow, std::size_t room) {
+        return kernels.decodeTexts(table, in, end, to, toEnd, index, refusedNow, room);
     };
-    return detail::ConvertLines(block, out, refused, &shortRun, convert);
+    return detail::ConvertLines(block, out, refused, &batch, convert);
 }
 
 }  // namespace qzt38

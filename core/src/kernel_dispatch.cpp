@@ -1,11 +1,30 @@
-// The choice of kernels: the vector ones where the processor runs them.
+// The choice of kernels: the vector ones where the processor runs them,
+// unless the environment asks for the scalar ones (QZT38_FORCE_SCALAR=1), so
+// that the portable path can be run and measured on any machine.
+#include <cstdlib>
+#include <cstring>
+
 #include "qzt38/internal/kernels.h"
 
 namespace qzt38::detail {
+namespace {
+
+bool ScalarForced() {
+    const char* const force = std::getenv("QZT38_FORCE_SCALAR");
+    return force != nullptr && std::strcmp(force, "1") == 0;
+}
+
+}  // namespace
 
 const Kernels& ActiveKernels() {
-    static const Kernels* const active = VectorKernels() != nullptr ? VectorKernels() : &ScalarKernels();
+    static const Kernels* const active =
+        VectorKernels() != nullptr && !ScalarForced() ? VectorKernels() : &ScalarKernels();
     return *active;
+}
+
+PathSettings& Paths() {
+    static PathSettings settings;
+    return settings;
 }
 
 }  // namespace qzt38::detail

@@ -16,12 +16,13 @@ ScanResult ScanBody(const DecodeTable& table, const char* body, std::size_t n) {
     return ScanBodyBytes(table, body, n, false);
 }
 
-void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out) {
+void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out, char*) {
     WriteOriginalBytes(table, body, n, out, false);
 }
 
-// The byte-at-a-time kernels have no batch path of their own.
-constexpr Kernels kScalar{ScanInput, WriteBody, ScanBody, WriteOriginal, nullptr, nullptr};
+// The byte-at-a-time kernels have no batch passes or vector layout of their own.
+constexpr Kernels kScalar{ScanInput, WriteBody, ScanBody, WriteOriginal, nullptr, nullptr,
+                          nullptr,   nullptr,   nullptr,  nullptr,       nullptr};
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "result_text.h"
+#include "qzt38/internal/result_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -22,11 +22,12 @@ inline ScanResult ScanInputBytes(const EncodeTable& table, const char* in, std::
     return {least != 0, total - n};
 }
 
-// Every byte writes two characters and advances by its width; a plain byte's
-// second character is overwritten by the next one, which is why out must have
-// one byte of room past the body.
+// Every byte but the last writes two characters and advances by its width;
+// a plain byte's second character is overwritten by the next one. The last
+// byte writes only its own, so nothing is written past the body.
 inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t n, char* out) {
-    for (std::size_t i = 0; i < n; ++i) {
+    if (n == 0) return;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
         const std::uint8_t b = Byte(in[i]);
         const std::uint8_t width = table.width[b];
         const bool escaped = width == kEscapePair;
@@ -34,6 +35,13 @@ inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t
         // A plain byte reads the entry of byte 0, which is always written.
         out[1] = table.second[escaped ? b : 0];
         out += width;
+    }
+    const std::uint8_t last = Byte(in[n - 1]);
+    if (table.width[last] == kEscapePair) {
+        out[0] = table.escChar;
+        out[1] = table.second[last];
+    } else {
+        out[0] = in[n - 1];
     }
 }
 

@@ -1,15 +1,25 @@
 #include "qzt38/internal/scheme_tables.h"
 
+#include "qzt38/internal/kernels.h"
 #include "scheme_setup.h"
 
 namespace qzt38::detail {
+namespace {
 
-EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use) {
-    EncodeTable table;
-    table.escChar = constants.escChar;
-    table.anyPass = use == TableUse::kAnyPass;
+// The vector kernels that lay out a table for `use`: for kVector the active
+// ones (none when the scalar kernels are forced), for kAnyPass any this
+// processor runs.
+const Kernels* VectorLayoutFor(TableUse use) {
+    if (use == TableUse::kByteAtATime) return nullptr;
+    if (use == TableUse::kVector && &ActiveKernels() == &ScalarKernels()) return nullptr;
+    return VectorKernels();
+}
+
+void LayOutEncodingBytes(const SchemeConstants& constants, EncodeTable& table, bool full) {
+    table.bytes = true;
+    table.width.fill(kUnwritable);
     // The byte-at-a-time writer reads the entry of byte 0 for plain bytes.
-    if (table.anyPass) {
+    if (full) {
         table.second.fill('\0');
     } else {
         table.second[0] = '\0';
@@ -28,14 +38,12 @@ EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use) {
             table.second[Byte(escapable)] = safe;
             table.zeroSecond |= safe == '\0';
         });
-    return table;
 }
 
-DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use) {
-    DecodeTable table;
-    table.escChar = constants.escChar;
-    table.anyPass = use == TableUse::kAnyPass;
-    if (table.anyPass) {
+void LayOutDecodingBytes(const SchemeConstants& constants, DecodeTable& table, bool full) {
+    table.bytes = true;
+    table.kind.fill(0);
+    if (full) {
         table.unescaped.fill('\0');
         table.pairValid.fill(false);
     }
@@ -43,7 +51,7 @@ DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use) {
         constants,
         // Pairs and sEscChar are marked only afterwards: a plain store is enough.
         [&table](char c, bool allowed) { table.kind[Byte(c)] = allowed ? kPlain : 0; },
-        [&table](char escapable, char safe) {
+        [&table, full](char escapable, char safe) {
             // A safe character of rank k in sAllowed stands for the k-th
             // character of sEscapable; only its first rank counts, and ranks
             // beyond sEscapable stand for nothing.
@@ -51,9 +59,40 @@ DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use) {
             if ((kind & kClosesPair) != 0) return;
             kind |= kClosesPair;
             table.unescaped[Byte(safe)] = escapable;
-            if (table.anyPass) table.pairValid[Byte(safe)] = true;
+            if (full) table.pairValid[Byte(safe)] = true;
         });
     table.kind[Byte(constants.escChar)] = kOpensPair;
+}
+
+}  // namespace
+
+// The vector set-up derives its layout from the constants itself and runs
+// the consistency guard; a scheme it does not take (the broken one among
+// them) goes to the byte tables, whose set-up reports it.
+EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use) {
+    EncodeTable table;
+    table.escChar = constants.escChar;
+    const Kernels* const vector = VectorLayoutFor(use);
+    if (vector != nullptr && vector->layOutEncoding(constants, table)) {
+        table.vector = true;
+        if (use == TableUse::kVector) return table;
+    }
+    // The layout from the byte tables reads every entry.
+    LayOutEncodingBytes(constants, table, use == TableUse::kAnyPass || vector != nullptr);
+    if (vector != nullptr && !table.vector) table.vector = vector->encodingFromBytes(table);
+    return table;
+}
+
+DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use) {
+    DecodeTable table;
+    table.escChar = constants.escChar;
+    const Kernels* const vector = VectorLayoutFor(use);
+    if (vector != nullptr && vector->layOutDecoding(constants, table)) {
+        table.vector = true;
+        if (use == TableUse::kVector) return table;
+    }
+    LayOutDecodingBytes(constants, table, use == TableUse::kAnyPass || vector != nullptr);
+    if (vector != nullptr && !table.vector) table.vector = vector->decodingFromBytes(table);
     return table;
 }
 

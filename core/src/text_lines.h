@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qzt38/internal/kernels.h"
-#include "result_text.h"
+#include "qzt38/internal/result_text.h"
 
 namespace qzt38::detail {
 
@@ -26,29 +26,35 @@ inline std::string_view TextBefore(const char* start, const char* end, bool ends
     return std::string_view(start, size);
 }
 
-// Converts the texts of `block` in order. Where a short-text kernel is
-// given, runs of short texts go through it; every other text goes to
-// convert(text, out), which appends the text's result and its line end to
-// out and returns false when it refused the text. Texts end at LF, and a CR
-// right before the LF belongs to the line end. Should anything throw, out
-// and refused are first put back as the texts before it left them.
+// Converts the texts of `block` in order. Where a batch pass is given, the
+// texts go through it; a text it leaves (for want of room to record a
+// refusal, or where it has no vector layout) goes to convert(text, out),
+// which appends the text's result and its line end to out and returns false
+// when it refused the text. Texts end at LF, and a CR right before the LF
+// belongs to the line end. Should anything throw, out and refused are first
+// put back as the texts before it left them.
 //
-// shortRun(in, end, out, outEnd, firstIndex, refused, refusedRoom) is a
-// Kernels short-text entry with its table bound.
-template <typename ShortRun, typename Convert>
+// batch(in, end, out, outEnd, firstIndex, refused, refusedRoom) is a
+// Kernels batch pass with its tables bound.
+template <typename Batch, typename Convert>
 class TextWalk {
   public:
-    TextWalk(std::string& out, std::vector<std::size_t>* refused, const ShortRun* shortRun, Convert convert)
-        : out_(out), refused_(refused), shortRun_(shortRun), convert_(convert) {}
+    TextWalk(std::string& out, std::vector<std::size_t>* refused, const Batch* batch, Convert convert)
+        : out_(out), refused_(refused), batch_(batch), convert_(convert) {}
 
     std::size_t Run(std::string_view block) {
         const char* in = block.data();
         const char* const end = in + block.size();
         while (in < end) {
-            if (shortRun_ != nullptr && static_cast<std::size_t>(end - in) >= kShortTextWindow) {
-                const ShortTextRun run = ShortTexts(in, end);
+            if (batch_ != nullptr) {
+                const TextRun run = BatchRun(in, end);
                 in = run.in;
                 if (run.texts > 0) continue;
+                // Out of room for the next text: the next run gets what it needs.
+                if (run.need > need_) {
+                    need_ = run.need;
+                    continue;
+                }
             }
             in = OneText(in, end);
         }
@@ -57,27 +63,31 @@ class TextWalk {
 
   private:
     static constexpr std::size_t kRefusedRoom = 64;
-    static constexpr std::size_t kGoodRoom = 64 * kShortTextRoom;
-    static constexpr std::size_t kMostRoom = std::size_t{1} << 20;
+    static constexpr std::size_t kGoodRoom = 64 * kRunSlack;
 
-    ShortTextRun ShortTexts(const char* in, const char* end) {
+    TextRun BatchRun(const char* in, const char* end) {
         // The room already in `out`, or room for a good run of texts: a
-        // short text's input byte makes a few output bytes at most, and a
-        // refused text its whole message.
+        // text's input byte makes a few output bytes at most, and a refused
+        // text its whole message.
         const std::size_t remaining = static_cast<std::size_t>(end - in);
         const std::size_t spare = out_.capacity() - out_.size();
-        const std::size_t room =
-            spare >= kGoodRoom ? spare : std::max(kGoodRoom, std::min(4 * remaining, kMostRoom));
+        const std::size_t most = std::max(Paths().runRoom.load(std::memory_order_relaxed), kRunSlack);
+        std::size_t room = spare >= kGoodRoom ? spare : std::max(kGoodRoom, 4 * remaining);
+        room = std::max(std::min(room, most), need_);
+        need_ = 0;
         // Refusals go to the room that `refused` already has, so that
         // recording them cannot fail; a run that needs more stops, and the
-        // text is taken one at a time.
+        // text is taken one at a time. With no room at all, `refused` grows
+        // first, as taking a refused text alone would make it.
+        if (refused_ != nullptr && refused_->size() == refused_->capacity())
+            refused_->reserve(std::max(2 * refused_->capacity(), refused_->size() + kRefusedRoom));
         const std::size_t refusedRoom = refused_ == nullptr
                                             ? kRefusedRoom
                                             : std::min(kRefusedRoom, refused_->capacity() - refused_->size());
         const std::size_t mark = out_.size();
         char* const start = ExtendUnfilled(out_, room);
         std::size_t refusedNow[kRefusedRoom];
-        const ShortTextRun run = (*shortRun_)(in, end, start, start + room, index_, refusedNow, refusedRoom);
+        const TextRun run = (*batch_)(in, end, start, start + room, index_, refusedNow, refusedRoom);
         out_.resize(mark + static_cast<std::size_t>(run.out - start));
         // Within the capacity: this cannot throw.
         if (refused_ != nullptr) refused_->insert(refused_->end(), refusedNow, refusedNow + run.refused);
@@ -103,25 +113,26 @@ class TextWalk {
 
     std::string& out_;
     std::vector<std::size_t>* const refused_;
-    const ShortRun* const shortRun_;
+    const Batch* const batch_;
     Convert convert_;
     std::size_t index_ = 0;
+    std::size_t need_ = 0;  // the room the next run must have
 };
 
-// The walk with a short-text kernel, which may be null.
-template <typename ShortRun, typename Convert>
+// The walk with a batch pass, which may be null.
+template <typename Batch, typename Convert>
 std::size_t ConvertLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused,
-                         const ShortRun* shortRun, Convert convert) {
-    return TextWalk<ShortRun, Convert>(out, refused, shortRun, convert).Run(block);
+                         const Batch* batch, Convert convert) {
+    return TextWalk<Batch, Convert>(out, refused, batch, convert).Run(block);
 }
 
 // The walk with every text taken one at a time.
 template <typename Convert>
 std::size_t ConvertLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused,
                          Convert convert) {
-    using NoShortRun =
-        ShortTextRun (*)(const char*, const char*, char*, char*, std::size_t, std::size_t*, std::size_t);
-    return ConvertLines(block, out, refused, static_cast<const NoShortRun*>(nullptr), convert);
+    using NoBatch =
+        TextRun (*)(const char*, const char*, char*, char*, std::size_t, std::size_t*, std::size_t);
+    return ConvertLines(block, out, refused, static_cast<const NoBatch*>(nullptr), convert);
 }
 
 }  // namespace qzt38::detail

@@ -74,6 +74,9 @@ usage_error "no command" "missing command: encode, decode or check"
 usage_error "unknown command" "unknown command 'frobnicate'" frobnicate
 usage_error "unknown option" "unrecognized option '--frob'" --frob
 usage_error "TEXT with a line break" "TEXT 1 holds a line break" decode $'\n0b'
+# Control bytes from the command line reach the terminal escaped.
+usage_error "a command of control bytes" "unknown command '\\x1b]0;x\\x07'" $'\e]0;x\a'
+usage_error "an option of control bytes" "unrecognized option '--\\x1b[2J'" $'--\e[2J'
 
 help=$(timeout 20 "$tool" --help)
 checks=$((checks + 1))
@@ -184,8 +187,31 @@ fault() {
       'ulimit -v 30720; "$tool" encode < "$work/many.txt" | wc -l | grep -qx 1000000'
     fault "ulimit -v 16 MiB, a million lines" 5 "lessambig: out of memory" \
       'ulimit -v 16384; "$tool" encode < "$work/many.txt"'
+    # A file is mapped a window at a time: its size takes no address space.
+    yes KeyKey0123456789 | head -n 4000000 > "$work/keys68.txt"
+    for command in encode decode check; do
+      fault "ulimit -v 80000, a 68 MB file, $command" 0 "" \
+        "ulimit -v 80000; \"\$tool\" $command < \"\$work/keys68.txt\" | uniq -c | grep -q '^ *4000000 '"
+    done
   fi
 }
+
+# A long line from a pipe whose first refused byte is a CR that is no line
+# end stays refused while the rest of it is dropped.
+for source in pipe file; do
+  { printf 'a\r'; head -c $((3 << 20)) /dev/zero | tr '\0' b; printf '\n'; } > "$work/cr.txt"
+  if [ "$source" = pipe ]; then
+    out=$(timeout 20 "$tool" encode < <(cat "$work/cr.txt"))
+  else
+    out=$(timeout 20 "$tool" encode < "$work/cr.txt")
+  fi
+  code=$?
+  checks=$((checks + 1))
+  if [ "$code" != 1 ] || [ "$out" != "$invalid" ]; then
+    fail "long line refused at a CR, $source: status $code, [${out:0:80}]"
+  fi
+done
+rm -f "$work/cr.txt"
 
 # Memory is measured without a sanitizer's quarantine of freed blocks, which
 # would hold on to every line's result.
@@ -233,7 +259,7 @@ many=$(tail -n 1 "$work/keys.rss")
 [ "$many" -lt $((few + 8192)) ] || fail "a million keys: $many KiB against $few KiB for a quarter million"
 echo "a quarter million keys: $few KiB; a million keys: $many KiB"
 checks=$((checks + 1))
-rm -f "$work"/big.* "$work"/many.* "$work"/few.* "$work"/keys.* "$work"/zeros.*
+rm -f "$work"/big.* "$work"/many.* "$work"/keys68.* "$work"/few.* "$work"/keys.* "$work"/zeros.*
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$checks" -gt 0 ] && [ "$failures" -eq 0 ]

@@ -12,59 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "each_alone.h"
 #include "qzt38/less_ambig.h"
 #include "scripted_streams.h"
+#include "threshold_inputs.h"
+#include "worker_pool.h"
 
 namespace {
 
-// The lines of some input as the filter cuts them: at LF, with a CR right
-// before an LF dropped, the last line kept even without an LF.
-std::vector<std::string_view> LinesOf(std::string_view input) {
-    std::vector<std::string_view> lines;
-    while (!input.empty()) {
-        const std::size_t lf = input.find('\n');
-        if (lf == std::string_view::npos) {
-            lines.push_back(input);
-            break;
-        }
-        lines.push_back(input.substr(0, lf > 0 && input[lf - 1] == '\r' ? lf - 1 : lf));
-        input.remove_prefix(lf + 1);
-    }
-    return lines;
-}
-
-// What the filter prints and reports, worked out one text at a time.
-struct Expected {
-    std::string output;
-    std::string diagnostics;
-    ExitStatus status = ExitStatus::Converted;
-};
+using each_alone::Expected;
 
 Expected ConvertEachAlone(Command command, std::string_view input) {
-    Expected expected;
-    std::size_t number = 0;
-    for (std::string_view line : LinesOf(input)) {
-        ++number;
-        std::string result;
-        const char* failure = nullptr;
-        if (command == Command::Decode) {
-            result = qzt38::DecodeFromLessAmbig(line);
-            if (result.starts_with(qzt38::kUnacceptableInputPrefix)) failure = "";
-        } else {
-            result = qzt38::EncodeToLessAmbig(line);
-            if (result == qzt38::kInvalidInputText) {
-                failure = "is refused by the encoder";
-            } else if (command == Command::Check && qzt38::DecodeFromLessAmbig(result) != line) {
-                failure = "does not survive the round trip";
-            }
-        }
-        expected.output += result + '\n';
-        if (failure == nullptr) continue;
-        expected.status = ExitStatus::Refused;
-        if (command == Command::Check)
-            expected.diagnostics += "lessambig: text " + std::to_string(number) + " " + failure + "\n";
-    }
-    return expected;
+    return each_alone::Convert(command, input);
 }
 
 struct FilterRun {
@@ -73,12 +32,14 @@ struct FilterRun {
     ExitStatus status;
 };
 
-FilterRun Filter(Command command, ByteSource& source, ByteSink* sink = nullptr) {
+FilterRun Filter(Command command, ByteSource& source, ByteSink* sink = nullptr, const FilterSizes& sizes = {},
+                 StringSink* errorSink = nullptr) {
     StringSink output;
     StringSink errors;
-    Diagnostics diagnostics(errors);
-    const ExitStatus status = FilterLines(command, source, sink != nullptr ? *sink : output, diagnostics);
-    return {output.text, errors.text, status};
+    Diagnostics diagnostics(errorSink != nullptr ? *errorSink : errors);
+    const ExitStatus status =
+        FilterLines(command, source, sink != nullptr ? *sink : output, diagnostics, sizes);
+    return {output.text, errorSink != nullptr ? errorSink->text : errors.text, status};
 }
 
 constexpr Command kCommands[] = {Command::Encode, Command::Decode, Command::Check};
@@ -104,18 +65,21 @@ TEST(FilterReplies, EveryFinishedLineBeforeWaiting) {
     };
     for (const ReplyCase& test : cases) {
         for (Command command : kCommands) {
-            SCOPED_TRACE(std::string(test.name) + ", command " + std::to_string(static_cast<int>(command)));
-            ScriptedSource source;
-            for (const ScriptedSource::Chunk& chunk : test.chunks) source.Add(chunk.bytes, chunk.waiting);
-            StringSink sink;
-            std::size_t waits = 0;
-            source.onWait = [&](std::string_view readSoFar) {
-                ++waits;
-                const std::string_view whole = readSoFar.substr(0, readSoFar.rfind('\n') + 1);
-                EXPECT_EQ(sink.text, ConvertEachAlone(command, whole).output) << "before wait " << waits;
-            };
-            Filter(command, source, &sink);
-            EXPECT_GT(waits, 0u);
+            for (const bool small : {false, true}) {
+                SCOPED_TRACE(std::string(test.name) + ", command " +
+                             std::to_string(static_cast<int>(command)) + (small ? ", small sizes" : ""));
+                ScriptedSource source;
+                for (const ScriptedSource::Chunk& chunk : test.chunks) source.Add(chunk.bytes, chunk.waiting);
+                StringSink sink;
+                std::size_t waits = 0;
+                source.onWait = [&](std::string_view readSoFar) {
+                    ++waits;
+                    const std::string_view whole = readSoFar.substr(0, readSoFar.rfind('\n') + 1);
+                    EXPECT_EQ(sink.text, ConvertEachAlone(command, whole).output) << "before wait " << waits;
+                };
+                Filter(command, source, &sink, small ? threshold_inputs::Small() : FilterSizes{});
+                EXPECT_GT(waits, 0u);
+            }
         }
     }
 }
@@ -172,9 +136,10 @@ std::string MixedInput(unsigned seed) {
     return input;
 }
 
-// Runs the filter on `input` read in pieces of random sizes and mapped
-// whole, and holds both to converting each text alone.
-void ExpectSameAsEachAlone(const std::string& input) {
+// Runs the filter on `input` read in pieces of random sizes, at most
+// `longestRead`, and mapped, and holds both to converting each text alone.
+void ExpectSameAsEachAlone(const std::string& input, const FilterSizes& sizes = {},
+                           std::size_t longestRead = 3 << 20) {
     for (Command command : kCommands) {
         const Expected expected = ConvertEachAlone(command, input);
         for (const bool mapped : {false, true}) {
@@ -183,12 +148,13 @@ void ExpectSameAsEachAlone(const std::string& input) {
             ScriptedSource reads;
             std::mt19937 random(7);
             for (std::size_t at = 0; at < input.size();) {
-                const std::size_t size = 1 + random() % (random() % 8 == 0 ? 3 << 20 : 4096);
-                reads.Add(input.substr(at, size));
+                const std::size_t size = 1 + random() % (random() % 8 == 0 ? longestRead : 4096);
+                reads.Add(input.substr(at, size), random() % 3 != 0);
                 at += size;
             }
             WholeSource whole(input);
-            const FilterRun run = mapped ? Filter(command, whole) : Filter(command, reads);
+            const FilterRun run =
+                mapped ? Filter(command, whole, nullptr, sizes) : Filter(command, reads, nullptr, sizes);
             ASSERT_EQ(run.output.size(), expected.output.size());
             EXPECT_TRUE(run.output == expected.output);
             EXPECT_EQ(run.diagnostics, expected.diagnostics);
@@ -206,6 +172,59 @@ TEST(FilterOutput, ALongLastLineWithoutAnEnd) {
     const std::string cases[] = {longLine, "ab\n" + longLine + "\r", "p" + longLine + "x",
                                  "\r\n" + longLine + "0"};
     for (const std::string& input : cases) ExpectSameAsEachAlone(input);
+}
+
+// A long line whose first refused byte is a CR that is no line end keeps
+// its refusal while the rest of it is dropped: the line end that comes
+// later makes no CRLF of what stands in for it.
+TEST(FilterOutput, ALongRefusedLineWhoseFirstRefusedByteIsACR) {
+    const std::string longLine(3 << 20, 'b');
+    const std::string cases[] = {"a\r" + longLine + "\n",    "a\r\r" + longLine + "\n",
+                                 "\r" + longLine + "\r\n",   "p\r" + longLine + "p\n",
+                                 "p\r\rp" + longLine + "\n", "\r\r" + longLine + "p\n",
+                                 "ab\n\r" + longLine + ".\n"};
+    for (const std::string& input : cases) {
+        SCOPED_TRACE(input.substr(0, 8));
+        ExpectSameAsEachAlone(input, {}, 64 << 10);
+    }
+}
+
+// With small sizes a few kilobytes reach every path: lines in pieces, lines
+// dropped while they arrive, blocks read ahead and blocks of a mapping,
+// windows moved on; odd bytes sit at the pieces' edges.
+TEST(FilterOutput, LinesAroundEverySizeAtSmallSizes) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        FilterSizes sizes = threshold_inputs::Small();
+        // Half of the mapped inputs count as small files.
+        if (seed % 2 == 1) sizes.bigFile = std::size_t{1} << 30;
+        ExpectSameAsEachAlone(threshold_inputs::Input(sizes, seed), sizes, 3 * sizes.longLine);
+    }
+}
+
+// At the smallest sizes every line, the empty one too, is converted in
+// pieces of a byte.
+TEST(FilterOutput, EveryLineInPiecesAtTheSmallestSizes) {
+    FilterSizes sizes = threshold_inputs::Small();
+    sizes.longLine = 1;
+    sizes.piece = 1;
+    // On one processor too, where the caller runs every task in order.
+    for (const std::size_t processors : {std::size_t{1}, UsableProcessors()}) {
+        sizes.processors = processors;
+        ExpectSameAsEachAlone("\r\n\nb\npp\np\r\npx3p\nx\n\r\r\nHello\n\n", sizes, 3);
+    }
+}
+
+// Check gathers its reports: a block of failing texts takes a write of
+// reports, not one for each.
+TEST(FilterOutput, CheckWritesItsReportsInBatches) {
+    std::string input;
+    for (int i = 0; i < 20000; ++i) input += i % 2 == 0 ? "a b\n" : "Key\n";
+    WholeSource whole(input);
+    StringSink errors;
+    const FilterRun run = Filter(Command::Check, whole, nullptr, {}, &errors);
+    EXPECT_EQ(run.diagnostics, ConvertEachAlone(Command::Check, input).diagnostics);
+    EXPECT_LT(errors.writes, 100u);
 }
 
 // The first failed write ends the filter, with one message that names the
@@ -237,6 +256,43 @@ TEST(FilterFaults, FirstFailedWriteEndsIt) {
         std::string expected;
         while (expected.size() < sink.text.size()) expected += "pKeyx4p\n";
         EXPECT_TRUE(sink.text == expected.substr(0, sink.text.size()));
+    }
+}
+
+// A write or a read that fails at or next to the edge of a long line's
+// piece ends the filter as anywhere else: one message, and what was written
+// is the start of the right output.
+TEST(FilterFaults, FaultsAtThePiecesEdges) {
+    const FilterSizes sizes = threshold_inputs::Small();
+    const std::string input = "Hello\n" + std::string(5 * sizes.longLine + 3, 'x') + "\nabc\n" + "p" +
+                              std::string(4 * sizes.longLine, 'x') + "p\n";
+    for (Command command : kCommands) {
+        const std::string expected = ConvertEachAlone(command, input).output;
+        for (std::size_t room = 0; room < expected.size(); room += sizes.piece) {
+            for (std::size_t near = room > 0 ? room - 1 : 0; near <= room + 1; ++near) {
+                SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) + ", room " +
+                             std::to_string(near));
+                WholeSource whole(input);
+                StringSink sink(near, ENOSPC);
+                const FilterRun run = Filter(command, whole, &sink, sizes);
+                EXPECT_EQ(run.status, ExitStatus::InputOutput);
+                EXPECT_EQ(run.diagnostics,
+                          "lessambig: writing standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
+                EXPECT_EQ(sink.text, expected.substr(0, sink.text.size()));
+            }
+        }
+        for (std::size_t cut = sizes.piece; cut < input.size(); cut += sizes.piece) {
+            SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) + ", read fails at " +
+                         std::to_string(cut));
+            ScriptedSource source;
+            source.Add(input.substr(0, cut));
+            source.failWith = EIO;
+            const FilterRun run = Filter(command, source, nullptr, sizes);
+            const std::string_view arrived = std::string_view(input).substr(0, cut);
+            EXPECT_EQ(run.output,
+                      ConvertEachAlone(command, arrived.substr(0, arrived.rfind('\n') + 1)).output);
+            EXPECT_EQ(run.status, ExitStatus::InputOutput);
+        }
     }
 }
 

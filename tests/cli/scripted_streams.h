@@ -57,7 +57,8 @@ class WholeSource final : public ByteSource {
     explicit WholeSource(std::string_view bytes) : bytes_(bytes) {}
     long Read(char*, std::size_t) override { return 0; }
     bool Waiting() override { return true; }
-    std::string_view Whole() override { return bytes_; }
+    std::size_t MappableSize() override { return bytes_.size(); }
+    std::string_view Map(std::size_t from, std::size_t size) override { return bytes_.substr(from, size); }
 
   private:
     std::string_view bytes_;

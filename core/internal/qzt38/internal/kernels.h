@@ -1,9 +1,12 @@
-// The two passes of each conversion over raw bytes: a validity pass that also
-// sizes the result, and a writing pass that may assume the input passed it.
-// Each exists as a portable scalar version and, on x86-64 processors with
-// AVX2, as a vector version chosen at run time; both give the same bytes.
+// The passes of each conversion over raw bytes: a validity pass that also
+// sizes the result, and a writing pass that may assume the input passed it,
+// for one text, and batch passes that take the texts of a block one after
+// another. Each exists as a portable scalar version and, on x86-64
+// processors with AVX2, as a vector version chosen at run time; both give
+// the same bytes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "qzt38/internal/scheme_tables.h"
@@ -15,73 +18,103 @@ struct ScanResult {
     std::size_t escapes;  // escape pairs the body holds or will hold
 };
 
-// What a run over the short texts of a block got through.
-struct ShortTextRun {
+// What a batch run over the texts of a block got through.
+struct TextRun {
     const char* in;       // where the run stopped: the start of a text it left
     char* out;            // the end of what it wrote
     std::size_t texts;    // texts converted
     std::size_t refused;  // of them, refused ones, whose indices it wrote
+    std::size_t need;     // when it stopped for want of room: the room the next text needs
 };
 
-// Room a short-text run needs at out to go on with one more text.
-inline constexpr std::size_t kShortTextRoom = 160;
-// The bytes from a text's start that a short-text run reads; the text's line
-// end must lie among them.
-inline constexpr std::size_t kShortTextWindow = 32;
+// Room past a single result that lets the vector passes store whole vectors
+// instead of taking the last bytes through a buffer.
+inline constexpr std::size_t kWriteSlack = 64;
+
+// Room a batch run needs at out beyond each text's result: its stores may
+// run past the result by up to this much.
+inline constexpr std::size_t kRunSlack = 320;
 
 struct Kernels {
     // Encoding: whether every input byte can be written, and how many of
     // them become escape pairs.
     ScanResult (*scanInput)(const EncodeTable& table, const char* in, std::size_t n);
-    // Writes the body for n valid input bytes at out. out may be written up
-    // to outEnd, which lies at least one byte past the body's end.
+    // Writes the body for n valid input bytes at out, and nothing at or past
+    // outEnd, which lies at or past the body's end.
     void (*writeBody)(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd);
     // Decoding: whether the body is well formed, and how many escape pairs
     // it holds.
     ScanResult (*scanBody)(const DecodeTable& table, const char* body, std::size_t n);
-    // Writes the original of a well-formed body at out. out may lie before
-    // body, even inside the same buffer: no byte of the body is overwritten
-    // before it has been read. In a buffer of its own, out needs room for
-    // kOriginalSlack bytes past the original, which the pass may overwrite.
-    void (*writeOriginal)(const DecodeTable& table, const char* body, std::size_t n, char* out);
-    // Batch encoding of short texts, or nullptr: converts the texts from in
-    // one after another, each result followed by an LF at out, while the
-    // next text's line end lies among the kShortTextWindow bytes from its
-    // start, those bytes lie before inEnd, outEnd - out is at least
-    // kShortTextRoom and refusedRoom is not used up. The index (counted from
-    // firstIndex) of each refused text goes to refused.
-    ShortTextRun (*encodeShortTexts)(const EncodeTable& table, char schemeID, const char* in,
-                                     const char* inEnd, char* out, char* outEnd, std::size_t firstIndex,
-                                     std::size_t* refused, std::size_t refusedRoom);
-    // The same for decoding.
-    ShortTextRun (*decodeShortTexts)(const DecodeTable& table, const char* in, const char* inEnd, char* out,
-                                     char* outEnd, std::size_t firstIndex, std::size_t* refused,
-                                     std::size_t refusedRoom);
+    // Writes the original of a well-formed body at out, and nothing at or
+    // past outEnd, which lies at or past the original's end. out may lie
+    // before body, even inside the same buffer (outEnd then being that
+    // buffer's end): no byte of the body is overwritten before it has been
+    // read.
+    void (*writeOriginal)(const DecodeTable& table, const char* body, std::size_t n, char* out, char* outEnd);
+
+    // Batch passes, or nullptr. Each converts the texts from in one after
+    // another, each result followed by an LF at out, until inEnd, until a
+    // text's result and kRunSlack would not fit before outEnd (need then
+    // tells the room that text wants), or until a refused text finds
+    // refusedRoom used up. The index (counted from firstIndex) of each
+    // refused text goes to refused. Texts end at LF; a CR right before the
+    // LF belongs to the line end.
+    TextRun (*encodeTexts)(const EncodeTable& table, char schemeID, const char* in, const char* inEnd,
+                           char* out, char* outEnd, std::size_t firstIndex, std::size_t* refused,
+                           std::size_t refusedRoom);
+    TextRun (*decodeTexts)(const DecodeTable& table, const char* in, const char* inEnd, char* out,
+                           char* outEnd, std::size_t firstIndex, std::size_t* refused,
+                           std::size_t refusedRoom);
+    // The round-trip check: each text's encoding goes to out as in
+    // encodeTexts, and a text is refused when the encoder refuses it or
+    // decoding its encoding does not give it back.
+    TextRun (*checkTexts)(const EncodeTable& encoding, const DecodeTable& decoding, char schemeID,
+                          const char* in, const char* inEnd, char* out, char* outEnd, std::size_t firstIndex,
+                          std::size_t* refused, std::size_t refusedRoom);
+
+    // The vector layout made straight from the constants, consistency guard
+    // included, or false (nothing laid out or reported) where the scheme
+    // does not suit it: the caller then derives the byte tables.
+    bool (*layOutEncoding)(const SchemeConstants& constants, EncodeTable& table);
+    bool (*layOutDecoding)(const SchemeConstants& constants, DecodeTable& table);
+    // The vector layout made from the byte tables, or false where it cannot
+    // hold the scheme.
+    bool (*encodingFromBytes)(EncodeTable& table);
+    bool (*decodingFromBytes)(DecodeTable& table);
 };
 
 const Kernels& ScalarKernels();
 // The AVX2 kernels, or nullptr where the build or the processor has none.
 const Kernels* VectorKernels();
-// The fastest kernels this processor runs.
+// The fastest kernels this processor runs, or the scalar ones when the
+// environment variable QZT38_FORCE_SCALAR is 1 (read once).
 const Kernels& ActiveKernels();
 
-// How far past the original's end writeOriginal may write: a vector pass
-// stores 8 bytes at a time, of which it keeps as few as none.
-inline constexpr std::size_t kOriginalSlack = 8;
-
-// Below this many bytes, deriving the vector tables costs more than they save.
-inline constexpr std::size_t kVectorThreshold = 64;
+// Where the conversions change paths, settable so that tests reach every
+// path; the defaults are what the conversions use.
+struct PathSettings {
+    // Texts shorter than this take the byte-at-a-time passes in the single
+    // text calls.
+    std::atomic<std::size_t> vectorFrom{0};
+    // In the batch passes, a text whose line end lies in its first vector
+    // is taken in that one vector; off sends every text the long way.
+    std::atomic<bool> oneVectorTexts{true};
+    // The most output room the batch walk gives a run at a time.
+    std::atomic<std::size_t> runRoom{std::size_t{1} << 20};
+};
+PathSettings& Paths();
 
 // The table layout that a text of `bytes` bytes needs.
 inline TableUse TableUseFor(std::size_t bytes) {
-    return bytes >= kVectorThreshold ? TableUse::kAnyPass : TableUse::kByteAtATime;
+    return bytes >= Paths().vectorFrom.load(std::memory_order_relaxed) ? TableUse::kVector
+                                                                       : TableUse::kByteAtATime;
 }
 
-// The kernels for `bytes` bytes with `table`: the vector ones only where
-// they pay and the table is laid out for them.
+// The kernels for `table`: the active ones where the table is laid out for
+// them.
 template <typename Table>
-const Kernels& KernelsFor(const Table& table, std::size_t bytes) {
-    return bytes >= kVectorThreshold && table.anyPass ? ActiveKernels() : ScalarKernels();
+const Kernels& KernelsFor(const Table& table) {
+    return table.vector ? ActiveKernels() : ScalarKernels();
 }
 
 }  // namespace qzt38::detail

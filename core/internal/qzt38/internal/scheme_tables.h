@@ -1,6 +1,6 @@
 // The scheme set-up as each conversion runs it: the derived sets are laid out
-// as per-byte lookup tables in fixed-size storage, made afresh in every call
-// and never cached.
+// as lookup tables in fixed-size storage, made afresh in every call and never
+// cached.
 #pragma once
 
 #include <array>
@@ -16,9 +16,29 @@ inline std::uint8_t Byte(char c) {
 
 // Which passes a table is laid out for. The byte-at-a-time passes read an
 // entry only where it means something, so most of a table can be left
-// unwritten; the vector passes read whole rows and need every entry. Laying
-// out only what a call needs keeps the set-up of a short text cheap.
-enum class TableUse { kByteAtATime, kAnyPass };
+// unwritten. The vector passes read only the vector layout, which the vector
+// set-up makes straight from the constants; kVector asks for that alone
+// (falling back to the byte tables where the vector passes cannot take the
+// scheme), kAnyPass for both layouts.
+enum class TableUse { kByteAtATime, kVector, kAnyPass };
+
+// A set of byte values as two 16-byte shuffle rows indexed by a byte's high
+// nibble: bit l of low[h] says whether the byte 16h + l is in the set, bit
+// l - 8 of high[h] the same for l from 8 to 15.
+struct VectorByteSet {
+    alignas(16) std::array<std::uint8_t, 16> low;
+    alignas(16) std::array<std::uint8_t, 16> high;
+};
+
+// A map from byte values to bytes over the high-nibble rows first to
+// first + rows - 1 (at most 8): delta[k] holds row first + k XORed with the
+// row before it, so that XORing the lookups of rows first to h gives row h.
+// What it yields for bytes outside its rows is unspecified.
+struct VectorByteMap {
+    std::uint8_t first;
+    std::uint8_t rows;
+    alignas(16) std::array<std::array<std::uint8_t, 16>, 8> delta;
+};
 
 // What an input byte becomes in a body.
 enum EncodedWidth : std::uint8_t {
@@ -28,14 +48,21 @@ enum EncodedWidth : std::uint8_t {
 };
 
 struct EncodeTable {
-    std::array<std::uint8_t, 256> width{};  // an EncodedWidth per byte
-    // The safe character of each escape pair. Laid out for the byte-at-a-time
-    // passes, only the entries of escaped bytes and of byte 0 are written;
-    // for any pass, every other entry is 0.
+    // The byte-at-a-time layout: an EncodedWidth per byte, and the safe
+    // character of each escape pair. Only the entries of escaped bytes and
+    // of byte 0 of `second` are written; for kAnyPass, every other is 0.
+    // Unwritten when the table is laid out for the vector passes alone.
+    std::array<std::uint8_t, 256> width;
     std::array<char, 256> second;
     char escChar = 0;         // the first character of every escape pair
     bool zeroSecond = false;  // whether some pair's safe character is the byte 0
-    bool anyPass = false;     // laid out for the vector passes too
+    bool bytes = false;       // laid out for the byte-at-a-time passes
+    bool vector = false;      // laid out for the vector passes
+    // The vector layout: the bytes that can be written, the escaped ones,
+    // and each escaped byte's safe character (0 for the others).
+    VectorByteSet writable;
+    VectorByteSet escaped;
+    VectorByteMap seconds;
 };
 
 // What a body byte is: a combination of these bits, 0 for a byte that makes
@@ -47,14 +74,20 @@ enum BodyByteKind : std::uint8_t {
 };
 
 struct DecodeTable {
-    std::array<std::uint8_t, 256> kind{};  // BodyByteKind bits per byte
-    // For the byte after sEscChar: which character the pair stands for,
-    // written where kind holds kClosesPair. For any pass, both are written
-    // for every byte.
+    // The byte-at-a-time layout: BodyByteKind bits per byte; for the byte
+    // after sEscChar, which character the pair stands for, written where
+    // kind holds kClosesPair (for kAnyPass, both are written for every byte).
+    std::array<std::uint8_t, 256> kind;
     std::array<char, 256> unescaped;
     std::array<bool, 256> pairValid;
     char escChar = 0;
-    bool anyPass = false;  // laid out for the vector passes too
+    bool bytes = false;   // laid out for the byte-at-a-time passes
+    bool vector = false;  // laid out for the vector passes
+    // The vector layout: the bytes a body may hold, the safe characters that
+    // close a pair, and what each of them stands for.
+    VectorByteSet acceptable;
+    VectorByteSet closesPair;
+    VectorByteMap originals;
 };
 
 // Each runs the scheme set-up on `constants`, consistency guard included, and

@@ -1,0 +1,57 @@
+#include "filter_sizes.h"
+
+#include <charconv>
+
+namespace {
+
+struct NamedSize {
+    std::string_view name;
+    std::size_t FilterSizes::*size;
+};
+
+constexpr NamedSize kNamedSizes[] = {
+    {"piece", &FilterSizes::piece},
+    {"longLine", &FilterSizes::longLine},
+    {"block", &FilterSizes::block},
+    {"fileBlock", &FilterSizes::fileBlock},
+    {"parallelBlock", &FilterSizes::parallelBlock},
+    {"read", &FilterSizes::read},
+    {"window", &FilterSizes::window},
+    {"bigFile", &FilterSizes::bigFile},
+    {"bigFileBlock", &FilterSizes::bigFileBlock},
+    {"bigFileWindow", &FilterSizes::bigFileWindow},
+    {"searchPiece", &FilterSizes::searchPiece},
+};
+
+}  // namespace
+
+std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& fault) {
+    FilterSizes sizes;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const std::size_t equals = item.find('=');
+        const std::string_view name = item.substr(0, equals);
+        const NamedSize* named = nullptr;
+        for (const NamedSize& candidate : kNamedSizes)
+            if (candidate.name == name) named = &candidate;
+        if ((named == nullptr && name != "processors") || equals == std::string_view::npos) {
+            fault = "no size named '" + std::string(name) + "'";
+            return std::nullopt;
+        }
+        const std::string_view value = item.substr(equals + 1);
+        std::size_t bytes = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+        if (error != std::errc() || end != value.data() + value.size() || bytes == 0) {
+            fault = "size " + std::string(name) + " is not a positive count";
+            return std::nullopt;
+        }
+        if (named == nullptr) {
+            sizes.processors = bytes;
+        } else {
+            sizes.*named->size = bytes;
+        }
+    }
+    return sizes;
+}

@@ -1,0 +1,146 @@
+// A regular file on standard input, mapped a window at a time: a file that
+// shrinks while it is read gives the input error status and its message,
+// never a line made up of the bytes that are gone, and a fault on the
+// mapping that is no shrink is told as an input error.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "byte_streams.h"
+#include "each_alone.h"
+#include "filter.h"
+#include "scripted_streams.h"
+#include "threshold_inputs.h"
+
+namespace {
+
+// A file of the test's own, removed at the end.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::string& bytes) {
+        const char* folder = std::getenv("TMPDIR");
+        path_ = std::string(folder != nullptr ? folder : "/tmp") + "/lessambig-test-XXXXXX";
+        fd_ = ::mkstemp(path_.data());
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::lseek(fd_, 0, SEEK_SET);
+    }
+    ~TemporaryFile() {
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    int Fd() const { return fd_; }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The file as FdSource maps it, cut to `shrunk` bytes once the window from
+// `at` on is mapped.
+class ShrinkingFile final : public ByteSource {
+  public:
+    ShrinkingFile(int fd, std::size_t at, std::size_t shrunk)
+        : file_(fd), fd_(fd), at_(at), shrunk_(shrunk) {}
+    long Read(char* into, std::size_t room) override { return file_.Read(into, room); }
+    bool Waiting() override { return file_.Waiting(); }
+    std::size_t MappableSize() override { return file_.MappableSize(); }
+    std::string_view Map(std::size_t from, std::size_t size) override {
+        const std::string_view mapped = file_.Map(from, size);
+        if (from + size > at_) {
+            EXPECT_EQ(::ftruncate(fd_, static_cast<off_t>(shrunk_)), 0);
+        }
+        return mapped;
+    }
+    bool Holds(std::size_t end) override { return file_.Holds(end); }
+
+  private:
+    FdSource file_;
+    int fd_;
+    std::size_t at_;
+    std::size_t shrunk_;
+};
+
+constexpr std::string_view kShrank = "lessambig: reading standard input: the file shrank while it was read\n";
+
+// Within the last page the bytes that are gone read as zeros rather than
+// faulting: they are not answered as a line.
+TEST(MappedFile, AFileThatShrinksWithinItsLastPage) {
+    const std::string lines = "Hello\nA1b2\nzZ9\n";
+    for (Command command : {Command::Encode, Command::Decode, Command::Check}) {
+        for (const bool small : {false, true}) {
+            SCOPED_TRACE(std::string(small ? "small sizes, " : "") + "command " +
+                         std::to_string(static_cast<int>(command)));
+            std::string input;
+            while (input.size() < 3000) input += lines;
+            TemporaryFile file(input);
+            ShrinkingFile source(file.Fd(), 0, input.size() - 10);
+            StringSink out;
+            StringSink errors;
+            Diagnostics diagnostics(errors);
+            const FilterSizes sizes = small ? threshold_inputs::Small() : FilterSizes{};
+            EXPECT_EQ(FilterLines(command, source, out, diagnostics, sizes), ExitStatus::InputOutput);
+            EXPECT_EQ(errors.text, kShrank);
+            // What was printed is the right answer to whole lines before the cut.
+            const std::string expected = each_alone::Convert(command, input).output;
+            EXPECT_LT(out.text.size(), expected.size());
+            EXPECT_EQ(out.text, expected.substr(0, out.text.size()));
+            EXPECT_TRUE(out.text.empty() || out.text.back() == '\n');
+        }
+    }
+}
+
+// The same for a file that shrinks while a long line is converted in
+// pieces: none of the line is printed.
+TEST(MappedFile, AFileThatShrinksUnderALongLine) {
+    const FilterSizes sizes = threshold_inputs::Small();
+    const std::string input = "Hello\n" + std::string(20 * sizes.longLine, 'K') + "\n";
+    TemporaryFile file(input);
+    ShrinkingFile source(file.Fd(), 0, input.size() - 3);
+    StringSink out;
+    StringSink errors;
+    Diagnostics diagnostics(errors);
+    EXPECT_EQ(FilterLines(Command::Encode, source, out, diagnostics, sizes), ExitStatus::InputOutput);
+    EXPECT_EQ(errors.text, kShrank);
+    EXPECT_TRUE(out.text == "" || out.text == "pHex9x9x6p\n") << out.text.substr(0, 40);
+}
+
+// A fault on the mapping (SIGBUS) is told by what the file holds then: the
+// bytes gone, or still there and unreadable, as a failing disk makes them.
+TEST(MappedFileDeathTest, AFaultOnTheMappingIsToldByTheFile) {
+    const std::string input(3 * 4096, 'K');
+    TemporaryFile shrinking(input);
+    const auto touchAfterShrinking = [&] {
+        FdSource source(shrinking.Fd());
+        source.MappableSize();
+        const std::string_view mapped = source.Map(0, input.size());
+        if (::ftruncate(shrinking.Fd(), 0) != 0) std::_Exit(1);
+        [[maybe_unused]] const volatile char byte = mapped[2 * 4096];
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(touchAfterShrinking(), testing::ExitedWithCode(4),
+                "^lessambig: reading standard input: the file shrank while it was read\n$");
+    TemporaryFile failing(input);
+    const auto faultWithTheBytesThere = [&] {
+        FdSource source(failing.Fd());
+        source.MappableSize();
+        const std::string_view mapped = source.Map(0, input.size());
+        siginfo_t info{};
+        info.si_signo = SIGBUS;
+        info.si_code = BUS_ADRERR;
+        info.si_addr = const_cast<char*>(mapped.data() + 4096);
+        ::syscall(SYS_rt_tgsigqueueinfo, ::getpid(), ::gettid(), SIGBUS, &info);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(faultWithTheBytesThere(), testing::ExitedWithCode(4),
+                "^lessambig: reading standard input: Input/output error\n$");
+}
+
+}  // namespace

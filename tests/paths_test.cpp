@@ -1,0 +1,294 @@
+// Every path of the conversions, reached by moving the sizes at which they
+// change paths: the vector and the byte-at-a-time passes against each other
+// and against the plain conversions, for single texts and for blocks, at
+// every length around the vector width, with refused bytes at every
+// position, CRLF and lone CRs, and batch runs that stop for want of room.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qzt38/internal/kernels.h"
+#include "qzt38/less_ambig.h"
+#include "random_strings.h"
+#include "reference_conversions.h"
+#include "shared_texts.h"
+
+namespace qzt38 {
+namespace {
+
+using detail::Paths;
+
+// Sets where the conversions change paths for one test, and restores them.
+class PathOverride {
+  public:
+    PathOverride(std::size_t vectorFrom, bool oneVectorTexts, std::size_t runRoom)
+        : vectorFrom_(Paths().vectorFrom.exchange(vectorFrom)),
+          oneVectorTexts_(Paths().oneVectorTexts.exchange(oneVectorTexts)),
+          runRoom_(Paths().runRoom.exchange(runRoom)) {}
+    ~PathOverride() {
+        Paths().vectorFrom = vectorFrom_;
+        Paths().oneVectorTexts = oneVectorTexts_;
+        Paths().runRoom = runRoom_;
+    }
+    PathOverride(const PathOverride&) = delete;
+    PathOverride& operator=(const PathOverride&) = delete;
+
+  private:
+    std::size_t vectorFrom_;
+    bool oneVectorTexts_;
+    std::size_t runRoom_;
+};
+
+struct Setting {
+    const char* name;
+    std::size_t vectorFrom;
+    bool oneVectorTexts;
+    std::size_t runRoom;
+};
+
+// The defaults, every single text on the byte-at-a-time passes, every batch
+// text the long way, and batch runs with the least room.
+const Setting kSettings[] = {
+    {"defaults", 0, true, std::size_t{1} << 20},
+    {"bytes", static_cast<std::size_t>(-1), true, std::size_t{1} << 20},
+    {"long way", 0, false, std::size_t{1} << 20},
+    {"least room", 64, true, 0},
+};
+
+// Lengths 0 to 300, and a few around the larger powers of two.
+std::vector<std::size_t> Lengths() {
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+    for (std::size_t n : {1023u, 1024u, 1025u, 4095u, 4096u, 4097u}) lengths.push_back(n);
+    return lengths;
+}
+
+const std::string_view kPools[] = {texts::kAlphaNum, texts::kEscapable, texts::kAllowed, texts::kBodyBytes,
+                                   texts::kDensePairs};
+
+void ExpectSingleCalls(const std::string& s) {
+    const std::string encoded = reference::Encode(s);
+    ASSERT_EQ(EncodeToLessAmbig(std::string_view(s)), encoded) << s;
+    ASSERT_EQ(EncodeToLessAmbig(std::string(s)), encoded) << s;
+    for (const std::string& text : {encoded, "p" + s + "p", s}) {
+        const std::string decoded = reference::Decode(text);
+        ASSERT_EQ(DecodeFromLessAmbig(std::string_view(text)), decoded) << text;
+        // Decoded in its own buffer.
+        ASSERT_EQ(DecodeFromLessAmbig(std::string(text)), decoded) << text;
+    }
+}
+
+TEST(Paths, SingleTextsAtEveryLength) {
+    RandomStrings random(31);
+    for (const Setting& setting : kSettings) {
+        SCOPED_TRACE(setting.name);
+        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+        for (std::string_view pool : kPools) {
+            for (std::size_t n : Lengths()) ExpectSingleCalls(random.From(pool, n));
+        }
+    }
+}
+
+// A refused byte (one outside the scheme, an ambiguous one inside a body, a
+// CR) at every position of texts around the vector width.
+TEST(Paths, RefusedByteAtEveryPosition) {
+    RandomStrings random(32);
+    for (const Setting& setting : kSettings) {
+        SCOPED_TRACE(setting.name);
+        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+        for (std::size_t n : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 96u, 97u}) {
+            for (char bad : {' ', '0', '\r', '\xff', '\0'}) {
+                for (std::size_t position = 0; position < n; ++position) {
+                    std::string s = random.From(texts::kBodyBytes, n);
+                    s[position] = bad;
+                    ExpectSingleCalls(s);
+                }
+            }
+        }
+    }
+}
+
+// What a block of texts must give, from the plain conversions one text at a
+// time: the results, each followed by an LF, and the refused indices.
+enum class Batch { Encode, Decode, Check };
+
+struct Expected {
+    std::string out;
+    std::vector<std::size_t> refused;
+};
+
+Expected OneCallEach(Batch batch, const std::vector<std::string>& textsOfBlock) {
+    Expected expected;
+    for (std::size_t i = 0; i < textsOfBlock.size(); ++i) {
+        const std::string& text = textsOfBlock[i];
+        std::string result;
+        bool refused = false;
+        if (batch == Batch::Decode) {
+            result = reference::Decode(text);
+            refused = text.empty() || result == texts::Unacceptable(text.substr(0, 1));
+        } else {
+            result = reference::Encode(text);
+            refused = result == texts::kInvalidInput ||
+                      (batch == Batch::Check && reference::Decode(result) != text);
+        }
+        expected.out += result + "\n";
+        if (refused) expected.refused.push_back(i);
+    }
+    return expected;
+}
+
+std::size_t RunBatch(Batch batch, std::string_view block, std::string& out,
+                     std::vector<std::size_t>* refused) {
+    switch (batch) {
+        case Batch::Encode:
+            return EncodeLines(block, out, refused);
+        case Batch::Decode:
+            return DecodeLines(block, out, refused);
+        case Batch::Check:
+            return CheckLines(block, out, refused);
+    }
+    return 0;
+}
+
+void ExpectBatches(const std::vector<std::string>& textsOfBlock, const std::string& block) {
+    for (Batch batch : {Batch::Encode, Batch::Decode, Batch::Check}) {
+        const Expected expected = OneCallEach(batch, textsOfBlock);
+        std::string out = "kept\n";
+        std::vector<std::size_t> refused;
+        ASSERT_EQ(RunBatch(batch, block, out, &refused), textsOfBlock.size()) << block;
+        ASSERT_EQ(out, "kept\n" + expected.out) << block;
+        ASSERT_EQ(refused, expected.refused) << block;
+        out.clear();
+        ASSERT_EQ(RunBatch(batch, block, out, nullptr), textsOfBlock.size()) << block;
+        ASSERT_EQ(out, expected.out) << block;
+    }
+}
+
+// Blocks of texts of every length, each with LF or CRLF, the last one with
+// or without a line end, some with a lone CR or a refused byte.
+TEST(Paths, BlocksOfTextsOfEveryLength) {
+    RandomStrings random(33);
+    for (const Setting& setting : kSettings) {
+        SCOPED_TRACE(setting.name);
+        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+        for (std::string_view pool : kPools) {
+            for (std::size_t n = 0; n <= 140; ++n) {
+                std::vector<std::string> textsOfBlock;
+                std::string block;
+                for (int k = 0; k < 4; ++k) {
+                    std::string text = random.From(pool, n);
+                    if (pool != texts::kAlphaNum && k % 2 == 0) text = "p" + text + "p";
+                    if (k == 1 && n > 2) text[random.Index(n - 1)] = random.Index(2) == 0 ? '\r' : '.';
+                    block += text;
+                    block += k == 2 ? "\r\n" : "\n";
+                    textsOfBlock.push_back(text);
+                }
+                ExpectBatches(textsOfBlock, block);
+                // Without its last line end: a text at the very end of the
+                // block (an empty one would no longer be a text).
+                if (textsOfBlock.back().empty()) continue;
+                block.pop_back();
+                ExpectBatches(textsOfBlock, block);
+            }
+        }
+    }
+}
+
+// Long texts among short ones, so that runs stop for room mid-block.
+TEST(Paths, LongTextsAmongShortOnes) {
+    RandomStrings random(34);
+    for (const Setting& setting : kSettings) {
+        SCOPED_TRACE(setting.name);
+        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::string> textsOfBlock;
+            std::string block;
+            for (int k = 0; k < 30; ++k) {
+                const std::size_t n = random.Index(8) == 0 ? 3000 + random.Index(70000) : random.Index(70);
+                std::string text = random.From(kPools[random.Index(std::size(kPools))], n);
+                if (random.Index(3) == 0) text = "p" + text + "p";
+                block += text + (random.Index(2) == 0 ? "\n" : "\r\n");
+                textsOfBlock.push_back(text);
+            }
+            ExpectBatches(textsOfBlock, block);
+        }
+    }
+}
+
+// The vector set-up, which builds its layout straight from the constants,
+// against the layout taken from the byte tables of the same scheme.
+TEST(Paths, VectorSetUpMatchesTheByteTables) {
+    const detail::Kernels* vector = detail::VectorKernels();
+    if (vector == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
+    const SchemeConstants schemes[] = {
+        ShippedSchemeConstants(),
+        {"0oO", 'x', 'p', texts::kAlphaNum},
+        {"0oO1lLiI5sS2zZ", 'x', 'p', "zyxwvutsrqponmlkjihgfedcbaZYXWVUTSRQPONMLKJIHGFEDCBA9876543210"},
+        {"ab", 'c', 'p', "abcdefghijklmnopqrstuvwxyzABCDEF"},
+        {"\x01\x7f", '#', 'p', "!#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`"},
+    };
+    for (const SchemeConstants& constants : schemes) {
+        SCOPED_TRACE(std::string(constants.notAllowed) + " " + std::string(constants.alphaNum));
+        detail::EncodeTable encoding = detail::SetUpEncoding(constants, detail::TableUse::kAnyPass);
+        detail::DecodeTable decoding = detail::SetUpDecoding(constants, detail::TableUse::kAnyPass);
+        ASSERT_TRUE(vector->layOutEncoding(constants, encoding));
+        ASSERT_TRUE(vector->layOutDecoding(constants, decoding));
+        detail::EncodeTable fromBytes = encoding;
+        detail::DecodeTable decodingFromBytes = decoding;
+        ASSERT_TRUE(vector->encodingFromBytes(fromBytes));
+        ASSERT_TRUE(vector->decodingFromBytes(decodingFromBytes));
+        const auto sameSet = [](const detail::VectorByteSet& a, const detail::VectorByteSet& b) {
+            return a.low == b.low && a.high == b.high;
+        };
+        const auto sameMap = [](const detail::VectorByteMap& a, const detail::VectorByteMap& b) {
+            if (a.first != b.first || a.rows != b.rows) return false;
+            for (std::size_t k = 0; k < a.rows; ++k) {
+                if (a.delta[k] != b.delta[k]) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(sameSet(encoding.writable, fromBytes.writable));
+        EXPECT_TRUE(sameSet(encoding.escaped, fromBytes.escaped));
+        EXPECT_TRUE(sameMap(encoding.seconds, fromBytes.seconds));
+        EXPECT_TRUE(sameSet(decoding.acceptable, decodingFromBytes.acceptable));
+        EXPECT_TRUE(sameSet(decoding.closesPair, decodingFromBytes.closesPair));
+        EXPECT_TRUE(sameMap(decoding.originals, decodingFromBytes.originals));
+    }
+}
+
+// Schemes the vector set-up leaves to the byte tables: a character twice (the
+// broken scheme among them), characters above 127, too few safe characters.
+TEST(Paths, VectorSetUpLeavesOddSchemesToTheByteTables) {
+    const detail::Kernels* vector = detail::VectorKernels();
+    if (vector == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
+    const SchemeConstants schemes[] = {
+        {"x0oO", 'x', 'p', texts::kAlphaNum}, {"00", 'x', 'p', texts::kAlphaNum},
+        {"0oO", 'x', 'p', "0123456789abcc"},  {"0oO\xe9", 'x', 'p', texts::kAlphaNum},
+        {"0oO1", 'x', 'p', "0oO1abp"},
+    };
+    for (const SchemeConstants& constants : schemes) {
+        detail::EncodeTable encoding;
+        detail::DecodeTable decoding;
+        EXPECT_FALSE(vector->layOutEncoding(constants, encoding)) << constants.notAllowed;
+        EXPECT_FALSE(vector->layOutDecoding(constants, decoding)) << constants.notAllowed;
+    }
+}
+
+// QZT38_FORCE_SCALAR=1 (the suite runs once more with it) puts the scalar
+// kernels in charge; otherwise the vector ones are, where there are any.
+TEST(Paths, ScalarKernelsWhenTheEnvironmentAsks) {
+    const char* const force = std::getenv("QZT38_FORCE_SCALAR");
+    if (force != nullptr && std::strcmp(force, "1") == 0) {
+        EXPECT_EQ(&detail::ActiveKernels(), &detail::ScalarKernels());
+        EXPECT_FALSE(detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kVector).vector);
+    } else if (detail::VectorKernels() != nullptr) {
+        EXPECT_EQ(&detail::ActiveKernels(), detail::VectorKernels());
+        EXPECT_TRUE(detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kVector).vector);
+    }
+}
+
+}  // namespace
+}  // namespace qzt38
