@@ -6,7 +6,7 @@
 
 int main(int argc, char* argv[]) {
     const vcl::TPlatformLifetime platform(argc, argv);
-    qzt38::SetBrokenSchemeReaction(ReportBrokenScheme);
+    qzt38::SetBrokenSchemeReaction(ui::ShowBrokenSchemeAndQuit);
 
     vcl::Application->Initialize();
     vcl::Application->CreateForm(QZT38f1);

@@ -4,7 +4,11 @@
 
 #include "vcl/forms.h"
 
-void ReportBrokenScheme(std::string_view message) noexcept {
+namespace ui {
+
+void ShowBrokenSchemeAndQuit(std::string_view message) noexcept {
     vcl::ShowMessage(std::string(message));
     vcl::Application->Terminate();
 }
+
+}  // namespace ui

@@ -4,4 +4,8 @@
 
 #include <string_view>
 
-void ReportBrokenScheme(std::string_view message) noexcept;
+namespace ui {
+
+void ShowBrokenSchemeAndQuit(std::string_view message) noexcept;
+
+}  // namespace ui

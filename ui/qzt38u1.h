@@ -13,7 +13,7 @@ class TQZT38f1 : public vcl::TForm {
     vcl::TEdit* eAmbigOrig = nullptr;
     vcl::TButton* buToLessAmbig = nullptr;
     vcl::TButton* buToOriginal = nullptr;
-    // laAmbidOrig and laLessAmib are spelt as the form has always named them.
+    // laAmbidOrig and laLessAmib are spelt as the form's design names them.
     vcl::TLabel* laAmbidOrig = nullptr;
     vcl::TLabel* laLessAmib = nullptr;
     vcl::TLabel* laAmbigFrmLessAmbig = nullptr;

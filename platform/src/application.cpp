@@ -3,9 +3,9 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "form_window.h"
 #include "qt_bridge.h"
 #include "vcl/forms.h"
+#include "window/form_window.h"
 
 namespace vcl {
 

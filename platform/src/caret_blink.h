@@ -22,6 +22,8 @@ class CaretBlinkTimeout : public QObject {
     // The one watcher of the running program, if there is one.
     static CaretBlinkTimeout* Instance();
 
+    // How long without input the caret blinks on, in milliseconds.
+    int Timeout() const { return idle_.interval(); }
     void SetTimeout(int timeoutMs);
     bool Stopped() const { return stopped_; }
 

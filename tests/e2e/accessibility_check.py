@@ -197,7 +197,9 @@ def check_offsets(field, name):
     pyatspi.Registry.registerEventListener(on_change, "object:text-changed", "object:text-caret-moved")
     with Deadline(f"{name}: typing at the end"):
         key("Tab", "Tab", "Tab", "End")
-        pump(0.5)
+        text = field.queryText()
+        pump(3, lambda: focused(field) and text.caretOffset == text.characterCount)
+        check(focused(field), f"{name}: Tab did not bring the focus to the field")
         changes.clear()
         subprocess.run(["xdotool", "type", "--delay", "40", "q"], check=True)
         pump(2, lambda: any(c[0].startswith("object:text-changed:insert") for c in changes))
@@ -214,6 +216,31 @@ def check_offsets(field, name):
 
 def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def hears_state_changes(home, other):
+    """The program learns of new listeners from the registry in its own
+    time, and sends only the news someone listens for. Moves the focus from
+    `home` to `other` and back until the program's news of a focus change
+    arrives: its state changes (a notification showing among them) are sent
+    from then on, and so is what was registered before. Ends with the focus
+    on `home`."""
+    heard = []
+
+    def on_focus(event):
+        heard.append(event.source)
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    with Deadline("hearing the program's news", 20):
+        for _ in range(25):
+            for node in (other, home):
+                node.queryComponent().grabFocus()
+                pump(0.2, lambda: heard)
+            if heard:
+                break
+        pump(3, lambda: focused(home))
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    return bool(heard) and focused(home)
 
 
 def main():
@@ -245,7 +272,8 @@ def main():
 
         pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
         pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-        pump(0.5)
+        check(hears_state_changes(fields["Memo1"], fields["eAmbigOrig"]),
+              "the program never sent the news the check listens for")
 
         # A round trip by keyboard, as a screen-reader user makes it.
         with Deadline("typing and converting"):

@@ -11,19 +11,19 @@
 #include <mutex>
 #include <thread>
 
-#include "announcer.h"
-#include "press_outcome.h"
+#include "accessibility/announcer.h"
+#include "accessibility/press_outcome.h"
 #include "qt_bridge.h"
 #include "qzt38/less_ambig.h"
 #include "qzt38u1.h"
-#include "text_units.h"
+#include "text/text_units.h"
 #include "window_fixture.h"
 
-using vcl::accessibility::FindUnit;
-using vcl::accessibility::Neighbour;
-using vcl::accessibility::TextRange;
-using vcl::accessibility::TextUnit;
-using vcl::accessibility::UnitContaining;
+using vcl::text::FindUnit;
+using vcl::text::Neighbour;
+using vcl::text::TextRange;
+using vcl::text::TextUnit;
+using vcl::text::UnitContaining;
 
 namespace {
 
@@ -524,6 +524,35 @@ TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong)
     }
     EXPECT_EQ(vcl::accessibility::AnnouncedText(QString(200, QLatin1Char('a'))),
               QString(200, QLatin1Char('a')));
+}
+
+TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakesOne) {
+    form->buToLessAmbig->OnClick = [&](vcl::TObject*) {
+        form->laAmbidOrig->Caption = "first set";
+        form->laCheckMatch->Caption = "second set";
+        form->laAmbidOrig->Caption = "first set";  // a label set twice is told once
+    };
+    form->buQuit->OnClick = [&](vcl::TObject*) { form->laCheckMatch->Caption = "second again"; };
+    struct Step {
+        const char* what;
+        vcl::TButton* pressed;
+        QString both;       // buToLessAmbig's description afterwards
+        QString second;     // buQuit's
+        QString announced;  // by the window's notification
+    };
+    const std::vector<Step> steps = {
+        {"both", form->buToLessAmbig, "first set\nsecond set", "", "first set\nsecond set"},
+        {"another takes the second", form->buQuit, "first set", "second again", "second again"},
+        {"both again", form->buToLessAmbig, "first set\nsecond set", "", "first set\nsecond set"},
+    };
+    form->Window()->show();
+    QAccessibleInterface* announcer = Notifications().front();
+    for (const Step& step : steps) {
+        QTest::mouseClick(ButtonOf(step.pressed), Qt::LeftButton);
+        EXPECT_EQ(Description(form->buToLessAmbig), step.both) << step.what;
+        EXPECT_EQ(Description(form->buQuit), step.second) << step.what;
+        EXPECT_EQ(announcer->text(QAccessible::Name), step.announced) << step.what;
+    }
 }
 
 TEST_F(AccessibilityTest, RenamingALabelRenamesItsField) {

@@ -16,18 +16,20 @@ class CaretBlinkTest : public ::testing::Test {
         ASSERT_NE(watcher, nullptr) << "the platform starts no watcher";
         desktopFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
         ASSERT_GT(desktopFlashTime, 0);
+        programTimeout = watcher->Timeout();
         field.show();
         field.setFocus();
         watcher->SetTimeout(50);
     }
     void TearDown() override {
-        if (watcher != nullptr) watcher->SetTimeout(vcl::qt::CaretBlinkTimeout::kDefaultTimeoutMs);
+        if (watcher != nullptr) watcher->SetTimeout(programTimeout);
     }
     bool WaitUntilStopped() {
         return QTest::qWaitFor([&] { return watcher->Stopped(); }, 3000);
     }
 
     vcl::qt::CaretBlinkTimeout* watcher = nullptr;
+    int programTimeout = 0;  // the platform's, before the test shortens it
     int desktopFlashTime = 0;
     QLineEdit field;
 };
@@ -54,6 +56,13 @@ TEST_F(CaretBlinkTest, StopsWhenIdleAndStartsAgainOnInput) {
         EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), desktopFlashTime) << input.name;
     }
     EXPECT_EQ(field.text(), QStringLiteral("ab"));
+}
+
+// As desktop toolkits do, the program's caret blinks on for 10 s after the
+// last input: long enough not to stop while the user reads, short enough
+// that an idle window soon costs nothing.
+TEST_F(CaretBlinkTest, TheProgramsCaretBlinksTenSecondsAfterTheLastInput) {
+    EXPECT_EQ(programTimeout, 10'000);
 }
 
 }  // namespace

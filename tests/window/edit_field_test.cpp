@@ -1,12 +1,13 @@
-// The edit field as the old platform's single-line field: what a paste or a
-// drop keeps, which character each key reports to OnKeyPress, text committed
-// by an input method, and the 8-bit code page of Text.
+// The edit field's single-line rules: what a paste or a drop keeps, which
+// character each key reports to OnKeyPress, text committed by an input
+// method, and the 8-bit code page of Text.
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "window_fixture.h"
 
@@ -86,18 +87,23 @@ void Deliver(QLineEdit* edit, Arrival arrival, const QString& text) {
             break;
         case Arrival::ContextMenu: {
             QApplication::clipboard()->setText(text);
-            // Choose Paste in the menu as soon as it is up.
-            QTimer::singleShot(0, [] {
+            // Choose Paste in the menu as soon as it is up; shared, as a menu
+            // that never comes up leaves the choice pending past this call.
+            const auto chosen = std::make_shared<bool>(false);
+            QTimer::singleShot(0, [chosen] {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 ASSERT_NE(menu, nullptr);
                 for (QAction* action : menu->actions()) {
                     if (action->text().startsWith(QStringLiteral("&Paste"))) action->trigger();
                 }
                 menu->close();
+                *chosen = true;
             });
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(edit, &event);
-            QTest::qWait(20);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return *chosen && QApplication::activePopupWidget() == nullptr; }, 3000))
+                << "the context menu's Paste was not chosen";
             break;
         }
         case Arrival::Drop: {

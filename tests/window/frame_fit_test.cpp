@@ -1,5 +1,5 @@
 // Where the frame goes within the screen's available area.
-#include "frame_fit.h"
+#include "window/frame_fit.h"
 
 #include <gtest/gtest.h>
 

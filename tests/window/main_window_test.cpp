@@ -321,7 +321,7 @@ TEST_F(MainWindowTest, QuitEndsTheMessageLoopWithoutAQuestion) {
 // A broken coding scheme is reported in the simple message box, the program
 // is asked to end, and the handler that met it still finishes.
 TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
-    const auto previous = qzt38::SetBrokenSchemeReaction(ReportBrokenScheme);
+    const auto previous = qzt38::SetBrokenSchemeReaction(ui::ShowBrokenSchemeAndQuit);
     constexpr qzt38::SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', qzt38::sAlphaNum};
     form->buToLessAmbig->OnClick = [&](TObject*) {
         form->eLessAmbig->Text = qzt38::EncodeToLessAmbigUsing(kBroken, "Hello");

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "line_field.h"
+#include "controls/line_field.h"
 #include "qt_bridge.h"
 #include "qzt38u1.h"
 #include "reference_conversions.h"

@@ -6,14 +6,14 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "code_point_offsets.h"
-#include "prefix_widths.h"
 #include "qzt38u1.h"
+#include "text/code_point_offsets.h"
+#include "text/prefix_widths.h"
 #include "window_fixture.h"
 
-using vcl::accessibility::CodePointOffsets;
-using vcl::accessibility::PrefixWidths;
-using vcl::accessibility::TextRange;
+using vcl::text::CodePointOffsets;
+using vcl::text::PrefixWidths;
+using vcl::text::TextRange;
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "vcl/types.h"
 
+class QAccessibleInterface;
 class QWidget;
 
 namespace vcl {
@@ -47,6 +48,16 @@ class TControl : public TObject {
 
     // The toolkit widget under this control, for the layer and its tests.
     QWidget* Widget() const { return widget_; }
+
+    // What the layer's screen-reader presentation asks of each kind of
+    // control. A label names the first field after it in the design, unless
+    // another label or field comes first; other controls do not count.
+    enum class TLabelling { None, NamesAField, NamedByALabel };
+    virtual TLabelling Labelling() const { return TLabelling::None; }
+    // The control's accessible interface, for the layer to present; null
+    // keeps the toolkit's own. `partner` is the widget of the field that a
+    // label names, or of the label that names a field; null for none.
+    virtual QAccessibleInterface* CreateAccessible(QWidget* /*partner*/) const { return nullptr; }
 
   protected:
     TControl(TForm* Owner, String Name, QWidget* widget);

@@ -50,6 +50,8 @@ class TEdit : public TControl {
     }
 
   private:
+    TLabelling Labelling() const override { return TLabelling::NamedByALabel; }
+    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     class Native;
     void Place() override;
     TColor Background() const override { return clWindow; }

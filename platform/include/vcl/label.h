@@ -45,6 +45,8 @@ class TLabel : public TControl {
     }
 
   private:
+    TLabelling Labelling() const override { return TLabelling::NamesAField; }
+    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     void ApplyFont() override;
     void ApplyColours() override;
     TColor Background() const override { return color_; }

@@ -42,6 +42,8 @@ class TMemo : public TControl {
     }
 
   private:
+    TLabelling Labelling() const override { return TLabelling::NamedByALabel; }
+    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     class Native;
     TColor Background() const override { return clWindow; }
     void Place() override;

@@ -1,0 +1,57 @@
+#include "vcl/button.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "accessibility/press_outcome.h"
+#include "qt_bridge.h"
+#include "vcl/forms.h"
+
+namespace vcl {
+using qt::FromQString;
+using qt::ToQString;
+
+class TButton::Native : public QPushButton {
+  public:
+    explicit Native(TButton* owner) : owner_(owner) {
+        setAutoDefault(false);
+        setDefault(false);
+        connect(this, &QPushButton::clicked, [this] {
+            const accessibility::UserAction press(this, this);
+            if (owner_->OnClick) DispatchEvent([this] { owner_->OnClick(owner_); });
+        });
+    }
+
+  protected:
+    // A focused button answers Enter as well as Space.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+
+  private:
+    TButton* owner_;
+};
+
+namespace {
+QPushButton* ButtonOf(QWidget* widget) {
+    return static_cast<QPushButton*>(widget);
+}
+}  // namespace
+
+TButton::TButton(TForm* Owner, String Name)
+    : TControl(Owner, std::move(Name), new Native(this)),
+      Caption([this] { return FromQString(ButtonOf(Widget())->text()); },
+              [this](const String& caption) {
+                  const QString text = ToQString(caption);
+                  if (ButtonOf(Widget())->text() != text) ButtonOf(Widget())->setText(text);
+              }) {
+    Widget()->setFocusPolicy(Qt::StrongFocus);
+}
+
+}  // namespace vcl

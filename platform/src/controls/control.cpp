@@ -1,0 +1,72 @@
+#include "vcl/control.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include "qt_bridge.h"
+#include "readable_colour.h"
+#include "vcl/forms.h"
+#include "window/form_window.h"
+
+namespace vcl {
+using qt::ToQString;
+
+TFont::TFont(std::function<void()> changed)
+    : Color([this] { return color_; },
+            [this](const TColor& color) {
+                if (color == color_) return;
+                color_ = color;
+                if (changed_) changed_();
+            }),
+      changed_(std::move(changed)) {}
+
+// ---- TControl
+
+TControl::TControl(TForm* Owner, String Name, QWidget* widget)
+    : Font(std::make_unique<TFont>([this] { ApplyColours(); })),
+      owner_(Owner),
+      name_(std::move(Name)),
+      widget_(widget) {
+    Font->Color = Owner->FontDesign().Color;
+    widget_->setParent(Owner->Client());
+    widget_->setObjectName(ToQString(name_));
+    widget_->setFocusPolicy(Qt::NoFocus);
+    ApplyFont();
+}
+
+TControl::~TControl() {
+    delete widget_;
+}
+
+void TControl::SetBounds(int Left, int Top, int Width, int Height) {
+    left_ = Left;
+    top_ = Top;
+    width_ = Width;
+    height_ = Height;
+    Place();
+}
+
+void TControl::ApplyFont() {
+    widget_->setFont(WindowOf(*owner_)->designFont);
+    ApplyColours();
+}
+
+void TControl::SetAccessibleName(const String& Name) {
+    widget_->setAccessibleName(ToQString(Name));
+}
+
+void TControl::ApplyColours() {
+    QPalette palette = widget_->palette();
+    const QColor color = qt::ReadableTextColour(Font->Color, Background());
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget_->setPalette(palette);
+}
+
+void TControl::Place() {
+    widget_->setGeometry(owner_->Scaled(left_), owner_->Scaled(top_), owner_->Scaled(width_),
+                         owner_->Scaled(height_));
+}
+
+}  // namespace vcl

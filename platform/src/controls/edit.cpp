@@ -1,0 +1,71 @@
+#include "vcl/edit.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "accessibility/accessible_text.h"
+#include "accessibility/press_outcome.h"
+#include "controls/line_field.h"
+#include "qt_bridge.h"
+#include "vcl/forms.h"
+
+namespace vcl {
+using qt::FromQString;
+using qt::ToQString;
+
+class TEdit::Native : public qt::LineField {
+  public:
+    explicit Native(TEdit* owner)
+        : LineField([owner](char32_t typed) { return owner->FilterTyped(typed); }), owner_(owner) {
+        connect(this, &QLineEdit::textChanged, [this] { owner_->RaiseChange(); });
+    }
+
+  private:
+    TEdit* owner_;
+};
+
+TEdit::TEdit(TForm* Owner, String Name)
+    : TControl(Owner, std::move(Name), new Native(this)),
+      Text([this] { return FromQString(edit_->text()); },
+           [this](const String& text) {
+               const QString value = ToQString(text);
+               if (announceText_) accessibility::TextSet(edit_, value);
+               if (edit_->text() == value) return;
+               {
+                   // The change event is raised here rather than from the
+                   // toolkit's signal, so that it stays inside this call.
+                   const QSignalBlocker quiet(edit_);
+                   edit_->setText(value);
+               }
+               RaiseChange();
+           }),
+      edit_(static_cast<Native*>(TControl::Widget())) {
+    edit_->setFocusPolicy(Qt::StrongFocus);
+    Place();
+}
+
+char32_t TEdit::FilterTyped(char32_t typed) {
+    if (!OnKeyPress) return typed;
+    char32_t key = typed;
+    const accessibility::UserAction action(edit_);
+    const bool completed = DispatchEvent([&] { OnKeyPress(this, key); });
+    return completed ? key : 0;
+}
+
+void TEdit::RaiseChange() {
+    if (OnChange) DispatchEvent([this] { OnChange(this); });
+}
+
+void TEdit::Place() {
+    // The height follows the font: its text height and the border.
+    const QFontMetrics metrics(edit_->font());
+    edit_->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()), Owner()->Scaled(Width()),
+                       metrics.height() + 8);
+}
+
+QAccessibleInterface* TEdit::CreateAccessible(QWidget* partner) const {
+    return new accessibility::AccessibleEdit(edit_, partner);
+}
+
+}  // namespace vcl

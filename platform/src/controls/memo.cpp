@@ -1,0 +1,129 @@
+#include "vcl/memo.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "accessibility/accessible_text.h"
+#include "qt_bridge.h"
+#include "readable_colour.h"
+#include "vcl/forms.h"
+
+namespace vcl {
+using qt::FromQString;
+using qt::ToQString;
+
+namespace {
+
+// The memo's sunken border in the design, on each side.
+constexpr int kDesignBorder = 2;
+
+}  // namespace
+
+class TMemo::Native : public QPlainTextEdit {
+  public:
+    Native() {
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setTabChangesFocus(true);
+        setUndoRedoEnabled(false);
+    }
+
+  protected:
+    // With the focus, the frame and the text area's outermost pixels are
+    // drawn as a ring that stands out from the face around the memo and from
+    // its own background, as the fields' and buttons' focus frames do.
+    bool event(QEvent* event) override {
+        const bool handled = QPlainTextEdit::event(event);
+        if (event->type() == QEvent::Paint && hasFocus()) {
+            QPainter painter(this);
+            DrawRing(painter, rect(), frameWidth());
+        }
+        return handled;
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QPlainTextEdit::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(viewport());
+        DrawRing(painter, viewport()->rect(), 1);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QPlainTextEdit::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QPlainTextEdit::focusOutEvent(event);
+        viewport()->update();
+    }
+
+  private:
+    QColor RingColour() const {
+        const QColor face = parentWidget() != nullptr ? parentWidget()->palette().color(QPalette::Window)
+                                                      : palette().color(QPalette::Window);
+        return qt::WithContrastingLightness(palette().color(QPalette::Highlight),
+                                            {face, palette().color(QPalette::Base)},
+                                            qt::kMinimumIndicatorContrast);
+    }
+    // A ring `width` pixels wide along the inside of `area`.
+    void DrawRing(QPainter& painter, const QRect& area, int width) const {
+        const QColor colour = RingColour();
+        for (int i = 0; i < width; ++i) {
+            const QRect ring = area.adjusted(i, i, -i - 1, -i - 1);
+            painter.setPen(colour);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(ring);
+        }
+    }
+};
+
+TMemo::TMemo(TForm* Owner, String Name)
+    : TControl(Owner, std::move(Name), new Native),
+      Lines(
+          [this] {
+              std::vector<String> lines;
+              for (const QString& line : memo_->toPlainText().split(QLatin1Char('\n')))
+                  lines.push_back(FromQString(line));
+              return lines;
+          },
+          [this](const std::vector<String>& lines) {
+              QStringList text;
+              for (const String& line : lines) text.push_back(ToQString(line));
+              const QString joined = text.join(QLatin1Char('\n'));
+              // The lines it already holds: nothing to do, no repaint.
+              if (memo_->toPlainText() == joined) return;
+              memo_->setPlainText(joined);
+          }),
+      memo_(static_cast<Native*>(TControl::Widget())) {
+    memo_->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TMemo::SetReadOnly(bool ReadOnly) {
+    memo_->setReadOnly(ReadOnly);
+    if (ReadOnly) memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TMemo::Place() {
+    // As high as the scaled design, adjusted to hold a whole number of lines
+    // of the font in use and never fewer than the design shows, so that no
+    // line is cut by the border whatever the font's height.
+    const int designLines = std::max(1, (Height() - 2 * kDesignBorder) / Owner()->DesignTextHeight());
+    // The memo's lines include the font's leading.
+    const int line = static_cast<int>(std::ceil(QFontMetricsF(memo_->font()).lineSpacing()));
+    const int chrome =
+        2 * memo_->frameWidth() + static_cast<int>(std::ceil(memo_->document()->documentMargin()));
+    const int roomFor = (Owner()->Scaled(Height()) - chrome) / line;
+    const int lines = std::max(designLines, roomFor);
+    memo_->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()), Owner()->Scaled(Width()),
+                       chrome + lines * line);
+}
+
+QAccessibleInterface* TMemo::CreateAccessible(QWidget* partner) const {
+    return new accessibility::AccessibleMemo(memo_, partner);
+}
+
+}  // namespace vcl

@@ -1,0 +1,154 @@
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "accessibility/form_presentation.h"
+#include "qt_bridge.h"
+#include "vcl/forms.h"
+#include "window/form_window.h"
+
+namespace vcl {
+using qt::ToQColor;
+using qt::ToQString;
+
+namespace {
+
+// Room a button leaves on each side of its caption.
+constexpr int kButtonCaptionPadding = 6;
+
+}  // namespace
+
+// ---- TForm::WindowImpl
+
+TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    client_->setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setWidget(client_);
+    client_->setAutoFillBackground(true);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TForm::WindowImpl::eventFilter(QObject* watched, QEvent* event) {
+    // The toolkit tells a change of the application's palette, by the program
+    // or by the desktop's theme, to the application object alone.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        form_->ApplySchemeColours();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+bool TForm::WindowImpl::event(QEvent* event) {
+    if (event->type() == QEvent::Show) prepareFrame();
+    return QScrollArea::event(event);
+}
+
+void TForm::WindowImpl::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (form_->owner_->MainForm() == form_) form_->owner_->Terminate();
+}
+
+// ---- TForm
+
+TForm::TForm(TApplication* Owner)
+    : Caption([this] { return qt::FromQString(window_->windowTitle()); },
+              [this](const String& caption) {
+                  const QString title = ToQString(caption);
+                  if (window_->windowTitle() != title) window_->setWindowTitle(title);
+              }),
+      owner_(Owner),
+      window_(std::make_unique<TForm::WindowImpl>(this)) {}
+
+TForm::~TForm() {
+    // Controls first: each deletes its own widget from the client.
+    controls_.clear();
+}
+
+QWidget* TForm::Window() const {
+    return window_.get();
+}
+QWidget* TForm::Client() const {
+    return window_->client();
+}
+
+int TForm::Scaled(int designPixels) const {
+    return static_cast<int>(std::lround(designPixels * scale_));
+}
+
+void TForm::ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
+                              const TFontDesign& font, int designTextHeight) {
+    font_ = font;
+    color_ = color;
+    designTextHeight_ = designTextHeight;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    dpiScale_ = std::max(1.0, qt::LogicalDpiScale());
+    window_->designFont = qt::ToQFont(font, dpiScale_);
+    window_->setFont(window_->designFont);
+    ApplySchemeColours();
+    window_->setWindowIconText(ToQString(owner_->Title()));
+    Caption = caption;
+}
+
+void TForm::FinishBuild() {
+    // Scale with the screen's logical pixels per inch, and further so that
+    // the font's height and every fixed-size caption fit; never shrink.
+    const QFontMetrics metrics(window_->designFont);
+    double scale = std::max(dpiScale_, static_cast<double>(metrics.height()) / designTextHeight_);
+    for (const auto& control : controls_) {
+        int needed = 0;
+        if (auto* button = dynamic_cast<TButton*>(control.get())) {
+            needed = metrics.horizontalAdvance(ToQString(button->Caption)) + 2 * kButtonCaptionPadding;
+        } else if (auto* label = dynamic_cast<TLabel*>(control.get());
+                   label != nullptr && !label->AutoSize()) {
+            needed = metrics.horizontalAdvance(ToQString(label->Caption));
+        }
+        if (control->Width() > 0) scale = std::max(scale, static_cast<double>(needed) / control->Width());
+    }
+    scale_ = scale;
+
+    int right = 0, bottom = 0;
+    for (const auto& control : controls_) {
+        control->Place();
+        right = std::max(right, control->Widget()->geometry().right() + 1);
+        bottom = std::max(bottom, control->Widget()->geometry().bottom() + 1);
+    }
+    // Scroll bars appear once the window is smaller than its controls.
+    window_->client()->setMinimumSize(right, bottom);
+    window_->setDesignedFrame(QPoint(left_, top_), QSize(Scaled(width_), Scaled(height_)));
+    ApplySchemeColours();  // each control on its own background, now that all are built
+
+    // Tab order; the first control in it takes the focus when the window shows.
+    std::vector<TControl*> order;
+    for (const auto& control : controls_) {
+        if (control->TabOrder() >= 0) order.push_back(control.get());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
+    if (!order.empty()) order.front()->Widget()->setFocus(Qt::OtherFocusReason);
+
+    accessibility::PresentForm(*window_, controls_);
+    RaiseCreate();
+}
+
+void TForm::ApplySchemeColours() {
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, ToQColor(color_));
+    window_->setPalette(palette);
+    window_->client()->setPalette(palette);
+    for (const auto& control : controls_) control->ApplyColours();
+}
+
+void TForm::RaiseCreate() {
+    if (OnCreate) DispatchEvent([this] { OnCreate(this); });
+}
+
+}  // namespace vcl

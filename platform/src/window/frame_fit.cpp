@@ -1,0 +1,23 @@
+#include "window/frame_fit.h"
+
+#include <algorithm>
+
+namespace vcl::qt {
+namespace {
+
+// The start of a span of `length` at `designed`, moved as little as possible
+// to lie within [`first`, `first` + `room`).
+int Place(int designed, int length, int first, int room) {
+    return std::clamp(designed, first, first + room - length);
+}
+
+}  // namespace
+
+QRect FitFrameInto(const QRect& designed, const QRect& available) {
+    const int width = std::min(designed.width(), available.width());
+    const int height = std::min(designed.height(), available.height());
+    return {Place(designed.x(), width, available.x(), available.width()),
+            Place(designed.y(), height, available.y(), available.height()), width, height};
+}
+
+}  // namespace vcl::qt
