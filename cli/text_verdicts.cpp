@@ -11,7 +11,7 @@
 namespace {
 
 // Just past the `lines`-th LF (`lines` at least 1) of `results` from `at`
-// on, which must hold that many. Sixteen bytes are counted at a time: the
+// on, which must hold that many. Sixteen bytes are looked at a time: the
 // failing texts stand far apart among short results, and a search for each
 // LF in turn costs a call per result.
 std::size_t PastLines(std::string_view results, std::size_t at, std::size_t lines) {
@@ -19,14 +19,11 @@ std::size_t PastLines(std::string_view results, std::size_t at, std::size_t line
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     for (; at + 16 <= results.size(); at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(results.data() + at));
-        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
-        const auto found = static_cast<std::size_t>(std::popcount(ends));
-        if (found < lines) {
-            lines -= found;
-            continue;
-        }
-        for (; lines > 1; --lines) ends &= ends - 1;
-        return at + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
+        // Bit by bit: a population count would be a library call on the
+        // baseline instruction set.
+        for (auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
+             ends != 0; ends &= ends - 1)
+            if (--lines == 0) return at + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
     }
 #endif
     for (;; ++at)
