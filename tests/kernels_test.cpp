@@ -167,5 +167,49 @@ TEST(Kernels, VectorAndScalarAgreeOnOtherSchemes) {
     }
 }
 
+// A text rewritten between its scan and its writing (a mapped file changed
+// while it is read) gives wrong bytes but writes nothing past the room its
+// scan asked for: every writer, at every length, both ways.
+TEST(Kernels, WritersStayWithinTheRoomTheScanGave) {
+    const detail::EncodeTable encoding =
+        detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
+    const detail::EncodeTable vectorEncoding =
+        detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kVector);
+    const detail::DecodeTable decoding =
+        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
+    const detail::DecodeTable vectorDecoding =
+        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kVector);
+    std::vector<std::pair<const detail::Kernels*, bool>> kernels{{&detail::ScalarKernels(), false}};
+    if (detail::VectorKernels() != nullptr) kernels.emplace_back(detail::VectorKernels(), true);
+    constexpr std::size_t kGuard = 96;
+    for (const auto& [set, vector] : kernels) {
+        for (std::size_t n = 1; n <= 200; ++n) {
+            // Scanned with no escapes, written with every byte an escape.
+            const std::string scanned(n, 'K');
+            const std::string written(n, '0');
+            const std::size_t room =
+                set->scanInput(vector ? vectorEncoding : encoding, scanned.data(), n).escapes + n;
+            std::string out(room + kGuard, '#');
+            set->writeBody(vector ? vectorEncoding : encoding, written.data(), n, out.data(),
+                           out.data() + room);
+            ASSERT_EQ(out.substr(room), std::string(kGuard, '#'))
+                << "encode, " << n << (vector ? " vector" : " scalar");
+
+            // Scanned as pairs only, written with no pairs.
+            std::string pairs;
+            for (std::size_t i = 0; i < n; ++i) pairs += "x4";
+            const std::string plain(pairs.size(), 'K');
+            const detail::DecodeTable& table = vector ? vectorDecoding : decoding;
+            const std::size_t originals =
+                pairs.size() - set->scanBody(table, pairs.data(), pairs.size()).escapes;
+            std::string original(originals + kGuard, '#');
+            set->writeOriginal(table, plain.data(), plain.size(), original.data(),
+                               original.data() + originals);
+            ASSERT_EQ(original.substr(originals), std::string(kGuard, '#'))
+                << "decode, " << n << (vector ? " vector" : " scalar");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qzt38

@@ -34,6 +34,13 @@ constexpr int kMapRows = 8;
 namespace qzt38::detail {
 namespace {
 
+// How many of the `made` bytes a buffered store may copy to out: all of
+// them, unless input that changed since its scan (a file rewritten while it
+// is read) made more than the room before outEnd.
+inline std::size_t RoomFor(std::ptrdiff_t made, const char* out, const char* outEnd) {
+    return static_cast<std::size_t>(made < outEnd - out ? made : outEnd - out);
+}
+
 // ---------------------------------------------------------------- loading
 
 QZT38_AVX2 QZT38_INLINE __m256i Splat(char c) {
@@ -586,7 +593,7 @@ struct Encoder {
                 out = Write(v, lanes, out);
             } else {
                 char buffer[2 * kBlock];
-                const std::size_t size = static_cast<std::size_t>(Write(v, lanes, buffer) - buffer);
+                const std::size_t size = RoomFor(Write(v, lanes, buffer) - buffer, out, outEnd);
                 std::memcpy(out, buffer, size);
                 out += size;
             }
@@ -605,7 +612,7 @@ QZT38_AVX2 ScanResult ScanInput(const EncodeTable& table, const char* in, std::s
 }
 
 QZT38_AVX2 void WriteBody(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd) {
-    if (!table.vector) return WriteBodyBytes(table, in, n, out);
+    if (!table.vector) return WriteBodyBytes(table, in, n, out, outEnd);
     Encoder(table).WriteAll(in, n, in + n, out, outEnd);
 }
 
@@ -734,7 +741,7 @@ struct Decoder {
                 out = Write(v, before, lanes, out);
             } else {
                 char buffer[kBlock];
-                const std::size_t size = static_cast<std::size_t>(Write(v, before, lanes, buffer) - buffer);
+                const std::size_t size = RoomFor(Write(v, before, lanes, buffer) - buffer, out, outEnd);
                 std::memcpy(out, buffer, size);
                 out += size;
             }
@@ -755,7 +762,7 @@ QZT38_AVX2 ScanResult ScanBody(const DecodeTable& table, const char* body, std::
 
 QZT38_AVX2 void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out,
                               char* outEnd) {
-    if (!table.vector) return WriteOriginalBytes(table, body, n, out, false);
+    if (!table.vector) return WriteOriginalBytes(table, body, n, out, outEnd, false);
     Decoder(table).WriteAll(body, n, body + n, out, outEnd);
 }
 

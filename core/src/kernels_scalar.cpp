@@ -8,16 +8,16 @@ ScanResult ScanInput(const EncodeTable& table, const char* in, std::size_t n) {
     return ScanInputBytes(table, in, n);
 }
 
-void WriteBody(const EncodeTable& table, const char* in, std::size_t n, char* out, char*) {
-    WriteBodyBytes(table, in, n, out);
+void WriteBody(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd) {
+    WriteBodyBytes(table, in, n, out, outEnd);
 }
 
 ScanResult ScanBody(const DecodeTable& table, const char* body, std::size_t n) {
     return ScanBodyBytes(table, body, n, false);
 }
 
-void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out, char*) {
-    WriteOriginalBytes(table, body, n, out, false);
+void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, char* out, char* outEnd) {
+    WriteOriginalBytes(table, body, n, out, outEnd, false);
 }
 
 // The byte-at-a-time kernels have no batch passes or vector layout of their own.

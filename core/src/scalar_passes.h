@@ -24,10 +24,14 @@ inline ScanResult ScanInputBytes(const EncodeTable& table, const char* in, std::
 
 // Every byte but the last writes two characters and advances by its width;
 // a plain byte's second character is overwritten by the next one. The last
-// byte writes only its own, so nothing is written past the body.
-inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t n, char* out) {
+// byte writes only its own, so nothing is written past the body. Nothing is
+// written at or past outEnd either: input that changed since its scan (a
+// file rewritten while it is read) must not take the writes past their room.
+inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t n, char* out,
+                           const char* outEnd) {
     if (n == 0) return;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 1 < n && outEnd - out >= 2; ++i) {
         const std::uint8_t b = Byte(in[i]);
         const std::uint8_t width = table.width[b];
         const bool escaped = width == kEscapePair;
@@ -36,11 +40,13 @@ inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t
         out[1] = table.second[escaped ? b : 0];
         out += width;
     }
+    if (i + 1 < n) return;
     const std::uint8_t last = Byte(in[n - 1]);
     if (table.width[last] == kEscapePair) {
+        if (outEnd - out < 2) return;
         out[0] = table.escChar;
         out[1] = table.second[last];
-    } else {
+    } else if (out < outEnd) {
         out[0] = in[n - 1];
     }
 }
@@ -76,15 +82,16 @@ inline char TakeEscapedPair(const DecodeTable& table, const char* body, std::siz
 // The writing scan of a well-formed body. afterEscape says that the sEscChar
 // of a pair came just before `body`, so that body starts with the pair's
 // safe character. Each byte is read before anything is written at its
-// position, so out may trail body in one buffer.
+// position, so out may trail body in one buffer. Nothing is written at or
+// past outEnd, whatever the body holds.
 inline void WriteOriginalBytes(const DecodeTable& table, const char* body, std::size_t n, char* out,
-                               bool afterEscape) {
+                               const char* outEnd, bool afterEscape) {
     std::size_t position = 0;
-    if (afterEscape && n > 0) {
+    if (afterEscape && n > 0 && out < outEnd) {
         *out++ = table.unescaped[Byte(body[0])];
         position = 1;
     }
-    while (position < n) {
+    while (position < n && out < outEnd) {
         if (table.kind[Byte(body[position])] == kOpensPair) {
             *out++ = TakeEscapedPair(table, body, position);
         } else {
