@@ -1,6 +1,5 @@
 #include "printer.h"
 
-#include <cstring>
 #include <string_view>
 
 void Printer::Print(const ConvertedTexts& converted) {
@@ -12,14 +11,9 @@ void Printer::Print(const ConvertedTexts& converted) {
         return;
     }
     // The results up to the last failing text's line go out, then all the
-    // reports in one write, so that each report follows its own line. Each
-    // result is one line, so a text's result ends at its LF.
-    std::size_t at = 0;
-    std::size_t index = 0;
-    for (const Verdict& verdict : converted.verdicts) {
-        for (; index <= verdict.index; ++index) at = results.find('\n', at) + 1;
-        Add(printed_ + verdict.index + 1, verdict.kind);
-    }
+    // reports in one write, so that each report follows its own line.
+    const std::size_t at = converted.reportsAt;
+    for (const Verdict& verdict : converted.verdicts) Add(printed_ + verdict.index + 1, verdict.kind);
     out_.Append(results.substr(0, at));
     out_.Flush();
     diagnostics_.Send();

@@ -23,6 +23,9 @@ struct ConvertedTexts {
     std::string results;
     std::vector<Verdict> verdicts;
     std::size_t texts = 0;
+    // For check: where in `results` the reports go, just past the LF of the
+    // last failing text's result, so that printing needs no search.
+    std::size_t reportsAt = 0;
     // Scratch room for the indices of the texts that failed.
     std::vector<std::size_t> failed;
 

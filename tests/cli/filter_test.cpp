@@ -227,6 +227,50 @@ TEST(FilterOutput, CheckWritesItsReportsInBatches) {
     EXPECT_LT(errors.writes, 100u);
 }
 
+// Each batch of check's reports goes out right after the line of the last
+// failing text of its batch: with output and reports in one stream, the
+// lines before a batch number its last report, and no report comes before
+// its own line. Failing texts stand first, last and side by side in the
+// small blocks, among CRLF ends and refused texts.
+TEST(FilterOutput, CheckReportsFollowTheirLines) {
+    const char* const texts[] = {"a b", "Key", "x\r", "pp", "p"};
+    std::mt19937 random(5);
+    std::string input;
+    for (int i = 0; i < 3000; ++i)
+        input += std::string(texts[random() % 5]) + (random() % 4 == 0 ? "\r\n" : "\n");
+    const Expected expected = ConvertEachAlone(Command::Check, input);
+    ASSERT_FALSE(expected.diagnostics.empty());
+    for (const FilterSizes& sizes : {threshold_inputs::Small(), FilterSizes{}}) {
+        WholeSource whole(input);
+        StringSink both;
+        Filter(Command::Check, whole, &both, sizes, &both);
+        std::string output;
+        std::string reports;
+        std::size_t lines = 0;
+        std::size_t reportsBefore = 0;  // reports seen before the current batch
+        std::size_t lastNumber = 0;     // of the report before in this batch
+        std::string_view rest = both.text;
+        while (!rest.empty()) {
+            const std::string_view line = rest.substr(0, rest.find('\n') + 1);
+            rest.remove_prefix(line.size());
+            const bool report = line.starts_with("lessambig: text ");
+            if (!report) {
+                ASSERT_TRUE(reportsBefore == reports.size() || lastNumber == lines) << "after line " << lines;
+                reportsBefore = reports.size();
+                output += line;
+                ++lines;
+                continue;
+            }
+            lastNumber = std::stoul(std::string(line.substr(16)));
+            ASSERT_LE(lastNumber, lines);
+            reports += line;
+        }
+        EXPECT_TRUE(reportsBefore == reports.size() || lastNumber == lines);
+        EXPECT_TRUE(output == expected.output);
+        EXPECT_EQ(reports, expected.diagnostics);
+    }
+}
+
 // The first failed write ends the filter, with one message that names the
 // fault, even while input never ends.
 struct WriteFault {
