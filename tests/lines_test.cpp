@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "allocation_watch.h"
+#include "batch_expectations.h"
 #include "qzt38/less_ambig.h"
 #include "random_strings.h"
 #include "reference_conversions.h"
@@ -15,48 +16,6 @@
 
 namespace qzt38 {
 namespace {
-
-enum class Batch { Encode, Decode, Check };
-
-std::size_t RunBatch(Batch batch, std::string_view block, std::string& out,
-                     std::vector<std::size_t>* refused) {
-    switch (batch) {
-        case Batch::Encode:
-            return EncodeLines(block, out, refused);
-        case Batch::Decode:
-            return DecodeLines(block, out, refused);
-        case Batch::Check:
-            return CheckLines(block, out, refused);
-    }
-    return 0;
-}
-
-// What a block of `texts` must give, from the plain conversions one text at
-// a time: the results, each followed by an LF, and the refused indices.
-struct Expected {
-    std::string out;
-    std::vector<std::size_t> refused;
-};
-
-Expected OneCallEach(Batch batch, const std::vector<std::string>& texts) {
-    Expected expected;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::string& text = texts[i];
-        std::string result;
-        bool refused = false;
-        if (batch == Batch::Decode) {
-            result = reference::Decode(text);
-            refused = text.empty() || result == texts::Unacceptable(text.substr(0, 1));
-        } else {
-            result = reference::Encode(text);
-            refused = result == texts::kInvalidInput ||
-                      (batch == Batch::Check && reference::Decode(result) != text);
-        }
-        expected.out += result + "\n";
-        if (refused) expected.refused.push_back(i);
-    }
-    return expected;
-}
 
 // Framing of texts in a block, as a table: the block, and its texts.
 TEST(Lines, TextsEndAtLineFeeds) {

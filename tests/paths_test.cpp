@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_expectations.h"
 #include "qzt38/internal/kernels.h"
 #include "qzt38/less_ambig.h"
 #include "random_strings.h"
@@ -109,48 +110,6 @@ TEST(Paths, RefusedByteAtEveryPosition) {
             }
         }
     }
-}
-
-// What a block of texts must give, from the plain conversions one text at a
-// time: the results, each followed by an LF, and the refused indices.
-enum class Batch { Encode, Decode, Check };
-
-struct Expected {
-    std::string out;
-    std::vector<std::size_t> refused;
-};
-
-Expected OneCallEach(Batch batch, const std::vector<std::string>& textsOfBlock) {
-    Expected expected;
-    for (std::size_t i = 0; i < textsOfBlock.size(); ++i) {
-        const std::string& text = textsOfBlock[i];
-        std::string result;
-        bool refused = false;
-        if (batch == Batch::Decode) {
-            result = reference::Decode(text);
-            refused = text.empty() || result == texts::Unacceptable(text.substr(0, 1));
-        } else {
-            result = reference::Encode(text);
-            refused = result == texts::kInvalidInput ||
-                      (batch == Batch::Check && reference::Decode(result) != text);
-        }
-        expected.out += result + "\n";
-        if (refused) expected.refused.push_back(i);
-    }
-    return expected;
-}
-
-std::size_t RunBatch(Batch batch, std::string_view block, std::string& out,
-                     std::vector<std::size_t>* refused) {
-    switch (batch) {
-        case Batch::Encode:
-            return EncodeLines(block, out, refused);
-        case Batch::Decode:
-            return DecodeLines(block, out, refused);
-        case Batch::Check:
-            return CheckLines(block, out, refused);
-    }
-    return 0;
 }
 
 void ExpectBatches(const std::vector<std::string>& textsOfBlock, const std::string& block) {
