@@ -162,7 +162,14 @@ step "README: install" install_steps
 package_steps() {
   in_root "$(readme_commands Packages)" || return 40
   in_root 'lintian --fail-on error,warning ../qzt38_*.changes' || return 41
-  in_root 'dpkg -s qzt38 lessambig | grep -c "^Status: install ok installed" | grep -qx 2' || return 42
+  in_root 'dpkg -s qzt38 lessambig python3-qzt38 libsqlite3-mod-qzt38 postgresql-15-qzt38 |
+    grep -c "^Status: install ok installed" | grep -qx 5' || return 42
+  in_root '/usr/bin/python3 -c "import qzt38; print(qzt38.encode(\"Hello\"))" | grep -qx pHex9x9x6p' || return 43
+  # The extensions from their packages: SQLite's loaded by the shell,
+  # PostgreSQL's made by CREATE EXTENSION on a server of the check's own.
+  # shellcheck disable=SC2016 # $? is the root's shell's
+  in_root 'mkdir -p /tmp/qzt38-modules && AUTOPKGTEST_TMP=/tmp/qzt38-modules bash debian/tests/installed-modules;
+    status=$?; rm -rf /tmp/qzt38-modules; exit $status' || return 44
 }
 step "README: packages (dpkg-buildpackage, lintian, apt-get install)" package_steps
 
@@ -170,7 +177,8 @@ uninstall_steps() {
   if [ -f "$root/usr/local/share/applications/mimeinfo.cache" ]; then
     say "desktop-file-utils wrote /usr/local/share/applications/mimeinfo.cache"
   fi
-  in_root 'bash scripts/uninstall.sh build/install && apt-get remove -y qzt38 lessambig' || return 50
+  in_root 'bash scripts/uninstall.sh build/install &&
+    apt-get remove -y qzt38 lessambig python3-qzt38 libsqlite3-mod-qzt38 postgresql-15-qzt38' || return 50
   in_root 'find /usr/local | sort | diff /usr-local.before -' || return 51
 }
 step "README: uninstall (and /usr/local as before)" uninstall_steps
