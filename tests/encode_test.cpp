@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "qzt38/less_ambig.h"
+#include "reference_conversions.h"
 #include "shared_texts.h"
 
 namespace qzt38 {
@@ -72,10 +73,7 @@ TEST(EncodeToLessAmbig, EveryByteValueAlone) {
             continue;
         }
         ++accepted;
-        ASSERT_GE(text.size(), 3u) << value;
-        EXPECT_LE(text.size(), 4u) << value;
-        EXPECT_EQ(text.front(), 'p');
-        EXPECT_EQ(text.back(), 'p');
+        EXPECT_EQ(text, reference::Encode(input)) << value;
     }
     EXPECT_EQ(accepted, 62);
 }
