@@ -14,6 +14,7 @@
 
 #include "each_alone.h"
 #include "qzt38/less_ambig.h"
+#include "same_bytes.h"
 #include "scripted_streams.h"
 #include "threshold_inputs.h"
 #include "worker_pool.h"
@@ -156,7 +157,7 @@ void ExpectSameAsEachAlone(const std::string& input, const FilterSizes& sizes = 
             const FilterRun run =
                 mapped ? Filter(command, whole, nullptr, sizes) : Filter(command, reads, nullptr, sizes);
             ASSERT_EQ(run.output.size(), expected.output.size());
-            EXPECT_TRUE(run.output == expected.output);
+            EXPECT_TRUE(qzt38::cli_test::SameBytes(run.output, expected.output));
             EXPECT_EQ(run.diagnostics, expected.diagnostics);
             EXPECT_EQ(run.status, expected.status);
         }
@@ -266,7 +267,7 @@ TEST(FilterOutput, CheckReportsFollowTheirLines) {
             reports += line;
         }
         EXPECT_TRUE(reportsBefore == reports.size() || lastNumber == lines);
-        EXPECT_TRUE(output == expected.output);
+        EXPECT_TRUE(qzt38::cli_test::SameBytes(output, expected.output));
         EXPECT_EQ(reports, expected.diagnostics);
     }
 }
@@ -299,7 +300,8 @@ TEST(FilterFaults, FirstFailedWriteEndsIt) {
         EXPECT_LT(source.BytesRead(), std::size_t{64} << 20) << "went on reading after the fault";
         std::string expected;
         while (expected.size() < sink.text.size()) expected += "pKeyx4p\n";
-        EXPECT_TRUE(sink.text == expected.substr(0, sink.text.size()));
+        EXPECT_TRUE(
+            qzt38::cli_test::SameBytes(sink.text, std::string_view(expected).substr(0, sink.text.size())));
     }
 }
 
