@@ -69,7 +69,7 @@ std::string Convert(const Case& c, const std::string& argument, std::string& han
     const bool encode = c.direction == kEncode;
     switch (c.form) {
         case kFloor: {
-            std::string text = qzt38::detail::UnfilledText(handedOver.size());
+            std::string text = qzt38::internal::UnfilledText(handedOver.size());
             std::memset(text.data(), 'p', text.size());
             return text;
         }
@@ -138,14 +138,14 @@ void RunCase(benchmark::State& state, Case c) {
 
 // The scheme set-up with its table derivation, which every call runs first.
 void SetUp(benchmark::State& state) {
-    const qzt38::SchemeConstants constants = qzt38::ShippedSchemeConstants();
+    const qzt38::internal::SchemeConstants constants = qzt38::internal::ShippedSchemeConstants();
     for (auto _ : state) {
-        const auto use = static_cast<qzt38::detail::TableUse>(state.range(1));
+        const auto use = static_cast<qzt38::internal::TableUse>(state.range(1));
         if (state.range(0) == kEncode) {
-            const qzt38::detail::EncodeTable table = qzt38::detail::SetUpEncoding(constants, use);
+            const qzt38::internal::EncodeTable table = qzt38::internal::SetUpEncoding(constants, use);
             benchmark::DoNotOptimize(&table);
         } else {
-            const qzt38::detail::DecodeTable table = qzt38::detail::SetUpDecoding(constants, use);
+            const qzt38::internal::DecodeTable table = qzt38::internal::SetUpDecoding(constants, use);
             benchmark::DoNotOptimize(&table);
         }
     }

@@ -11,7 +11,7 @@
 #include "qzt38/less_ambig.h"
 #include "shared_texts.h"
 
-namespace qzt38 {
+namespace qzt38::internal {
 namespace {
 
 TEST(CodingScheme, DerivesTheSetsFromTheConstants) {
@@ -108,9 +108,9 @@ TEST(CodingScheme, ScarceSafeCharactersAreNeverReadPastTheirEnd) {
 }
 
 }  // namespace
-}  // namespace qzt38
+}  // namespace qzt38::internal
 
-namespace qzt38 {
+namespace qzt38::internal {
 namespace {
 
 // Reports seen by each of two reactions, and whether each ran on the thread
@@ -154,4 +154,4 @@ TEST(BrokenSchemeReaction, RunsOnTheCallersThreadWhileBeingReplaced) {
 }
 
 }  // namespace
-}  // namespace qzt38
+}  // namespace qzt38::internal

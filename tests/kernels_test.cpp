@@ -14,7 +14,7 @@
 #include "reference_conversions.h"
 #include "shared_texts.h"
 
-namespace qzt38 {
+namespace qzt38::internal {
 namespace {
 
 using texts::kBodyBytes;
@@ -25,43 +25,39 @@ using texts::kDensePairs;
 class KernelsAgree {
   public:
     explicit KernelsAgree(const SchemeConstants& constants)
-        : encodeTable_(detail::SetUpEncoding(constants, detail::TableUse::kAnyPass)),
-          decodeTable_(detail::SetUpDecoding(constants, detail::TableUse::kAnyPass)) {}
+        : encodeTable_(SetUpEncoding(constants, TableUse::kAnyPass)),
+          decodeTable_(SetUpDecoding(constants, TableUse::kAnyPass)) {}
 
     void OnInput(const std::string& input) const {
-        const detail::ScanResult scalar =
-            detail::ScalarKernels().scanInput(encodeTable_, input.data(), input.size());
-        const detail::ScanResult vector = vector_->scanInput(encodeTable_, input.data(), input.size());
+        const ScanResult scalar = ScalarKernels().scanInput(encodeTable_, input.data(), input.size());
+        const ScanResult vector = vector_->scanInput(encodeTable_, input.data(), input.size());
         ASSERT_EQ(scalar.valid, vector.valid) << input;
         if (!scalar.valid) return;
         ASSERT_EQ(scalar.escapes, vector.escapes) << input;
-        ASSERT_EQ(Write(detail::ScalarKernels(), input, scalar.escapes),
-                  Write(*vector_, input, scalar.escapes))
+        ASSERT_EQ(Write(ScalarKernels(), input, scalar.escapes), Write(*vector_, input, scalar.escapes))
             << input;
     }
 
     void OnBody(const std::string& body) const {
-        const detail::ScanResult scalar =
-            detail::ScalarKernels().scanBody(decodeTable_, body.data(), body.size());
-        const detail::ScanResult vector = vector_->scanBody(decodeTable_, body.data(), body.size());
+        const ScanResult scalar = ScalarKernels().scanBody(decodeTable_, body.data(), body.size());
+        const ScanResult vector = vector_->scanBody(decodeTable_, body.data(), body.size());
         ASSERT_EQ(scalar.valid, vector.valid) << body;
         if (!scalar.valid) return;
         ASSERT_EQ(scalar.escapes, vector.escapes) << body;
-        ASSERT_EQ(Unwrite(detail::ScalarKernels(), body, scalar.escapes),
-                  Unwrite(*vector_, body, scalar.escapes))
+        ASSERT_EQ(Unwrite(ScalarKernels(), body, scalar.escapes), Unwrite(*vector_, body, scalar.escapes))
             << body;
     }
 
-    const detail::Kernels* vector_ = detail::VectorKernels();
+    const Kernels* vector_ = VectorKernels();
 
   private:
-    std::string Write(const detail::Kernels& kernels, const std::string& input, std::size_t escapes) const {
+    std::string Write(const Kernels& kernels, const std::string& input, std::size_t escapes) const {
         std::string out(input.size() + escapes, '\0');
         kernels.writeBody(encodeTable_, input.data(), input.size(), out.data(), out.data() + out.size());
         return out;
     }
     // In place, as the conversion does it: the body one byte into its buffer.
-    std::string Unwrite(const detail::Kernels& kernels, const std::string& body, std::size_t escapes) const {
+    std::string Unwrite(const Kernels& kernels, const std::string& body, std::size_t escapes) const {
         std::string buffer = "p" + body + "p";
         kernels.writeOriginal(decodeTable_, buffer.data() + 1, body.size(), buffer.data(),
                               buffer.data() + buffer.size());
@@ -69,8 +65,8 @@ class KernelsAgree {
         return buffer;
     }
 
-    detail::EncodeTable encodeTable_;
-    detail::DecodeTable decodeTable_;
+    EncodeTable encodeTable_;
+    DecodeTable decodeTable_;
 };
 
 TEST(Kernels, AgreeWithThePlainConversionsAtEveryLengthAroundTheBlocks) {
@@ -171,16 +167,12 @@ TEST(Kernels, VectorAndScalarAgreeOnOtherSchemes) {
 // while it is read) gives wrong bytes but writes nothing past the room its
 // scan asked for: every writer, at every length, both ways.
 TEST(Kernels, WritersStayWithinTheRoomTheScanGave) {
-    const detail::EncodeTable encoding =
-        detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
-    const detail::EncodeTable vectorEncoding =
-        detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kVector);
-    const detail::DecodeTable decoding =
-        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass);
-    const detail::DecodeTable vectorDecoding =
-        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kVector);
-    std::vector<std::pair<const detail::Kernels*, bool>> kernels{{&detail::ScalarKernels(), false}};
-    if (detail::VectorKernels() != nullptr) kernels.emplace_back(detail::VectorKernels(), true);
+    const EncodeTable encoding = SetUpEncoding(ShippedSchemeConstants(), TableUse::kAnyPass);
+    const EncodeTable vectorEncoding = SetUpEncoding(ShippedSchemeConstants(), TableUse::kVector);
+    const DecodeTable decoding = SetUpDecoding(ShippedSchemeConstants(), TableUse::kAnyPass);
+    const DecodeTable vectorDecoding = SetUpDecoding(ShippedSchemeConstants(), TableUse::kVector);
+    std::vector<std::pair<const Kernels*, bool>> kernels{{&ScalarKernels(), false}};
+    if (VectorKernels() != nullptr) kernels.emplace_back(VectorKernels(), true);
     constexpr std::size_t kGuard = 96;
     for (const auto& [set, vector] : kernels) {
         for (std::size_t n = 1; n <= 200; ++n) {
@@ -199,7 +191,7 @@ TEST(Kernels, WritersStayWithinTheRoomTheScanGave) {
             std::string pairs;
             for (std::size_t i = 0; i < n; ++i) pairs += "x4";
             const std::string plain(pairs.size(), 'K');
-            const detail::DecodeTable& table = vector ? vectorDecoding : decoding;
+            const DecodeTable& table = vector ? vectorDecoding : decoding;
             const std::size_t originals =
                 pairs.size() - set->scanBody(table, pairs.data(), pairs.size()).escapes;
             std::string original(originals + kGuard, '#');
@@ -212,4 +204,4 @@ TEST(Kernels, WritersStayWithinTheRoomTheScanGave) {
 }
 
 }  // namespace
-}  // namespace qzt38
+}  // namespace qzt38::internal

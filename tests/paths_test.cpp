@@ -17,10 +17,8 @@
 #include "reference_conversions.h"
 #include "shared_texts.h"
 
-namespace qzt38 {
+namespace qzt38::internal {
 namespace {
-
-using detail::Paths;
 
 // Sets where the conversions change paths for one test, and restores them.
 class PathOverride {
@@ -180,7 +178,7 @@ TEST(Paths, LongTextsAmongShortOnes) {
 // The vector set-up, which builds its layout straight from the constants,
 // against the layout taken from the byte tables of the same scheme.
 TEST(Paths, VectorSetUpMatchesTheByteTables) {
-    const detail::Kernels* vector = detail::VectorKernels();
+    const Kernels* vector = VectorKernels();
     if (vector == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
     const SchemeConstants schemes[] = {
         ShippedSchemeConstants(),
@@ -191,18 +189,18 @@ TEST(Paths, VectorSetUpMatchesTheByteTables) {
     };
     for (const SchemeConstants& constants : schemes) {
         SCOPED_TRACE(std::string(constants.notAllowed) + " " + std::string(constants.alphaNum));
-        detail::EncodeTable encoding = detail::SetUpEncoding(constants, detail::TableUse::kAnyPass);
-        detail::DecodeTable decoding = detail::SetUpDecoding(constants, detail::TableUse::kAnyPass);
+        EncodeTable encoding = SetUpEncoding(constants, TableUse::kAnyPass);
+        DecodeTable decoding = SetUpDecoding(constants, TableUse::kAnyPass);
         ASSERT_TRUE(vector->layOutEncoding(constants, encoding));
         ASSERT_TRUE(vector->layOutDecoding(constants, decoding));
-        detail::EncodeTable fromBytes = encoding;
-        detail::DecodeTable decodingFromBytes = decoding;
+        EncodeTable fromBytes = encoding;
+        DecodeTable decodingFromBytes = decoding;
         ASSERT_TRUE(vector->encodingFromBytes(fromBytes));
         ASSERT_TRUE(vector->decodingFromBytes(decodingFromBytes));
-        const auto sameSet = [](const detail::VectorByteSet& a, const detail::VectorByteSet& b) {
+        const auto sameSet = [](const VectorByteSet& a, const VectorByteSet& b) {
             return a.low == b.low && a.high == b.high;
         };
-        const auto sameMap = [](const detail::VectorByteMap& a, const detail::VectorByteMap& b) {
+        const auto sameMap = [](const VectorByteMap& a, const VectorByteMap& b) {
             if (a.first != b.first || a.rows != b.rows) return false;
             for (std::size_t k = 0; k < a.rows; ++k) {
                 if (a.delta[k] != b.delta[k]) return false;
@@ -221,7 +219,7 @@ TEST(Paths, VectorSetUpMatchesTheByteTables) {
 // Schemes the vector set-up leaves to the byte tables: a character twice (the
 // broken scheme among them), characters above 127, too few safe characters.
 TEST(Paths, VectorSetUpLeavesOddSchemesToTheByteTables) {
-    const detail::Kernels* vector = detail::VectorKernels();
+    const Kernels* vector = VectorKernels();
     if (vector == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
     const SchemeConstants schemes[] = {
         {"x0oO", 'x', 'p', texts::kAlphaNum}, {"00", 'x', 'p', texts::kAlphaNum},
@@ -229,8 +227,8 @@ TEST(Paths, VectorSetUpLeavesOddSchemesToTheByteTables) {
         {"0oO1", 'x', 'p', "0oO1abp"},
     };
     for (const SchemeConstants& constants : schemes) {
-        detail::EncodeTable encoding;
-        detail::DecodeTable decoding;
+        EncodeTable encoding;
+        DecodeTable decoding;
         EXPECT_FALSE(vector->layOutEncoding(constants, encoding)) << constants.notAllowed;
         EXPECT_FALSE(vector->layOutDecoding(constants, decoding)) << constants.notAllowed;
     }
@@ -241,13 +239,13 @@ TEST(Paths, VectorSetUpLeavesOddSchemesToTheByteTables) {
 TEST(Paths, ScalarKernelsWhenTheEnvironmentAsks) {
     const char* const force = std::getenv("QZT38_FORCE_SCALAR");
     if (force != nullptr && std::strcmp(force, "1") == 0) {
-        EXPECT_EQ(&detail::ActiveKernels(), &detail::ScalarKernels());
-        EXPECT_FALSE(detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kVector).vector);
-    } else if (detail::VectorKernels() != nullptr) {
-        EXPECT_EQ(&detail::ActiveKernels(), detail::VectorKernels());
-        EXPECT_TRUE(detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kVector).vector);
+        EXPECT_EQ(&ActiveKernels(), &ScalarKernels());
+        EXPECT_FALSE(SetUpEncoding(ShippedSchemeConstants(), TableUse::kVector).vector);
+    } else if (VectorKernels() != nullptr) {
+        EXPECT_EQ(&ActiveKernels(), VectorKernels());
+        EXPECT_TRUE(SetUpEncoding(ShippedSchemeConstants(), TableUse::kVector).vector);
     }
 }
 
 }  // namespace
-}  // namespace qzt38
+}  // namespace qzt38::internal

@@ -21,6 +21,10 @@ BrokenSchemeReaction SetBrokenSchemeReaction(BrokenSchemeReaction reaction) noex
     return gReaction.exchange(reaction);
 }
 
+}  // namespace qzt38
+
+namespace qzt38::internal {
+
 bool IsBrokenScheme(const SchemeConstants& constants) {
     return constants.notAllowed.find(constants.escChar) != std::string_view::npos;
 }
@@ -32,7 +36,7 @@ CodingScheme SetUpScheme(const SchemeConstants& constants) {
     scheme.sEscapable.reserve(constants.notAllowed.size() + 1);
     scheme.sEscapable.push_back(constants.escChar);
     scheme.sEscapable.append(constants.notAllowed);
-    detail::DeriveSets(
+    DeriveSets(
         constants,
         [&scheme](char c, bool allowed) {
             if (allowed) scheme.sAllowed.push_back(c);
@@ -41,8 +45,6 @@ CodingScheme SetUpScheme(const SchemeConstants& constants) {
     return scheme;
 }
 
-namespace detail {
-
 void ReportBrokenScheme() {
     // Loaded once, so the whole report goes to one reaction even while
     // another thread replaces it.
@@ -50,5 +52,4 @@ void ReportBrokenScheme() {
     (reaction != nullptr ? reaction : WriteToStandardError)(kImpossibleSchemeMessage);
 }
 
-}  // namespace detail
-}  // namespace qzt38
+}  // namespace qzt38::internal

@@ -8,7 +8,7 @@
 #include "qzt38/less_ambig.h"
 #include "text_lines.h"
 
-namespace qzt38 {
+namespace qzt38::internal {
 namespace {
 
 // The body of a text: its frame, the first and the last character, is taken
@@ -34,22 +34,22 @@ std::string UnacceptableInputText(std::string_view text) {
 // no scheme ID to name, is no less-ambiguous text either.
 struct ScannedText {
     std::string_view body;
-    const detail::Kernels* kernels;
-    detail::ScanResult scan;
+    const Kernels* kernels;
+    ScanResult scan;
     bool accepted;
 };
 
-ScannedText ScanText(const detail::DecodeTable& table, std::string_view text) {
+ScannedText ScanText(const DecodeTable& table, std::string_view text) {
     const std::string_view body = BodyOf(text);
-    const detail::Kernels& kernels = detail::KernelsFor(table);
-    const detail::ScanResult scan = kernels.scanBody(table, body.data(), body.size());
+    const Kernels& kernels = KernelsFor(table);
+    const ScanResult scan = kernels.scanBody(table, body.data(), body.size());
     return {body, &kernels, scan, !text.empty() && scan.valid};
 }
 
 // Decodes `text` into its own buffer: the original is never longer than the
 // body, and the writing pass stays behind the bytes it still has to read.
 std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
-    const detail::DecodeTable table = detail::SetUpDecoding(constants, detail::TableUseFor(text.size()));
+    const DecodeTable table = SetUpDecoding(constants, TableUseFor(text.size()));
     const ScannedText scanned = ScanText(table, text);
     if (!scanned.accepted) return UnacceptableInputText(text);
     scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), text.data(),
@@ -61,35 +61,17 @@ std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
 }  // namespace
 
 std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text) {
-    const detail::DecodeTable table = detail::SetUpDecoding(constants, detail::TableUseFor(text.size()));
+    const DecodeTable table = SetUpDecoding(constants, TableUseFor(text.size()));
     const ScannedText scanned = ScanText(table, text);
     if (!scanned.accepted) return UnacceptableInputText(text);
     // Written into a buffer of its own, with room for whole-vector stores.
     const std::size_t size = scanned.body.size() - scanned.scan.escapes;
-    std::string original = detail::UnfilledText(size + detail::kWriteSlack);
+    std::string original = UnfilledText(size + kWriteSlack);
     scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), original.data(),
                                    original.data() + original.size());
     original.resize(size);
     return original;
 }
-
-std::string DecodeFromLessAmbig(std::string_view text) {
-    return DecodeFromLessAmbigUsing(ShippedSchemeConstants(), text);
-}
-
-std::string DecodeFromLessAmbig(const std::string& text) {
-    return DecodeFromLessAmbig(std::string_view(text));
-}
-
-std::string DecodeFromLessAmbig(std::string&& text) {
-    return DecodeInPlace(ShippedSchemeConstants(), std::move(text));
-}
-
-std::string DecodeFromLessAmbig(const char* text) {
-    return DecodeFromLessAmbig(text != nullptr ? std::string_view(text) : std::string_view());
-}
-
-namespace detail {
 
 bool AppendDecodedLine(const DecodeTable& table, std::string_view text, std::string& out) {
     const ScannedText scanned = ScanText(table, text);
@@ -106,21 +88,39 @@ bool AppendDecodedLine(const DecodeTable& table, std::string_view text, std::str
     return true;
 }
 
-}  // namespace detail
+}  // namespace qzt38::internal
+
+namespace qzt38 {
+
+std::string DecodeFromLessAmbig(std::string_view text) {
+    return internal::DecodeFromLessAmbigUsing(internal::ShippedSchemeConstants(), text);
+}
+
+std::string DecodeFromLessAmbig(const std::string& text) {
+    return DecodeFromLessAmbig(std::string_view(text));
+}
+
+std::string DecodeFromLessAmbig(std::string&& text) {
+    return internal::DecodeInPlace(internal::ShippedSchemeConstants(), std::move(text));
+}
+
+std::string DecodeFromLessAmbig(const char* text) {
+    return DecodeFromLessAmbig(text != nullptr ? std::string_view(text) : std::string_view());
+}
 
 std::size_t DecodeLines(std::string_view block, std::string& out, std::vector<std::size_t>* refused) {
-    const detail::DecodeTable table =
-        detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kVector);
-    const detail::Kernels& kernels = detail::KernelsFor(table);
+    const internal::DecodeTable table =
+        internal::SetUpDecoding(internal::ShippedSchemeConstants(), internal::TableUse::kVector);
+    const internal::Kernels& kernels = internal::KernelsFor(table);
     const auto convert = [&table](std::string_view text, std::string& lines) {
-        return detail::AppendDecodedLine(table, text, lines);
+        return internal::AppendDecodedLine(table, text, lines);
     };
-    if (kernels.decodeTexts == nullptr) return detail::ConvertLines(block, out, refused, convert);
+    if (kernels.decodeTexts == nullptr) return internal::ConvertLines(block, out, refused, convert);
     const auto batch = [&](const char* in, const char* end, char* to, char* toEnd, std::size_t index,
                            std::size_t* refusedNow, std::size_t room) {
         return kernels.decodeTexts(table, in, end, to, toEnd, index, refusedNow, room);
     };
-    return detail::ConvertLines(block, out, refused, &batch, convert);
+    return internal::ConvertLines(block, out, refused, &batch, convert);
 }
 
 }  // namespace qzt38

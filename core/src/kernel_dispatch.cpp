@@ -6,7 +6,7 @@
 
 #include "qzt38/internal/kernels.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 namespace {
 
 bool ScalarForced() {
@@ -27,4 +27,4 @@ PathSettings& Paths() {
     return settings;
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

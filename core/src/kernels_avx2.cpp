@@ -31,7 +31,7 @@ constexpr std::uint8_t kZeroLane = 0x80;
 // High-nibble rows a map holds: the lanes a shuffle can index.
 constexpr int kMapRows = 8;
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 namespace {
 
 // How many of the `made` bytes a buffered store may copy to out: all of
@@ -1262,16 +1262,16 @@ const Kernels* VectorKernels() {
     return supported ? &kAvx2 : nullptr;
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal
 
 #else
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 const Kernels* VectorKernels() {
     return nullptr;
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal
 
 #endif

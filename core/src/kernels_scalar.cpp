@@ -1,7 +1,7 @@
 #include "qzt38/internal/kernels.h"
 #include "scalar_passes.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 namespace {
 
 ScanResult ScanInput(const EncodeTable& table, const char* in, std::size_t n) {
@@ -30,4 +30,4 @@ const Kernels& ScalarKernels() {
     return kScalar;
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

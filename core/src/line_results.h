@@ -7,7 +7,7 @@
 
 #include "qzt38/internal/scheme_tables.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 // Appends the less-ambiguous text of `input`, or the invalid-input text, and
 // an LF to `out`; false when `input` was refused.
@@ -17,4 +17,4 @@ bool AppendEncodedLine(const EncodeTable& table, char schemeID, std::string_view
 // to `out`; false when `text` was refused.
 bool AppendDecodedLine(const DecodeTable& table, std::string_view text, std::string& out);
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

@@ -27,40 +27,37 @@ WholeUnits WholeUnitsOf(const BodyPiece& piece) {
 }  // namespace
 
 LineEncoder::LineEncoder()
-    : table_(detail::SetUpEncoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass)),
+    : table_(SetUpEncoding(ShippedSchemeConstants(), TableUse::kAnyPass)),
       schemeID_(ShippedSchemeConstants().schemeID) {}
 
 PieceScan LineEncoder::Scan(std::string_view piece) const noexcept {
-    const detail::ScanResult scan = detail::KernelsFor(table_).scanInput(table_, piece.data(), piece.size());
+    const ScanResult scan = KernelsFor(table_).scanInput(table_, piece.data(), piece.size());
     return {scan.valid, piece.size() + scan.escapes};
 }
 
 void LineEncoder::Write(std::string_view piece, char* out, std::size_t size) const noexcept {
-    detail::KernelsFor(table_).writeBody(table_, piece.data(), piece.size(), out, out + size);
+    KernelsFor(table_).writeBody(table_, piece.data(), piece.size(), out, out + size);
 }
 
-LineDecoder::LineDecoder()
-    : table_(detail::SetUpDecoding(ShippedSchemeConstants(), detail::TableUse::kAnyPass)) {}
+LineDecoder::LineDecoder() : table_(SetUpDecoding(ShippedSchemeConstants(), TableUse::kAnyPass)) {}
 
 PieceScan LineDecoder::Scan(const BodyPiece& piece) const noexcept {
     bool valid = true;
     std::size_t size = 0;
     if (piece.startsMidPair) {
-        valid = !piece.bytes.empty() &&
-                (table_.kind[detail::Byte(piece.bytes.front())] & detail::kClosesPair) != 0;
+        valid = !piece.bytes.empty() && (table_.kind[Byte(piece.bytes.front())] & kClosesPair) != 0;
         size = 1;
     }
     const WholeUnits units = WholeUnitsOf(piece);
-    const detail::ScanResult scan = detail::KernelsFor(table_).scanBody(table_, units.data, units.size);
+    const ScanResult scan = KernelsFor(table_).scanBody(table_, units.data, units.size);
     return {valid && scan.valid, size + units.size - scan.escapes};
 }
 
 void LineDecoder::Write(const BodyPiece& piece, char* out, std::size_t size) const noexcept {
     char* const end = out + size;
-    if (piece.startsMidPair && !piece.bytes.empty())
-        *out++ = table_.unescaped[detail::Byte(piece.bytes.front())];
+    if (piece.startsMidPair && !piece.bytes.empty()) *out++ = table_.unescaped[Byte(piece.bytes.front())];
     const WholeUnits units = WholeUnitsOf(piece);
-    detail::KernelsFor(table_).writeOriginal(table_, units.data, units.size, out, end);
+    KernelsFor(table_).writeOriginal(table_, units.data, units.size, out, end);
 }
 
 std::string_view LineDecoder::BodyOf(std::string_view text) noexcept {

@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 void AdviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -65,4 +65,4 @@ char* ExtendUnfilled(std::string& out, std::size_t count) {
     return out.data() + start;
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

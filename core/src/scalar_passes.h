@@ -7,7 +7,7 @@
 
 #include "qzt38/internal/kernels.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 // Widths are 0, 1 or 2: the input is valid when the least is not 0, and the
 // widths add up to the input's length plus one per escape pair.
@@ -100,4 +100,4 @@ inline void WriteOriginalBytes(const DecodeTable& table, const char* body, std::
     }
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

@@ -8,7 +8,7 @@
 
 #include "qzt38/internal/scheme.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 // Reports a broken scheme through the installed reaction and returns.
 void ReportBrokenScheme();
@@ -86,4 +86,4 @@ void DeriveSets(const SchemeConstants& constants, OnAlphaNum onAlphaNum, OnPair 
     if (broken) ReportBrokenScheme();
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

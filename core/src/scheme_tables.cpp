@@ -3,7 +3,7 @@
 #include "qzt38/internal/kernels.h"
 #include "scheme_setup.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 namespace {
 
 // The vector kernels that lay out a table for `use`: for kVector the active
@@ -96,4 +96,4 @@ DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use) {
     return table;
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

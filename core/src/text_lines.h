@@ -11,7 +11,7 @@
 #include "qzt38/internal/kernels.h"
 #include "qzt38/internal/result_text.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 // Appends `first`, `second` and a line end to `lines`.
 inline void AppendLine(std::string& lines, std::string_view first, std::string_view second) {
@@ -135,4 +135,4 @@ std::size_t ConvertLines(std::string_view block, std::string& out, std::vector<s
     return ConvertLines(block, out, refused, static_cast<const NoBatch*>(nullptr), convert);
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

@@ -15,7 +15,8 @@ BytesBuilder::BytesBuilder(std::size_t capacity)
       capacity_(capacity) {
     if (!bytes_) throw py::error_already_set();
     // A large result is written once, front to back.
-    if (capacity >= 2 * detail::kHugePage) detail::AdviseHugePages(PyBytes_AS_STRING(bytes_.ptr()), capacity);
+    if (capacity >= 2 * internal::kHugePage)
+        internal::AdviseHugePages(PyBytes_AS_STRING(bytes_.ptr()), capacity);
 }
 
 void BytesBuilder::Resize(std::size_t capacity) {

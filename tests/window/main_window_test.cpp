@@ -322,9 +322,9 @@ TEST_F(MainWindowTest, QuitEndsTheMessageLoopWithoutAQuestion) {
 // is asked to end, and the handler that met it still finishes.
 TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
     const auto previous = qzt38::SetBrokenSchemeReaction(ui::ShowBrokenSchemeAndQuit);
-    constexpr qzt38::SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', qzt38::sAlphaNum};
+    constexpr qzt38::internal::SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', qzt38::sAlphaNum};
     form->buToLessAmbig->OnClick = [&](TObject*) {
-        form->eLessAmbig->Text = qzt38::EncodeToLessAmbigUsing(kBroken, "Hello");
+        form->eLessAmbig->Text = qzt38::internal::EncodeToLessAmbigUsing(kBroken, "Hello");
         form->laCheckMatch->Caption = "handler finished";
     };
     QTimer::singleShot(0, [&] { Click(form->buToLessAmbig); });

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
@@ -13,4 +13,4 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // speed-up; elsewhere than on Linux it does nothing.
 void AdviseHugePages(char* data, std::size_t size);
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

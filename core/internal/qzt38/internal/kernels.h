@@ -11,7 +11,7 @@
 
 #include "qzt38/internal/scheme_tables.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 struct ScanResult {
     bool valid;
@@ -117,4 +117,4 @@ const Kernels& KernelsFor(const Table& table) {
     return table.vector ? ActiveKernels() : ScalarKernels();
 }
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

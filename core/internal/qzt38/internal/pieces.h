@@ -52,7 +52,7 @@ class LineEncoder {
     char SchemeID() const noexcept { return schemeID_; }
 
   private:
-    detail::EncodeTable table_;
+    EncodeTable table_;
     char schemeID_;
 };
 
@@ -85,7 +85,7 @@ class LineDecoder {
     static std::size_t UnitBoundaryFrom(std::string_view body, std::size_t position) noexcept;
 
   private:
-    detail::DecodeTable table_;
+    DecodeTable table_;
 };
 
 }  // namespace qzt38::internal

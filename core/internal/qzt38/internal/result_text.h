@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 // A string of `size` bytes, allocated once, for the caller to write, all of
 // them, before the string is read. Where the library allows it they are not
@@ -20,4 +20,4 @@ std::string MakeFramedText(std::size_t size, char frame);
 // capacity geometrically, and returns where they start.
 char* ExtendUnfilled(std::string& out, std::size_t count);
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal

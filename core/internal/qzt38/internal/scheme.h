@@ -9,7 +9,7 @@
 
 #include "qzt38/coding_scheme.h"
 
-namespace qzt38 {
+namespace qzt38::internal {
 
 // The four constants of a scheme.
 struct SchemeConstants {
@@ -43,4 +43,4 @@ bool IsBrokenScheme(const SchemeConstants& constants);
 std::string EncodeToLessAmbigUsing(const SchemeConstants& constants, std::string_view input);
 std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text);
 
-}  // namespace qzt38
+}  // namespace qzt38::internal

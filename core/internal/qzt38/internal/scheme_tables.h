@@ -8,7 +8,7 @@
 
 #include "qzt38/internal/scheme.h"
 
-namespace qzt38::detail {
+namespace qzt38::internal {
 
 inline std::uint8_t Byte(char c) {
     return static_cast<std::uint8_t>(c);
@@ -95,4 +95,4 @@ struct DecodeTable {
 EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use);
 DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use);
 
-}  // namespace qzt38::detail
+}  // namespace qzt38::internal
