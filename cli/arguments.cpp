@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+namespace qzt38::cli {
 namespace {
 
 std::optional<Command> CommandNamed(std::string_view name) {
@@ -58,3 +59,5 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
     parsed.action = Arguments::Action::Convert;
     return parsed;
 }
+
+}  // namespace qzt38::cli

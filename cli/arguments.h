@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace qzt38::cli {
+
 enum class Command { Encode, Decode, Check };
 
 struct Arguments {
@@ -20,3 +22,5 @@ struct Arguments {
 // option decides. A TEXT holding an LF is refused, so that every result is
 // one line of output.
 Arguments ParseArguments(const std::vector<std::string_view>& args);
+
+}  // namespace qzt38::cli

@@ -5,6 +5,7 @@
 
 #include "printer.h"
 
+namespace qzt38::cli {
 namespace {
 
 // Runs for each thread, the caller's included: more runs than threads, so
@@ -89,3 +90,5 @@ bool BlockConverter::PrintAll(Printer& printer) {
         if (!PrintOldest(printer)) return false;
     return true;
 }
+
+}  // namespace qzt38::cli

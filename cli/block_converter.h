@@ -14,6 +14,8 @@
 #include "text_verdicts.h"
 #include "worker_pool.h"
 
+namespace qzt38::cli {
+
 class Printer;
 
 class BlockConverter {
@@ -69,3 +71,5 @@ class BlockConverter {
     std::size_t oldest_ = 0;     // the oldest block started and not printed
     std::size_t unprinted_ = 0;  // blocks started and not printed
 };
+
+}  // namespace qzt38::cli

@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+namespace qzt38::cli {
 namespace {
 
 // From this size on, the kernel is asked for huge pages: far fewer page
@@ -52,3 +53,5 @@ void ByteBuffer::Trim(std::size_t keep) {
     if (shrunk == MAP_FAILED) return;  // keeping the memory is no fault
     capacity_ = kept;
 }
+
+}  // namespace qzt38::cli

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace qzt38::cli {
+
 class ByteBuffer {
   public:
     ByteBuffer() = default;
@@ -31,3 +33,5 @@ class ByteBuffer {
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
+
+}  // namespace qzt38::cli

@@ -14,6 +14,7 @@
 
 #include "exit_status.h"
 
+namespace qzt38::cli {
 namespace {
 
 // A pipe's buffer is grown to this, so that one read takes a large block;
@@ -164,3 +165,5 @@ int FdSink::Write(std::string_view data) {
     }
     return 0;
 }
+
+}  // namespace qzt38::cli

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace qzt38::cli {
+
 class ByteSource {
   public:
     virtual ~ByteSource() = default;
@@ -76,3 +78,5 @@ class FdSink final : public ByteSink {
 // Tells a fault on the mapping (SIGBUS) at byte `offset` of a file of
 // `size` bytes: the message for standard error, without its line end.
 std::string_view MappingFaultMessage(std::size_t offset, std::size_t size);
+
+}  // namespace qzt38::cli

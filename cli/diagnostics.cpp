@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+namespace qzt38::cli {
 namespace {
 
 // The longest message kept, before its escapes.
@@ -62,3 +63,5 @@ void Diagnostics::Send() {
     static_cast<void>(sink_.Write(kept_));
     kept_.clear();
 }
+
+}  // namespace qzt38::cli

@@ -9,6 +9,8 @@
 
 #include "byte_streams.h"
 
+namespace qzt38::cli {
+
 class Diagnostics {
   public:
     explicit Diagnostics(ByteSink& sink) : sink_(sink) { kept_.reserve(1024); }
@@ -26,3 +28,5 @@ class Diagnostics {
     ByteSink& sink_;
     std::string kept_;
 };
+
+}  // namespace qzt38::cli

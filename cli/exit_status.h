@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace qzt38::cli {
+
 enum class ExitStatus {
     Converted = 0,     // every text converted
     Refused = 1,       // some text refused or failed the check; its result still printed
@@ -15,3 +17,5 @@ enum class ExitStatus {
 inline ExitStatus Worst(ExitStatus a, ExitStatus b) {
     return std::max(a, b);
 }
+
+}  // namespace qzt38::cli

@@ -15,6 +15,7 @@
 #include "text_verdicts.h"
 #include "worker_pool.h"
 
+namespace qzt38::cli {
 namespace {
 
 // How converting the input ended, besides a failed read or write.
@@ -245,3 +246,5 @@ ExitStatus PrintText(std::string_view text, ByteSink& sink, Diagnostics& diagnos
         return Failed(diagnostics, "writing standard output", error);
     return ExitStatus::Converted;
 }
+
+}  // namespace qzt38::cli

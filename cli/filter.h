@@ -11,6 +11,8 @@
 #include "exit_status.h"
 #include "filter_sizes.h"
 
+namespace qzt38::cli {
+
 // Converts the lines of `in` and writes their results to `out`, stopping at
 // the first failed write; every line that has arrived whole is answered
 // before it waits for more input. Says what went wrong to `diagnostics`.
@@ -23,3 +25,5 @@ ExitStatus ConvertTexts(Command command, std::span<const std::string_view> texts
 
 // Writes `text` to `out`, saying on standard error when that fails.
 ExitStatus PrintText(std::string_view text, ByteSink& out, Diagnostics& diagnostics);
+
+}  // namespace qzt38::cli

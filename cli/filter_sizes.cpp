@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+namespace qzt38::cli {
 namespace {
 
 struct NamedSize {
@@ -55,3 +56,5 @@ std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& 
     }
     return sizes;
 }
+
+}  // namespace qzt38::cli

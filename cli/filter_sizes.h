@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace qzt38::cli {
+
 struct FilterSizes {
     // A long line is converted in pieces of this size on the threads.
     std::size_t piece = 128 << 10;
@@ -47,3 +49,5 @@ std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& 
 // The variable through which tests give the program its sizes, in the form
 // above; the program uses the defaults when it is not set.
 inline constexpr const char* kTestSizesVariable = "LESSAMBIG_TEST_SIZES";
+
+}  // namespace qzt38::cli

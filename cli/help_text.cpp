@@ -4,6 +4,8 @@
 #error "QZT38_VERSION must name the project's version"
 #endif
 
+namespace qzt38::cli {
+
 // Every line fits 80 columns.
 const std::string_view kHelpText =
     "Usage: lessambig [OPTION]... COMMAND [TEXT]...\n"
@@ -57,3 +59,5 @@ const std::string_view kVersionText = "lessambig (QZT38) " QZT38_VERSION
                                       "License: MIT <https://opensource.org/licenses/MIT>.\n"
                                       "This is free software: you are free to change and redistribute it.\n"
                                       "There is NO WARRANTY, to the extent permitted by law.\n";
+
+}  // namespace qzt38::cli

@@ -3,5 +3,9 @@
 
 #include <string_view>
 
+namespace qzt38::cli {
+
 extern const std::string_view kHelpText;
 extern const std::string_view kVersionText;
+
+}  // namespace qzt38::cli

@@ -19,6 +19,7 @@
 #include "help_text.h"
 #include "qzt38/coding_scheme.h"
 
+namespace qzt38::cli {
 namespace {
 
 std::atomic<bool> gBrokenScheme{false};
@@ -43,7 +44,7 @@ ExitStatus Run(const Arguments& arguments) {
         case Arguments::Action::Convert:
             break;
     }
-    qzt38::SetBrokenSchemeReaction(ReportBrokenScheme);
+    SetBrokenSchemeReaction(ReportBrokenScheme);
     ExitStatus status = ExitStatus::Converted;
     if (arguments.texts.empty()) {
         // Only tests set the sizes, to reach the filter's paths with small inputs.
@@ -64,6 +65,7 @@ ExitStatus Run(const Arguments& arguments) {
 }
 
 }  // namespace
+}  // namespace qzt38::cli
 
 int main(int argc, char** argv) {
 #ifdef M_ARENA_MAX
@@ -73,5 +75,5 @@ int main(int argc, char** argv) {
     ::mallopt(M_ARENA_MAX, 1);
 #endif
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return static_cast<int>(Run(ParseArguments(args)));
+    return static_cast<int>(qzt38::cli::Run(qzt38::cli::ParseArguments(args)));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+namespace qzt38::cli {
 namespace {
 
 class LineEndSearch final : public PoolJob {
@@ -47,3 +48,5 @@ std::size_t FindLineEnd(WorkerPool& pool, std::string_view bytes, std::size_t fr
     }
     return std::string_view::npos;
 }
+
+}  // namespace qzt38::cli

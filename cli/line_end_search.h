@@ -7,7 +7,11 @@
 
 #include "worker_pool.h"
 
+namespace qzt38::cli {
+
 // The position of the first LF of `bytes` at or after `from`, or
 // std::string_view::npos when there is none; each thread searches `piece`
 // bytes at a time.
 std::size_t FindLineEnd(WorkerPool& pool, std::string_view bytes, std::size_t from, std::size_t piece);
+
+}  // namespace qzt38::cli

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+namespace qzt38::cli {
 namespace {
 
 const char* LastLineEnd(const char* from, std::size_t size) {
@@ -98,3 +99,5 @@ bool LineReader::Take(ByteBuffer& lines) {
     FindLineEnds(0);
     return longLine;
 }
+
+}  // namespace qzt38::cli

@@ -10,6 +10,8 @@
 #include "byte_streams.h"
 #include "filter_sizes.h"
 
+namespace qzt38::cli {
+
 // Spots in a line that is still arriving that its result is already fixed,
 // a refusal, so that the rest of it need not be kept.
 class RefusalSpotter {
@@ -71,3 +73,5 @@ class LineReader {
     bool atEnd_ = false;
     int error_ = 0;
 };
+
+}  // namespace qzt38::cli

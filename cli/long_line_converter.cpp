@@ -6,6 +6,7 @@
 #include "printer.h"
 #include "qzt38/less_ambig.h"
 
+namespace qzt38::cli {
 namespace {
 
 using qzt38::internal::BodyPiece;
@@ -143,3 +144,5 @@ bool LongLineConverter::Convert(std::string_view text, Printer& printer, const s
     }
     return true;
 }
+
+}  // namespace qzt38::cli

@@ -15,6 +15,8 @@
 #include "qzt38/internal/pieces.h"
 #include "worker_pool.h"
 
+namespace qzt38::cli {
+
 class Printer;
 
 class LongLineConverter final : public PoolJob {
@@ -79,3 +81,5 @@ class LongLineConverter final : public PoolJob {
     Step step_ = Step::Scan;
     std::size_t round_ = 0;
 };
+
+}  // namespace qzt38::cli

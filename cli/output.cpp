@@ -1,5 +1,7 @@
 #include "output.h"
 
+namespace qzt38::cli {
+
 Output::Output(ByteSink& sink) : sink_(sink) {
     buffer_.reserve(kBuffer);
 }
@@ -23,3 +25,5 @@ void Output::Flush() {
 void Output::Write(std::string_view data) {
     if (!Failed() && !data.empty()) error_ = sink_.Write(data);
 }
+
+}  // namespace qzt38::cli

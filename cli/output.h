@@ -8,6 +8,8 @@
 
 #include "byte_streams.h"
 
+namespace qzt38::cli {
+
 class Output {
   public:
     explicit Output(ByteSink& sink);
@@ -26,3 +28,5 @@ class Output {
     std::string buffer_;
     int error_ = 0;
 };
+
+}  // namespace qzt38::cli

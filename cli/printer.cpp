@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace qzt38::cli {
+
 void Printer::Print(const ConvertedTexts& converted) {
     std::string_view results = converted.results;
     anyFailed_ |= !converted.verdicts.empty();
@@ -38,3 +40,5 @@ void Printer::Add(std::size_t number, Verdict::Kind kind) {
         "text %zu %s", number,
         kind == Verdict::Kind::Refused ? "is refused by the encoder" : "does not survive the round trip");
 }
+
+}  // namespace qzt38::cli

@@ -12,6 +12,8 @@
 #include "output.h"
 #include "text_verdicts.h"
 
+namespace qzt38::cli {
+
 class Printer {
   public:
     Printer(Command command, Output& out, Diagnostics& diagnostics)
@@ -36,3 +38,5 @@ class Printer {
     std::size_t printed_ = 0;  // texts printed before
     bool anyFailed_ = false;
 };
+
+}  // namespace qzt38::cli

@@ -4,6 +4,7 @@
 
 #include "qzt38/internal/pieces.h"
 
+namespace qzt38::cli {
 namespace {
 
 using qzt38::internal::BodyPiece;
@@ -74,3 +75,5 @@ std::size_t SchemeRefusalSpotter::Shorten(char* line, std::size_t size, std::siz
     line[1] = kNoLineEnd;
     return 2;
 }
+
+}  // namespace qzt38::cli

@@ -8,6 +8,8 @@
 #include "arguments.h"
 #include "line_reader.h"
 
+namespace qzt38::cli {
+
 class SchemeRefusalSpotter final : public RefusalSpotter {
   public:
     explicit SchemeRefusalSpotter(Command command) : command_(command) {}
@@ -16,3 +18,5 @@ class SchemeRefusalSpotter final : public RefusalSpotter {
   private:
     Command command_;
 };
+
+}  // namespace qzt38::cli

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+namespace qzt38::cli {
 namespace {
 
 // Just past the `lines`-th LF (`lines` at least 1) of `results` from `at`
@@ -102,3 +103,5 @@ void ConvertText(Command command, std::string_view text, ConvertedTexts& out) {
     out.results.append(encoded).push_back('\n');
     if (out.verdicts.size() > verdicts) out.reportsAt = out.results.size();
 }
+
+}  // namespace qzt38::cli

@@ -9,6 +9,8 @@
 
 #include "arguments.h"
 
+namespace qzt38::cli {
+
 // A text whose result is a refusal or, for check, one that does not come
 // back unchanged.
 struct Verdict {
@@ -38,3 +40,5 @@ void ConvertBlock(Command command, std::string_view block, ConvertedTexts& out);
 
 // Converts one text given apart from any block, and appends it to `out`.
 void ConvertText(Command command, std::string_view text, ConvertedTexts& out);
+
+}  // namespace qzt38::cli

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+namespace qzt38::cli {
 namespace {
 
 // The conversions need little stack; a small one leaves address space for
@@ -112,3 +113,5 @@ void WorkerPool::Work() {
         RunTask(*job, task, lock);
     }
 }
+
+}  // namespace qzt38::cli

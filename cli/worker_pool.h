@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+namespace qzt38::cli {
+
 class PoolJob {
   public:
     virtual void Run(std::size_t task) = 0;
@@ -73,3 +75,5 @@ class WorkerPool {
 
 // The processors this process may run on.
 std::size_t UsableProcessors();
+
+}  // namespace qzt38::cli

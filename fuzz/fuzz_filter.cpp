@@ -17,6 +17,16 @@
 
 namespace {
 
+using qzt38::cli::ByteSource;
+using qzt38::cli::Command;
+using qzt38::cli::Diagnostics;
+using qzt38::cli::ExitStatus;
+using qzt38::cli::FilterLines;
+using qzt38::cli::FilterSizes;
+using qzt38::cli::test::ScriptedSource;
+using qzt38::cli::test::StringSink;
+using qzt38::cli::test::WholeSource;
+
 struct Expected {
     std::string output;
     std::string diagnostics;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+namespace qzt38::cli::test {
 namespace {
 
 using Action = Arguments::Action;
@@ -62,3 +63,4 @@ TEST(Arguments, AsTheHelpSays) {
 }
 
 }  // namespace
+}  // namespace qzt38::cli::test

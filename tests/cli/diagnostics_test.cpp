@@ -8,6 +8,7 @@
 
 #include "scripted_streams.h"
 
+namespace qzt38::cli::test {
 namespace {
 
 struct EscapeCase {
@@ -44,3 +45,4 @@ TEST(Diagnostics, KeptMessagesGoOutInOneWrite) {
 }
 
 }  // namespace
+}  // namespace qzt38::cli::test

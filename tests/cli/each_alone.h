@@ -10,7 +10,7 @@
 #include "exit_status.h"
 #include "qzt38/less_ambig.h"
 
-namespace each_alone {
+namespace qzt38::cli::test::each_alone {
 
 // The lines of some input as the filter cuts them: at LF, with a CR right
 // before an LF dropped, the last line kept even without an LF.
@@ -61,4 +61,4 @@ inline Expected Convert(Command command, std::string_view input) {
     return expected;
 }
 
-}  // namespace each_alone
+}  // namespace qzt38::cli::test::each_alone

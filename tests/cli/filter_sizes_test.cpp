@@ -6,6 +6,7 @@
 
 #include <string>
 
+namespace qzt38::cli::test {
 namespace {
 
 TEST(FilterSizes, NamedSizesReplaceTheDefaults) {
@@ -41,3 +42,4 @@ TEST(FilterSizes, AnythingElseIsRefused) {
 }
 
 }  // namespace
+}  // namespace qzt38::cli::test

@@ -19,6 +19,7 @@
 #include "threshold_inputs.h"
 #include "worker_pool.h"
 
+namespace qzt38::cli::test {
 namespace {
 
 using each_alone::Expected;
@@ -157,7 +158,7 @@ void ExpectSameAsEachAlone(const std::string& input, const FilterSizes& sizes = 
             const FilterRun run =
                 mapped ? Filter(command, whole, nullptr, sizes) : Filter(command, reads, nullptr, sizes);
             ASSERT_EQ(run.output.size(), expected.output.size());
-            EXPECT_TRUE(qzt38::cli_test::SameBytes(run.output, expected.output));
+            EXPECT_TRUE(SameBytes(run.output, expected.output));
             EXPECT_EQ(run.diagnostics, expected.diagnostics);
             EXPECT_EQ(run.status, expected.status);
         }
@@ -267,7 +268,7 @@ TEST(FilterOutput, CheckReportsFollowTheirLines) {
             reports += line;
         }
         EXPECT_TRUE(reportsBefore == reports.size() || lastNumber == lines);
-        EXPECT_TRUE(qzt38::cli_test::SameBytes(output, expected.output));
+        EXPECT_TRUE(SameBytes(output, expected.output));
         EXPECT_EQ(reports, expected.diagnostics);
     }
 }
@@ -300,8 +301,7 @@ TEST(FilterFaults, FirstFailedWriteEndsIt) {
         EXPECT_LT(source.BytesRead(), std::size_t{64} << 20) << "went on reading after the fault";
         std::string expected;
         while (expected.size() < sink.text.size()) expected += "pKeyx4p\n";
-        EXPECT_TRUE(
-            qzt38::cli_test::SameBytes(sink.text, std::string_view(expected).substr(0, sink.text.size())));
+        EXPECT_TRUE(SameBytes(sink.text, std::string_view(expected).substr(0, sink.text.size())));
     }
 }
 
@@ -363,3 +363,4 @@ TEST(FilterFaults, WorstStatusWins) {
 }
 
 }  // namespace
+}  // namespace qzt38::cli::test

@@ -17,6 +17,7 @@
 #include "scripted_streams.h"
 #include "threshold_inputs.h"
 
+namespace qzt38::cli::test {
 namespace {
 
 // A file of the test's own, removed at the end.
@@ -144,3 +145,4 @@ TEST(MappedFileDeathTest, AFaultOnTheMappingIsToldByTheFile) {
 }
 
 }  // namespace
+}  // namespace qzt38::cli::test

@@ -21,6 +21,7 @@
 #error "LESSAMBIG_PROGRAM must name the program under test"
 #endif
 
+namespace qzt38::cli::test {
 namespace {
 
 enum class Input { Pipe, File, Fifo };
@@ -125,3 +126,4 @@ TEST(Program, SameAsEachTextAloneAtSmallSizes) {
 }
 
 }  // namespace
+}  // namespace qzt38::cli::test

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace qzt38::cli_test {
+namespace qzt38::cli::test {
 
 inline testing::AssertionResult SameBytes(std::string_view actual, std::string_view expected) {
     if (actual == expected) return testing::AssertionSuccess();
@@ -23,4 +23,4 @@ inline testing::AssertionResult SameBytes(std::string_view actual, std::string_v
            << expected.substr(from, 48) << "\"";
 }
 
-}  // namespace qzt38::cli_test
+}  // namespace qzt38::cli::test

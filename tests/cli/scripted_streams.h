@@ -12,6 +12,8 @@
 
 #include "byte_streams.h"
 
+namespace qzt38::cli::test {
+
 class ScriptedSource final : public ByteSource {
   public:
     struct Chunk {
@@ -106,3 +108,5 @@ class StringSink final : public ByteSink {
     std::size_t room_;
     int error_;
 };
+
+}  // namespace qzt38::cli::test

@@ -9,7 +9,7 @@
 
 #include "filter_sizes.h"
 
-namespace threshold_inputs {
+namespace qzt38::cli::test::threshold_inputs {
 
 // Sizes small enough that a few hundred bytes reach every path. The window
 // is a page, so that a mapped file moves its window often; the inputs below
@@ -100,4 +100,4 @@ inline std::string Input(const FilterSizes& sizes, unsigned seed) {
     return input;
 }
 
-}  // namespace threshold_inputs
+}  // namespace qzt38::cli::test::threshold_inputs
