@@ -6,10 +6,10 @@
 
 int main(int argc, char* argv[]) {
     const vcl::TPlatformLifetime platform(argc, argv);
-    qzt38::SetBrokenSchemeReaction(ui::ShowBrokenSchemeAndQuit);
+    qzt38::SetBrokenSchemeReaction(qzt38::ui::ShowBrokenSchemeAndQuit);
 
     vcl::Application->Initialize();
-    vcl::Application->CreateForm(QZT38f1);
+    vcl::Application->CreateForm(qzt38::ui::QZT38f1);
     vcl::Application->Run();
     return 0;
 }

@@ -22,6 +22,8 @@
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 15;
 

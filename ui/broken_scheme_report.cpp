@@ -4,11 +4,11 @@
 
 #include "vcl/forms.h"
 
-namespace ui {
+namespace qzt38::ui {
 
 void ShowBrokenSchemeAndQuit(std::string_view message) noexcept {
     vcl::ShowMessage(std::string(message));
     vcl::Application->Terminate();
 }
 
-}  // namespace ui
+}  // namespace qzt38::ui

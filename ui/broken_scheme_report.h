@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-namespace ui {
+namespace qzt38::ui {
 
 void ShowBrokenSchemeAndQuit(std::string_view message) noexcept;
 
-}  // namespace ui
+}  // namespace qzt38::ui

@@ -4,8 +4,7 @@
 
 using namespace vcl;
 
-using qzt38::DecodeFromLessAmbig;
-using qzt38::EncodeToLessAmbig;
+namespace qzt38::ui {
 
 TQZT38f1* QZT38f1 = nullptr;
 
@@ -118,3 +117,5 @@ void TQZT38f1::eAmbigOrigKeyPress(TObject* Sender, char32_t& Key) {
     // Enter converts, as the button does; the key itself goes on unchanged.
     if (Key == 13) buToLessAmbigClick(Sender);
 }
+
+}  // namespace qzt38::ui

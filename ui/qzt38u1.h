@@ -3,6 +3,8 @@
 
 #include "vcl/forms.h"
 
+namespace qzt38::ui {
+
 class TQZT38f1 : public vcl::TForm {
   public:
     explicit TQZT38f1(vcl::TApplication* Owner) : TForm(Owner) {}
@@ -31,3 +33,5 @@ class TQZT38f1 : public vcl::TForm {
 };
 
 extern TQZT38f1* QZT38f1;
+
+}  // namespace qzt38::ui

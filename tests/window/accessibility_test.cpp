@@ -27,6 +27,9 @@ using vcl::text::UnitContaining;
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+using qzt38::ui::TQZT38f1;
+
 // Ends the whole run with a message when a call does not return in time: a
 // query that spins must fail the suite within seconds, not hang it.
 class CallDeadline {

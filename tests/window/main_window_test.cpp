@@ -18,6 +18,9 @@ using namespace vcl;
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+using qzt38::ui::TQZT38f1;
+
 const std::string kVersionCaption =
     "QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b";
 const std::string kNeutral = "- - -";
@@ -321,7 +324,7 @@ TEST_F(MainWindowTest, QuitEndsTheMessageLoopWithoutAQuestion) {
 // A broken coding scheme is reported in the simple message box, the program
 // is asked to end, and the handler that met it still finishes.
 TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
-    const auto previous = qzt38::SetBrokenSchemeReaction(ui::ShowBrokenSchemeAndQuit);
+    const auto previous = qzt38::SetBrokenSchemeReaction(qzt38::ui::ShowBrokenSchemeAndQuit);
     constexpr qzt38::internal::SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', qzt38::sAlphaNum};
     form->buToLessAmbig->OnClick = [&](TObject*) {
         form->eLessAmbig->Text = qzt38::internal::EncodeToLessAmbigUsing(kBroken, "Hello");

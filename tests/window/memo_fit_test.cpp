@@ -11,6 +11,9 @@
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+using qzt38::ui::TQZT38f1;
+
 class MemoFitTest : public FormTest<TQZT38f1> {
   protected:
     TQZT38f1*& Reference() override { return QZT38f1; }

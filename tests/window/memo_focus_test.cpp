@@ -10,6 +10,9 @@
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+using qzt38::ui::TQZT38f1;
+
 using vcl::qt::ContrastRatio;
 
 QPalette SchemeOf(const char* base, const char* face, const char* highlight) {

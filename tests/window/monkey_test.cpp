@@ -24,6 +24,9 @@ using namespace vcl;
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+using qzt38::ui::TQZT38f1;
+
 enum class Check { Neutral, Match, Mismatch };
 
 const char* Name(Check check) {

@@ -12,6 +12,9 @@
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+using qzt38::ui::TQZT38f1;
+
 using vcl::qt::ContrastRatio;
 using vcl::qt::ReadableTextColour;
 

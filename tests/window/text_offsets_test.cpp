@@ -17,6 +17,9 @@ using vcl::text::TextRange;
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+using qzt38::ui::TQZT38f1;
+
 // Ten characters, two of them beyond the BMP (twelve UTF-16 units).
 const QString kMixed = QString::fromUtf8(
     "A\xF0\x9F\x98\x80"

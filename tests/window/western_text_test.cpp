@@ -8,6 +8,9 @@
 
 namespace {
 
+using qzt38::ui::QZT38f1;
+using qzt38::ui::TQZT38f1;
+
 const std::string kUnacceptable =
     "Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: ";
 const std::string kMatch = "Both encode and decode seem to be working";
