@@ -64,9 +64,9 @@ class ConsistencyGuard : public ::testing::Test {
 
 TEST_F(ConsistencyGuard, StaysSilentForTheShippedScheme) {
     EXPECT_FALSE(IsBrokenScheme(ShippedSchemeConstants()));
-    EncodeToLessAmbig("Hello");
-    DecodeFromLessAmbig("pHex9x9x6p");
-    DecodeFromLessAmbig("");
+    EXPECT_EQ(EncodeToLessAmbig("Hello"), "pHex9x9x6p");
+    EXPECT_EQ(DecodeFromLessAmbig("pHex9x9x6p"), "Hello");
+    EXPECT_EQ(DecodeFromLessAmbig(""), texts::Unacceptable(""));
     EXPECT_EQ(gReports, 0);
 }
 

@@ -11,7 +11,7 @@ namespace qzt38::internal {
 
 // Widths are 0, 1 or 2: the input is valid when the least is not 0, and the
 // widths add up to the input's length plus one per escape pair.
-inline ScanResult ScanInputBytes(const EncodeTable& table, const char* in, std::size_t n) {
+[[nodiscard]] inline ScanResult ScanInputBytes(const EncodeTable& table, const char* in, std::size_t n) {
     std::uint8_t least = 1;
     std::size_t total = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -54,7 +54,8 @@ inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t
 // A byte after sEscChar that makes a valid pair is never sEscChar itself, so
 // each byte is judged from itself and its predecessor alone. afterEscape says
 // whether the byte before `body` was an sEscChar opening a pair.
-inline ScanResult ScanBodyBytes(const DecodeTable& table, const char* body, std::size_t n, bool afterEscape) {
+[[nodiscard]] inline ScanResult ScanBodyBytes(const DecodeTable& table, const char* body, std::size_t n,
+                                              bool afterEscape) {
     bool acceptable = true;
     std::size_t escapes = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -73,7 +74,7 @@ inline ScanResult ScanBodyBytes(const DecodeTable& table, const char* body, std:
 // The character for which the escape pair at `position` stands, looked up
 // from its safe character (whose rank in sAllowed names the character of
 // sEscapable); leaves `position` on the first byte after the pair.
-inline char TakeEscapedPair(const DecodeTable& table, const char* body, std::size_t& position) {
+[[nodiscard]] inline char TakeEscapedPair(const DecodeTable& table, const char* body, std::size_t& position) {
     const char safe = body[position + 1];
     position += 2;
     return table.unescaped[Byte(safe)];

@@ -20,7 +20,7 @@ inline void AppendLine(std::string& lines, std::string_view first, std::string_v
 
 // The text of a line from `start` to `end` (its LF, when `endsAtLineFeed`):
 // a CR right before the LF belongs to the line end.
-inline std::string_view TextBefore(const char* start, const char* end, bool endsAtLineFeed) {
+[[nodiscard]] inline std::string_view TextBefore(const char* start, const char* end, bool endsAtLineFeed) {
     std::size_t size = static_cast<std::size_t>(end - start);
     if (endsAtLineFeed && size > 0 && start[size - 1] == '\r') --size;
     return std::string_view(start, size);

@@ -38,18 +38,18 @@ inline constexpr std::string_view kUnacceptableInputPrefix =
 
 // The less-ambiguous text of `input`, or kInvalidInputText. A null C string
 // counts as the empty string.
-std::string EncodeToLessAmbig(std::string_view input);
-std::string EncodeToLessAmbig(const std::string& input);
-std::string EncodeToLessAmbig(std::string&& input);
-std::string EncodeToLessAmbig(const char* input);
+[[nodiscard]] std::string EncodeToLessAmbig(std::string_view input);
+[[nodiscard]] std::string EncodeToLessAmbig(const std::string& input);
+[[nodiscard]] std::string EncodeToLessAmbig(std::string&& input);
+[[nodiscard]] std::string EncodeToLessAmbig(const char* input);
 
 // The string that `text` stands for, or the unacceptable-input text. A null
 // C string counts as the empty string. A string handed over is consumed: its
 // buffer becomes the result, or it is left moved-from.
-std::string DecodeFromLessAmbig(std::string_view text);
-std::string DecodeFromLessAmbig(const std::string& text);
-std::string DecodeFromLessAmbig(std::string&& text);
-std::string DecodeFromLessAmbig(const char* text);
+[[nodiscard]] std::string DecodeFromLessAmbig(std::string_view text);
+[[nodiscard]] std::string DecodeFromLessAmbig(const std::string& text);
+[[nodiscard]] std::string DecodeFromLessAmbig(std::string&& text);
+[[nodiscard]] std::string DecodeFromLessAmbig(const char* text);
 
 // Many texts in one call. The texts of `block` end at LF; a CR right before
 // an LF belongs to the line end, any other CR to the text. The last text may

@@ -83,12 +83,12 @@ struct Kernels {
     bool (*decodingFromBytes)(DecodeTable& table);
 };
 
-const Kernels& ScalarKernels();
+[[nodiscard]] const Kernels& ScalarKernels();
 // The AVX2 kernels, or nullptr where the build or the processor has none.
-const Kernels* VectorKernels();
+[[nodiscard]] const Kernels* VectorKernels();
 // The fastest kernels this processor runs, or the scalar ones when the
 // environment variable QZT38_FORCE_SCALAR is 1 (read once).
-const Kernels& ActiveKernels();
+[[nodiscard]] const Kernels& ActiveKernels();
 
 // Where the conversions change paths, settable so that tests reach every
 // path; the defaults are what the conversions use.
@@ -102,10 +102,10 @@ struct PathSettings {
     // The most output room the batch walk gives a run at a time.
     std::atomic<std::size_t> runRoom{std::size_t{1} << 20};
 };
-PathSettings& Paths();
+[[nodiscard]] PathSettings& Paths();
 
 // The table layout that a text of `bytes` bytes needs.
-inline TableUse TableUseFor(std::size_t bytes) {
+[[nodiscard]] inline TableUse TableUseFor(std::size_t bytes) {
     return bytes >= Paths().vectorFrom.load(std::memory_order_relaxed) ? TableUse::kVector
                                                                        : TableUse::kByteAtATime;
 }
@@ -113,7 +113,7 @@ inline TableUse TableUseFor(std::size_t bytes) {
 // The kernels for `table`: the active ones where the table is laid out for
 // them.
 template <typename Table>
-const Kernels& KernelsFor(const Table& table) {
+[[nodiscard]] const Kernels& KernelsFor(const Table& table) {
     return table.vector ? ActiveKernels() : ScalarKernels();
 }
 

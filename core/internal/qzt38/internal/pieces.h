@@ -47,9 +47,9 @@ class LineEncoder {
     // Runs the scheme set-up of the shipped scheme, consistency guard included.
     LineEncoder();
 
-    PieceScan Scan(std::string_view piece) const noexcept;
+    [[nodiscard]] PieceScan Scan(std::string_view piece) const noexcept;
     void Write(std::string_view piece, char* out, std::size_t size) const noexcept;
-    char SchemeID() const noexcept { return schemeID_; }
+    [[nodiscard]] char SchemeID() const noexcept { return schemeID_; }
 
   private:
     EncodeTable table_;
@@ -72,17 +72,17 @@ class LineDecoder {
     // Runs the scheme set-up of the shipped scheme, consistency guard included.
     LineDecoder();
 
-    PieceScan Scan(const BodyPiece& piece) const noexcept;
+    [[nodiscard]] PieceScan Scan(const BodyPiece& piece) const noexcept;
     void Write(const BodyPiece& piece, char* out, std::size_t size) const noexcept;
 
     // The body of a text: all but its first and last character.
-    static std::string_view BodyOf(std::string_view text) noexcept;
+    [[nodiscard]] static std::string_view BodyOf(std::string_view text) noexcept;
     // Whether `position` of `body` lies inside an escape pair: it does when
     // the run of sEscChar just before it has odd length.
-    static bool StartsMidPair(std::string_view body, std::size_t position) noexcept;
+    [[nodiscard]] static bool StartsMidPair(std::string_view body, std::size_t position) noexcept;
     // `position`, or the position after it when that one lies inside a pair:
     // a cut there leaves every piece starting on a unit of its own.
-    static std::size_t UnitBoundaryFrom(std::string_view body, std::size_t position) noexcept;
+    [[nodiscard]] static std::size_t UnitBoundaryFrom(std::string_view body, std::size_t position) noexcept;
 
   private:
     DecodeTable table_;

@@ -11,13 +11,13 @@ namespace qzt38::internal {
 // filled first, and large results are advised onto huge pages: the kernel
 // then supplies their memory in a few faults instead of one per 4 KiB page,
 // which otherwise costs more than the conversion itself.
-std::string UnfilledText(std::size_t size);
+[[nodiscard]] std::string UnfilledText(std::size_t size);
 
 // UnfilledText(size) with `frame` as its first and last byte (size >= 2).
-std::string MakeFramedText(std::size_t size, char frame);
+[[nodiscard]] std::string MakeFramedText(std::size_t size, char frame);
 
 // Lengthens `out` by `count` bytes for the caller to write, growing its
 // capacity geometrically, and returns where they start.
-char* ExtendUnfilled(std::string& out, std::size_t count);
+[[nodiscard]] char* ExtendUnfilled(std::string& out, std::size_t count);
 
 }  // namespace qzt38::internal

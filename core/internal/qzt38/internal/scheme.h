@@ -19,7 +19,7 @@ struct SchemeConstants {
     std::string_view alphaNum;
 };
 
-constexpr SchemeConstants ShippedSchemeConstants() {
+[[nodiscard]] constexpr SchemeConstants ShippedSchemeConstants() {
     return {sNotAllowed, sEscChar.front(), sSchemeID.front(), sAlphaNum};
 }
 
@@ -34,13 +34,13 @@ struct CodingScheme {
 // The scheme set-up: derives sEscapable and sAllowed, then runs the
 // consistency guard, which reports a broken scheme and lets the caller go on.
 // The result owns its sets; it holds nothing of `constants`.
-CodingScheme SetUpScheme(const SchemeConstants& constants);
+[[nodiscard]] CodingScheme SetUpScheme(const SchemeConstants& constants);
 
 // True when `escChar` occurs in `notAllowed`: the scheme cannot work.
-bool IsBrokenScheme(const SchemeConstants& constants);
+[[nodiscard]] bool IsBrokenScheme(const SchemeConstants& constants);
 
 // EncodeToLessAmbig and DecodeFromLessAmbig on other constants.
-std::string EncodeToLessAmbigUsing(const SchemeConstants& constants, std::string_view input);
-std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text);
+[[nodiscard]] std::string EncodeToLessAmbigUsing(const SchemeConstants& constants, std::string_view input);
+[[nodiscard]] std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text);
 
 }  // namespace qzt38::internal

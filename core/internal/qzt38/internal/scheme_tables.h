@@ -10,7 +10,7 @@
 
 namespace qzt38::internal {
 
-inline std::uint8_t Byte(char c) {
+[[nodiscard]] inline std::uint8_t Byte(char c) {
     return static_cast<std::uint8_t>(c);
 }
 
@@ -92,7 +92,7 @@ struct DecodeTable {
 
 // Each runs the scheme set-up on `constants`, consistency guard included, and
 // lays out what it derives for one direction and the passes of `use`.
-EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use);
-DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use);
+[[nodiscard]] EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use);
+[[nodiscard]] DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use);
 
 }  // namespace qzt38::internal
