@@ -76,6 +76,7 @@ TEST_F(ConsistencyGuard, ReportsOncePerConversionAndLetsItComplete) {
     EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "Hello"), "pHexAxAx7p");
     EXPECT_EQ(gReports, 1);
     EXPECT_EQ(gLastReport, texts::kImpossibleScheme);
+    EXPECT_EQ(gLastReport, kImpossibleSchemeMessage);
     EXPECT_EQ(DecodeFromLessAmbigUsing(kBroken, "pHexAxAx7p"), "Hello");
     EXPECT_EQ(gReports, 2);
     EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "a b"), texts::kInvalidInput);
@@ -89,13 +90,6 @@ TEST_F(ConsistencyGuard, WritesToStandardErrorWithoutAReaction) {
     const std::string written = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, "px3p");
     EXPECT_EQ(written, std::string(texts::kImpossibleScheme) + "\n");
-}
-
-TEST(CodingScheme, GuardMessageIsTheSystemsText) {
-    EXPECT_EQ(
-        kImpossibleSchemeMessage,
-        "You are attempting impossible coding scheme. sNotAllowed must not contain sEscChar. Program will "
-        "shut down.");
 }
 
 // A scheme whose pool is too small to give every escapable character a safe

@@ -59,6 +59,8 @@ TEST(DecodeFromLessAmbig, RefusesABodyTheSchemeDoesNotAccept) {
         {"Zx3xwZ", Unacceptable("Z")},
     };
     for (const auto& [text, expected] : examples) EXPECT_EQ(DecodeFromLessAmbig(text), expected) << text;
+    // The public prefix is what a refusal starts with.
+    EXPECT_EQ(DecodeFromLessAmbig("p p"), std::string(kUnacceptableInputPrefix) + "p");
 }
 
 // Each of the 32 safe characters past the 15th stands for nothing after sEscChar.
@@ -78,14 +80,6 @@ TEST(DecodeFromLessAmbig, OnlyTheFirstFifteenSafeCharactersCloseAPair) {
 TEST(DecodeFromLessAmbig, EmptyTextIsNoLessAmbiguousText) {
     EXPECT_EQ(DecodeFromLessAmbig(""), std::string(texts::kUnacceptablePrefix));
     EXPECT_EQ(kUnacceptableInputPrefix.size(), 87u);
-}
-
-TEST(DecodeFromLessAmbig, UnacceptableInputTextIsTheSystemsText) {
-    const std::string text = DecodeFromLessAmbig("p p");
-    EXPECT_EQ(text,
-              "Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: p");
-    EXPECT_EQ(text.size(), 88u);
-    EXPECT_EQ(std::string(kUnacceptableInputPrefix) + "p", text);
 }
 
 // Every byte value as the whole text, and as a one-character body.

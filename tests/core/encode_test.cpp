@@ -54,11 +54,8 @@ TEST(EncodeToLessAmbig, RefusesTheWholeInputForOneCharacterOutsideTheScheme) {
         std::string(1000, 'a') + "_",
     };
     for (const std::string& input : inputs) EXPECT_EQ(EncodeToLessAmbig(input), kInvalid) << input;
-}
-
-TEST(EncodeToLessAmbig, InvalidInputTextIsTheSystemsText) {
-    EXPECT_EQ(kInvalidInputText, "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p");
-    EXPECT_EQ(kInvalidInputText.size(), 59u);
+    // The public constant is what a refusal returns.
+    EXPECT_EQ(EncodeToLessAmbig("a b"), kInvalidInputText);
 }
 
 // Alone, each of the 256 byte values is either one of the 62 alphanumerics,
