@@ -16,8 +16,8 @@ namespace {
 
 TEST(CodingScheme, DerivesTheSetsFromTheConstants) {
     const CodingScheme scheme = SetUpScheme(ShippedSchemeConstants());
-    EXPECT_EQ(scheme.sEscapable, "x0oO1lLiI5sS2zZ");
-    EXPECT_EQ(scheme.sAllowed, "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwy");
+    EXPECT_EQ(scheme.sEscapable, texts::kEscapable);
+    EXPECT_EQ(scheme.sAllowed, texts::kAllowed);
     EXPECT_EQ(scheme.sAllowed.size(), 47u);
     for (char c : scheme.sAllowed) EXPECT_EQ(scheme.sEscapable.find(c), std::string::npos) << c;
     EXPECT_EQ(scheme.sAllowed.size() + scheme.sEscapable.size(), texts::kAlphaNum.size());

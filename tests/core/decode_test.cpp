@@ -65,7 +65,7 @@ TEST(DecodeFromLessAmbig, RefusesABodyTheSchemeDoesNotAccept) {
 
 // Each of the 32 safe characters past the 15th stands for nothing after sEscChar.
 TEST(DecodeFromLessAmbig, OnlyTheFirstFifteenSafeCharactersCloseAPair) {
-    const std::string allowed = "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwy";
+    const std::string_view allowed = texts::kAllowed;
     for (std::size_t k = 0; k < allowed.size(); ++k) {
         const std::string text = std::string("px") + allowed[k] + "p";
         const std::string decoded = DecodeFromLessAmbig(text);
@@ -84,13 +84,13 @@ TEST(DecodeFromLessAmbig, EmptyTextIsNoLessAmbiguousText) {
 
 // Every byte value as the whole text, and as a one-character body.
 TEST(DecodeFromLessAmbig, EveryByteValue) {
-    const std::string allowed = "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwy";
+    const std::string_view allowed = texts::kAllowed;
     for (int value = 0; value < 256; ++value) {
         const char c = static_cast<char>(value);
         EXPECT_EQ(DecodeFromLessAmbig(std::string(1, c)), "") << value;
         const std::string framed = std::string("p") + c + "p";
         const std::string expected =
-            allowed.find(c) != std::string::npos ? std::string(1, c) : Unacceptable("p");
+            allowed.find(c) != std::string_view::npos ? std::string(1, c) : Unacceptable("p");
         EXPECT_EQ(DecodeFromLessAmbig(framed), expected) << value;
     }
 }

@@ -77,7 +77,7 @@ TEST(EncodeToLessAmbig, EveryByteValueAlone) {
 
 // For L characters, E of them escapable, the text has L + E + 2 characters.
 TEST(EncodeToLessAmbig, LengthGrowsByOneForEachEscapableCharacter) {
-    const std::string input = "x0oO1lLiI5sS2zZ" + std::string(texts::kAlphaNum);
+    const std::string input = std::string(texts::kEscapable) + std::string(texts::kAlphaNum);
     EXPECT_EQ(EncodeToLessAmbig(input).size(), input.size() + 15 + 15 + 2);
     const std::string big(1 << 20, 'Z');
     const std::string text = EncodeToLessAmbig(big);

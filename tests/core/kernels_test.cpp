@@ -17,6 +17,7 @@
 namespace qzt38::internal {
 namespace {
 
+using texts::kAlphaNum;
 using texts::kBodyBytes;
 using texts::kDensePairs;
 
@@ -71,7 +72,7 @@ class KernelsAgree {
 
 TEST(Kernels, AgreeWithThePlainConversionsAtEveryLengthAroundTheBlocks) {
     RandomStrings random(2024);
-    const std::string pools[] = {std::string(sAlphaNum), std::string(kBodyBytes), std::string(kDensePairs),
+    const std::string pools[] = {std::string(kAlphaNum), std::string(kBodyBytes), std::string(kDensePairs),
                                  "0oO1lLiI5sS2zZx", "KMNPQRTUVWXYabcdefghjkmnpqrtuvwy"};
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
@@ -92,7 +93,7 @@ TEST(Kernels, AgreeWithThePlainConversionsAtEveryLengthAroundTheBlocks) {
 
 TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
     RandomStrings random(99);
-    const std::string input = random.From(sAlphaNum, 70);
+    const std::string input = random.From(kAlphaNum, 70);
     const std::string body = random.From(kDensePairs, 70);
     for (std::size_t position = 0; position < 70; ++position) {
         for (int value = 0; value < 256; ++value) {
@@ -128,7 +129,7 @@ TEST(Kernels, VectorAndScalarAgreeOnTheShippedScheme) {
     RandomStrings random(5);
     for (int i = 0; i < 3000; ++i) {
         std::string s =
-            random.From(i % 2 ? sAlphaNum : kDensePairs, random.Length(i % 100 == 0 ? 20000 : 200));
+            random.From(i % 2 ? kAlphaNum : kDensePairs, random.Length(i % 100 == 0 ? 20000 : 200));
         if (i % 5 == 0 && !s.empty()) s[random.Index(s.size())] = static_cast<char>(random.Index(256));
         agree.OnInput(s);
         agree.OnBody(s);

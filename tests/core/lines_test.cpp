@@ -54,7 +54,7 @@ TEST(Lines, ResultsOfKnownTexts) {
     std::string out;
     std::vector<std::size_t> refused;
     EXPECT_EQ(EncodeLines("Hello\r\n\na b\nzZ9", out, &refused), 4u);
-    EXPECT_EQ(out, "pHex9x9x6p\npp\npTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p\npxHxJ9p\n");
+    EXPECT_EQ(out, "pHex9x9x6p\npp\n" + std::string(texts::kInvalidInput) + "\npxHxJ9p\n");
     EXPECT_EQ(refused, (std::vector<std::size_t>{2}));
 
     out.clear();

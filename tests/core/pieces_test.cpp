@@ -80,7 +80,7 @@ TEST(Pieces, UnitBoundariesLieOutsidePairs) {
 TEST(Pieces, AgreeWithTheWholeConversionOnRandomCuts) {
     RandomStrings random(4711);
     const std::string pools[] = {std::string(texts::kAlphaNum), std::string(texts::kBodyBytes),
-                                 std::string(texts::kDensePairs), "x0oO1lLiI5sS2zZ"};
+                                 std::string(texts::kDensePairs), std::string(texts::kEscapable)};
     for (int round = 0; round < 1500; ++round) {
         const std::string& pool = pools[static_cast<std::size_t>(round) % std::size(pools)];
         std::string s = random.From(pool, random.Length(round % 50 == 0 ? 5000 : 300));

@@ -18,13 +18,13 @@ TEST(RoundTrip, EveryShortAlphanumericString) {
     };
     check("");
     char chars[3];
-    for (char a : sAlphaNum) {
+    for (char a : texts::kAlphaNum) {
         chars[0] = a;
         check({chars, 1});
-        for (char b : sAlphaNum) {
+        for (char b : texts::kAlphaNum) {
             chars[1] = b;
             check({chars, 2});
-            for (char c : sAlphaNum) {
+            for (char c : texts::kAlphaNum) {
                 chars[2] = c;
                 check({chars, 3});
             }
@@ -35,11 +35,11 @@ TEST(RoundTrip, EveryShortAlphanumericString) {
 TEST(RoundTrip, RandomAlphanumericStringsUpToOneHundredThousand) {
     RandomStrings random(38);
     for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{100000}}) {
-        const std::string original = random.From(sAlphaNum, length);
+        const std::string original = random.From(texts::kAlphaNum, length);
         ASSERT_EQ(DecodeFromLessAmbig(EncodeToLessAmbig(original)), original);
     }
     for (int i = 0; i < 200; ++i) {
-        const std::string original = random.From(sAlphaNum, random.Length(100000));
+        const std::string original = random.From(texts::kAlphaNum, random.Length(100000));
         ASSERT_EQ(DecodeFromLessAmbig(EncodeToLessAmbig(original)), original) << "length " << original.size();
     }
 }
@@ -48,9 +48,9 @@ TEST(RoundTrip, RandomAlphanumericStringsUpToOneHundredThousand) {
 TEST(RoundTrip, AgreesWithThePlainAlgorithm) {
     RandomStrings random(1438);
     const std::string pools[] = {
-        std::string(sAlphaNum),
-        "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwyx",  // what a body may hold
-        "x3456789ABCDEFGHJKMKmnp",                           // many escape pairs, valid and not
+        std::string(texts::kAlphaNum),
+        std::string(texts::kBodyBytes),
+        std::string(texts::kDensePairs),
         AllBytes(),
     };
     for (const std::string& pool : pools) {
