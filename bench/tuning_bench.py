@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs conversions_bench rows of two builds in interleaved rounds and prints per-round ratios.
+"""Runs the conversions_bench rows of several builds in interleaved rounds; prints per-round ratios.
 
 Each round runs the selected rows of every build once, in an order rotated from round to round,
 after one warm-up round that is not counted. The first build is the baseline: for each row and
