@@ -157,7 +157,7 @@ TEST_F(EditFieldTest, TextSetByTheProgramKeepsItsLineBreaks) {
     EXPECT_EQ(form->eField->Text.Get(), "AB\nCD\r\n");
 }
 
-TEST_F(EditFieldTest, EachKeyReportsTheCharacterTheOldPlatformGave) {
+TEST_F(EditFieldTest, EachKeyReportsItsCharacterToOnKeyPress) {
     struct Case {
         const char* name;
         Qt::Key key;

@@ -39,6 +39,7 @@ class TButton : public TControl {
     }
 
   private:
+    int FixedCaptionWidth(const QFontMetrics& metrics) const override;
     class Native;
 };
 

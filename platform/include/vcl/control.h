@@ -9,6 +9,7 @@
 #include "vcl/types.h"
 
 class QAccessibleInterface;
+class QFontMetrics;
 class QWidget;
 
 namespace vcl {
@@ -71,6 +72,9 @@ class TControl : public TObject {
     virtual TColor Background() const { return clBtnFace; }
     // Places the widget from the design bounds and the owner's scale.
     virtual void Place();
+    // The width, in the form's font, that a caption of fixed size needs; the
+    // form grows its scale until every control's fits. 0: nothing to fit.
+    virtual int FixedCaptionWidth(const QFontMetrics& /*metrics*/) const { return 0; }
 
     // The settings that every design record has.
     template <class TRecord>

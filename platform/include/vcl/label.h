@@ -51,6 +51,7 @@ class TLabel : public TControl {
     void ApplyColours() override;
     TColor Background() const override { return color_; }
     void Place() override;
+    int FixedCaptionWidth(const QFontMetrics& metrics) const override;
     // Unset: the form's colour.
     void SetColorOrParent(std::optional<TColor> color);
     bool autoSize_ = true;

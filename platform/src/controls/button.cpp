@@ -1,5 +1,6 @@
 #include "vcl/button.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -42,6 +43,9 @@ namespace {
 QPushButton* ButtonOf(QWidget* widget) {
     return static_cast<QPushButton*>(widget);
 }
+
+// Room a button leaves on each side of its caption.
+constexpr int kCaptionPadding = 6;
 }  // namespace
 
 TButton::TButton(TForm* Owner, String Name)
@@ -52,6 +56,10 @@ TButton::TButton(TForm* Owner, String Name)
                   if (ButtonOf(Widget())->text() != text) ButtonOf(Widget())->setText(text);
               }) {
     Widget()->setFocusPolicy(Qt::StrongFocus);
+}
+
+int TButton::FixedCaptionWidth(const QFontMetrics& metrics) const {
+    return metrics.horizontalAdvance(ToQString(Caption)) + 2 * kCaptionPadding;
 }
 
 }  // namespace vcl

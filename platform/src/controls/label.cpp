@@ -88,4 +88,8 @@ QAccessibleInterface* TLabel::CreateAccessible(QWidget* partner) const {
     return new accessibility::AccessibleLabel(LabelOf(Widget()), partner);
 }
 
+int TLabel::FixedCaptionWidth(const QFontMetrics& metrics) const {
+    return autoSize_ ? 0 : metrics.horizontalAdvance(ToQString(Caption));
+}
+
 }  // namespace vcl

@@ -15,13 +15,6 @@ namespace vcl {
 using qt::ToQColor;
 using qt::ToQString;
 
-namespace {
-
-// Room a button leaves on each side of its caption.
-constexpr int kButtonCaptionPadding = 6;
-
-}  // namespace
-
 // ---- TForm::WindowImpl
 
 TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
@@ -102,13 +95,7 @@ void TForm::FinishBuild() {
     const QFontMetrics metrics(window_->designFont);
     double scale = std::max(dpiScale_, static_cast<double>(metrics.height()) / designTextHeight_);
     for (const auto& control : controls_) {
-        int needed = 0;
-        if (auto* button = dynamic_cast<TButton*>(control.get())) {
-            needed = metrics.horizontalAdvance(ToQString(button->Caption)) + 2 * kButtonCaptionPadding;
-        } else if (auto* label = dynamic_cast<TLabel*>(control.get());
-                   label != nullptr && !label->AutoSize()) {
-            needed = metrics.horizontalAdvance(ToQString(label->Caption));
-        }
+        const int needed = control->FixedCaptionWidth(metrics);
         if (control->Width() > 0) scale = std::max(scale, static_cast<double>(needed) / control->Width());
     }
     scale_ = scale;
