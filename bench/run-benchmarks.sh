@@ -33,12 +33,7 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQZT38_BUILD_TESTS=OFF > /
 cmake --build build/bench -j "$(nproc)" --target conversions_bench window_bench text_extents_bench lessambig qzt38 > /dev/null
 
 work=$(mktemp -d)
-cleanup() {
-  if [ -n "${wm:-}" ]; then kill "$wm" 2> /dev/null || true; fi
-  if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2> /dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 echo "== commit $(git rev-parse --short HEAD 2> /dev/null || echo unknown), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
@@ -70,20 +65,13 @@ CPP
 # shellcheck disable=SC2046
 g++ -O2 -fPIC "$work/bare.cpp" -o "$work/bare" $(pkg-config --cflags --libs Qt6Widgets)
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-openbox > /dev/null 2>&1 &
-wm=$!
-sleep 1
-
 now() { date +%s.%N; }
-# The first visible window of process $1, looked for every 5 ms.
+# The first visible window of process $1, looked for every 5 ms: the time it
+# takes to show is measured.
 visible_window() {
-  local win
+  local win deadline=$((SECONDS + 30))
   until win=$(xdotool search --onlyvisible --pid "$1" 2> /dev/null | head -n 1) && [ -n "$win" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window of $1 within 30 s"
     sleep 0.005
   done
   echo "$win"
@@ -91,63 +79,77 @@ visible_window() {
 # One run of a window program: seconds to its first visible window, seconds
 # from Alt+F4 to its exit, and its peak memory in KiB.
 window_run() {
-  local start shown pid win quit_start hwm
+  local start shown win quit_start hwm
   start=$(now)
   "$1" > /dev/null 2>&1 &
-  pid=$!
-  win=$(visible_window "$pid")
+  session_pid=$!
+  win=$(visible_window "$session_pid")
   shown=$(now)
-  hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+  hwm=$(awk '/VmHWM/ {print $2}' "/proc/$session_pid/status")
   quit_start=$(now)
   xdotool windowactivate --sync "$win" key alt+F4
-  wait "$pid" || true
+  wait "$session_pid" || true
+  session_pid=''
   echo "$(echo "$shown - $start" | bc -l) $(echo "$(now) - $quit_start" | bc -l) $hwm"
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 # CPU milliseconds that a shown window takes with the caret in its field
 # holding 1 MiB, nobody touching it: over the first 10 s after the paste, and
 # over 10 s from 12 s on, when a caret stopped after 10 s has surely stopped.
+# The spans are what is measured, so they are fixed lengths of time; the
+# window is placed and settled before the paste. Sets idle_cpu_result.
 idle_cpu() {
-  local pid win info x y first second third fourth
-  "$1" > /dev/null 2>&1 &
-  pid=$!
-  win=$(visible_window "$pid")
-  sleep 1
-  info=$(xwininfo -id "$win")
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
+  local first second third fourth
+  start_program "$1" "$work/x"
   head -c $((1 << 20)) /dev/zero | tr '\0' 'k' | xclip -selection clipboard > /dev/null 2>&1
-  xdotool mousemove --sync $((x + 300)) $((y + 130)) click 1 key ctrl+v
-  first=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  xdotool mousemove --sync $((client_x + 300)) $((client_y + 130)) click 1 key ctrl+v
+  first=$(awk '{print $14 + $15}' "/proc/$session_pid/stat")
   sleep 10
-  second=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  second=$(awk '{print $14 + $15}' "/proc/$session_pid/stat")
   sleep 2
-  third=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  third=$(awk '{print $14 + $15}' "/proc/$session_pid/stat")
   sleep 10
-  fourth=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  xdotool windowactivate --sync "$win" key alt+F4
-  wait "$pid" || true
+  fourth=$(awk '{print $14 + $15}' "/proc/$session_pid/stat")
+  xdotool windowactivate --sync "$window" key alt+F4
+  wait "$session_pid" || true
+  session_pid=''
   local tick=$(($(getconf CLK_TCK)))
-  echo "$(((second - first) * 1000 / tick)) ms, $(((fourth - third) * 1000 / tick)) ms"
+  idle_cpu_result="$(((second - first) * 1000 / tick)) ms, $(((fourth - third) * 1000 / tick)) ms"
 }
 
-echo "== the program against a bare Qt window (median of 5 runs, Xvfb with openbox)"
-printf '%-10s %14s %10s %12s   %s\n' "" "first paint" "quit" "peak memory" \
-  "CPU idle, caret in 1 MiB: 0-10 s, 12-22 s"
-for program in build/bench/app/qzt38 "$work/bare"; do
-  for _ in 1 2 3 4 5; do window_run "$program"; done > "$work/runs"
-  printf '%-10s %12.0f ms %7.0f ms %8.1f MiB   %s\n' "$(basename "$program")" \
-    "$(cut -d' ' -f1 "$work/runs" | median | awk '{print $1 * 1000}')" \
-    "$(cut -d' ' -f2 "$work/runs" | median | awk '{print $1 * 1000}')" \
-    "$(cut -d' ' -f3 "$work/runs" | median | awk '{print $1 / 1024}')" \
-    "$(idle_cpu "$program")"
-done
+# The benchmarks of windows, on the end-to-end tests' X session (Xvfb with
+# openbox). In a subshell: the session's environment and the EXIT trap that
+# ends it stay there.
+window_benchmarks() (
+  # shellcheck disable=SC1091 # checked on its own
+  source tests/e2e/x_session.sh
+  # Set by the session's functions.
+  window='' client_x=0 client_y=0 idle_cpu_result=''
+  start_x "$work/x" 1280x1024 openbox
 
-echo "== a 1 MiB paste round trip against the toolkit's cost of showing it (median of 7)"
-build/bench/bench/window_bench 2> /dev/null
+  echo "== the program against a bare Qt window (median of 5 runs, Xvfb with openbox)"
+  printf '%-10s %14s %10s %12s   %s\n' "" "first paint" "quit" "peak memory" \
+    "CPU idle, caret in 1 MiB: 0-10 s, 12-22 s"
+  local program
+  for program in build/bench/app/qzt38 "$work/bare"; do
+    for _ in 1 2 3 4 5; do window_run "$program"; done > "$work/runs"
+    # shellcheck disable=SC2034 # the caption that find_window looks for
+    case $program in */bare) program_caption=bare ;; *) program_caption="Version: 14Apr12b" ;; esac
+    idle_cpu "$program"
+    printf '%-10s %12.0f ms %7.0f ms %8.1f MiB   %s\n' "$(basename "$program")" \
+      "$(cut -d' ' -f1 "$work/runs" | median | awk '{print $1 * 1000}')" \
+      "$(cut -d' ' -f2 "$work/runs" | median | awk '{print $1 * 1000}')" \
+      "$(cut -d' ' -f3 "$work/runs" | median | awk '{print $1 / 1024}')" \
+      "$idle_cpu_result"
+  done
 
-echo "== a screen reader's character extents in a 1 MiB field (interleaved rounds)"
-build/bench/bench/text_extents_bench 2> /dev/null
+  echo "== a 1 MiB paste round trip against the toolkit's cost of showing it (median of 7)"
+  build/bench/bench/window_bench 2> /dev/null
+
+  echo "== a screen reader's character extents in a 1 MiB field (interleaved rounds)"
+  build/bench/bench/text_extents_bench 2> /dev/null
+)
+window_benchmarks
 
 echo "== the filter beside base64, base64 -d, tr and cat (interleaved rounds)"
 bash bench/filter-bench.sh build/bench/cli/lessambig "${filter_options[@]}"

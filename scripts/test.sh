@@ -5,8 +5,9 @@
 # benchmarks so they keep compiling), and a brief run of each libFuzzer target
 # in a clang build.
 #
-# Each suite has a build folder of its own under build/test/ with every option
-# set here, so whatever another command configured (start.sh, a hand-made
+# Each suite is a preset of CMakePresets.json (configure, build and test, of
+# the same name) with a build folder of its own under build/test/ and every
+# option set, so whatever another command configured (start.sh, a hand-made
 # build, an earlier run with other options) never decides what is tested.
 # A suite that runs no test fails. Before any suite, the sources must be
 # formatted and the shell scripts clean (scripts/check-sources.sh), and every
@@ -33,14 +34,13 @@ bash scripts/check-sources.sh
 
 jobs=$(nproc)
 run_suite() {
-  local dir=$1 status=0
-  shift
+  local preset=$1 status=0
   # The home and XDG folders of the build and its tests (the tests' listing
   # runs them) are the suite's own, made afresh in the build folder, so that
   # what they write stays there. The temporary and runtime folders, where
   # programs make their sockets (at most 107 bytes of path), are a short
   # folder of the suite's own under /tmp, removed afterwards.
-  local env=$PWD/$dir/test-env scratch
+  local env=$PWD/build/test/$preset/test-env scratch
   rm -rf "$env"
   mkdir -p "$env/home" "$env/cache" "$env/config" "$env/data" "$env/state"
   scratch=$(mktemp -d /tmp/qzt38-suite.XXXXXX)
@@ -50,25 +50,15 @@ run_suite() {
     export HOME=$env/home TMPDIR=$scratch/tmp XDG_CACHE_HOME=$env/cache XDG_CONFIG_HOME=$env/config \
       XDG_DATA_HOME=$env/data XDG_STATE_HOME=$env/state XDG_RUNTIME_DIR=$scratch/runtime
     # Chained: set -e does not hold in a subshell whose status is tested.
-    cmake -S . -B "$dir" -DQZT38_WARNINGS_AS_ERRORS=ON "$@" &&
-      cmake --build "$dir" -j "$jobs" &&
-      ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
+    cmake --preset "$preset" &&
+      cmake --build --preset "$preset" -j "$jobs" &&
+      ctest --preset "$preset" -j "$jobs"
   ) || status=$?
   rm -rf "$scratch"
   return "$status"
 }
 
 # Quoted, the suppressions' path may hold blanks.
-LSAN_OPTIONS="suppressions='$PWD/tests/sanitizers/lsan.supp'" \
-  run_suite build/test/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-  -DQZT38_SANITIZE=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON -DQZT38_BUILD_BENCH=OFF \
-  -DQZT38_BUILD_FUZZ=OFF \
-  -DQZT38_BUILD_PYTHON=OFF
-run_suite build/test/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-  -DQZT38_SANITIZE=OFF -DQZT38_HARDEN=ON -DQZT38_BUILD_WINDOW=ON -DQZT38_BUILD_TESTS=ON \
-  -DQZT38_BUILD_BENCH=ON -DQZT38_BUILD_FUZZ=OFF \
-  -DQZT38_BUILD_PYTHON=ON \
-  -DQZT38_BUILD_SQLITE=ON -DQZT38_BUILD_POSTGRESQL=ON \
-  -DQZT38_BUILD_WEB=ON
-run_suite build/test/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQZT38_SANITIZE=OFF -DQZT38_BUILD_FUZZ=ON
+LSAN_OPTIONS="suppressions='$PWD/tests/sanitizers/lsan.supp'" run_suite sanitize
+run_suite release
+run_suite fuzz

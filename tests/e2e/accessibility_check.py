@@ -83,6 +83,21 @@ def pump(seconds, until=lambda: False):
         time.sleep(0.02)
 
 
+def wait_for_absence(seconds, arrived):
+    """A bounded wait for news that must not come: returns early once
+    `arrived()`. A program in the right spends the whole of it, so it stays
+    short."""
+    pump(seconds, arrived)
+
+
+def set_text(field, name, text):
+    """Sets the field's text over AT-SPI, as a screen reader's user may, and
+    waits until the field reads it."""
+    with Deadline(f"{name}: setting {text[:20]!r}"):
+        field.queryEditableText().setTextContents(text)
+        pump(3, lambda: field.queryText().getText(0, -1) == text)
+
+
 def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
 
@@ -158,9 +173,7 @@ def check_text(field, name, expected, one_word=True):
 def check_offsets(field, name):
     """A text with characters beyond the BMP, set over AT-SPI as a screen
     reader's user may: every offset, range and count in characters."""
-    with Deadline(f"{name}: setting the mixed text"):
-        field.queryEditableText().setTextContents(MIXED)
-    pump(0.3)
+    set_text(field, name, MIXED)
     check_text(field, name, MIXED, one_word=False)
     text = field.queryText()
     with Deadline(f"{name}: offsets"):
@@ -305,7 +318,10 @@ def main():
         descriptions.clear()
         announced.clear()
         key("shift+Tab", "shift+Tab", "End", "x")
-        pump(1.5)
+        with Deadline("typing into the original"):
+            source = fields["eAmbigOrig"].queryText()
+            pump(3, lambda: source.getText(0, -1) == "Hellox" and buttons[TO_ORIGINAL].description == "")
+        wait_for_absence(0.5, lambda: announced or any(text for text, _ in descriptions))
         check(announced == [], f"nothing announced for the neutral state: {announced}")
         check(all(text == "" for text, _ in descriptions), f"no neutral description: {descriptions}")
         check(buttons[TO_ORIGINAL].description == "", "the button no longer describes an earlier verdict")
@@ -326,11 +342,10 @@ def main():
             ("a long result", long_original, ["Return"], None),
         ]:
             announced.clear()
-            with Deadline(f"{what}: setting the original"):
-                original.queryEditableText().setTextContents(typed)
-            pump(0.3)
+            set_text(original, "eAmbigOrig", typed)
             key(*keys)
             pump(3, lambda: announced)
+            wait_for_absence(0.3, lambda: len(announced) > 1)
             if expected is None:
                 result = fields["eLessAmbig"].queryText().getText(0, -1)
                 check(len(result) > ANNOUNCED_LENGTH, f"{what}: the result is short: {len(result)}")
@@ -340,6 +355,7 @@ def main():
         announced.clear()
         key("Return")
         pump(3, lambda: announced)
+        wait_for_absence(0.3, lambda: len(announced) > 1)
         check(len(announced) == 1 and announced[0].endswith("characters in all)"),
               f"Enter again heard the result again: {announced}")
 

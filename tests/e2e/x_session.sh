@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# What the end-to-end window tests share, sourced by each: an X server of
-# their own (Xvfb on a display number it picks), a window manager in one of
-# several frame styles, the program started and its window found, and waiting
-# by polling. The EXIT trap ends the program, the manager and the server this
-# session started, and nothing else. Everything runs in the test's own
-# environment (own_environment.sh).
+# What the end-to-end window tests and the scripts that drive the window
+# share, sourced by each: an X server of their own (Xvfb on a display number it
+# picks), a window manager in one of several frame styles, a D-Bus session bus
+# where asked, the program started and its window found, and waiting by
+# polling. The EXIT trap ends the program, the bus and whatever else was added
+# to session_helpers, the manager and the server this session started, and
+# nothing else. Everything runs in the test's own environment
+# (own_environment.sh).
 
 # shellcheck disable=SC1091 # checked on its own
 source "$(dirname "${BASH_SOURCE[0]}")/own_environment.sh"
@@ -25,26 +27,35 @@ wait_for() {
 }
 
 session_pid='' # the program
+session_helpers=() # what else the session runs (a bus, a screen reader), ended before the manager
 session_wm=''
 session_xvfb=''
 
+# Ends process $1 of this shell: asked to end, then killed if it has not
+# ended within 5 s.
+end_process() {
+  kill "$1" 2> /dev/null || return 0
+  wait_for 5 sh -c "! kill -0 $1" || kill -9 "$1" 2> /dev/null || true
+  wait "$1" 2> /dev/null || true
+}
+
 end_program() {
-  if [ -n "$session_pid" ]; then
-    kill "$session_pid" 2> /dev/null || true
-    wait "$session_pid" 2> /dev/null || true
-  fi
+  [ -z "$session_pid" ] || end_process "$session_pid"
   session_pid=''
 }
 
-# Waits for each to end: a server still going down would remove the socket
-# of the next one, which may take the same display number.
+# Ends each in the reverse order of their start. Waits for each to end: a
+# server still going down would remove the socket of the next one, which may
+# take the same display number.
 end_session() {
   end_program
-  local pid
+  local pid i
+  for ((i = ${#session_helpers[@]} - 1; i >= 0; i--)); do
+    end_process "${session_helpers[i]}"
+  done
+  session_helpers=()
   for pid in "$session_wm" "$session_xvfb"; do
-    [ -n "$pid" ] || continue
-    kill "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
+    [ -z "$pid" ] || end_process "$pid"
   done
   session_wm=''
   session_xvfb=''
@@ -157,9 +168,22 @@ start_x() {
   read_reference_extents
 }
 
-# A visible window of the program, by its caption.
+# start_bus WORK: a D-Bus session bus of this session's own, on which the
+# accessibility bus starts when a program or a screen reader asks for it; its
+# address in DBUS_SESSION_BUS_ADDRESS for what starts from then on.
+start_bus() {
+  rm -f "$1/bus"
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3> "$1/bus" > "$1/dbus.log" 2>&1 &
+  session_helpers+=("$!")
+  wait_for 10 test -s "$1/bus" || fail "the session bus did not start: $(cat "$1/dbus.log")"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$1/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# A visible window of the program, by (a part of) its caption.
+program_caption="Version: 14Apr12b"
 find_window() {
-  xdotool search --onlyvisible --pid "$session_pid" --name "Version: 14Apr12b" 2> /dev/null | head -n1 | grep .
+  xdotool search --onlyvisible --pid "$session_pid" --name "$program_caption" 2> /dev/null | head -n1 | grep .
 }
 
 # The window's frame and client area, in screen pixels.
