@@ -13,11 +13,10 @@
 
 #include "accessibility/announcer.h"
 #include "accessibility/press_outcome.h"
+#include "main_form_test.h"
 #include "qt_bridge.h"
 #include "qzt38/less_ambig.h"
-#include "qzt38u1.h"
 #include "text/text_units.h"
-#include "window_fixture.h"
 
 using vcl::text::FindUnit;
 using vcl::text::Neighbour;
@@ -26,9 +25,6 @@ using vcl::text::TextUnit;
 using vcl::text::UnitContaining;
 
 namespace {
-
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
 
 // Ends the whole run with a message when a call does not return in time: a
 // query that spins must fail the suite within seconds, not hang it.
@@ -173,13 +169,11 @@ TEST(TextUnits, FindUnitAtTheEndsAndOutside) {
 
 const QString kVersionCaption =
     QStringLiteral("QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b");
-const QString kMatch = QStringLiteral("Both encode and decode seem to be working");
-const QString kMismatch = QStringLiteral("There is a problem with encode and/or decode");
+const QString kMatch = QString::fromStdString(check_label_texts::kMatch);
+const QString kMismatch = QString::fromStdString(check_label_texts::kMismatch);
 
-class AccessibilityTest : public FormTest<TQZT38f1> {
+class AccessibilityTest : public MainFormTest {
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
-
     static QString Description(vcl::TButton* button) {
         return Accessible(button)->text(QAccessible::Description);
     }

@@ -7,35 +7,28 @@
 #include <QTimer>
 
 #include "broken_scheme_report.h"
+#include "main_form_test.h"
 #include "qt_bridge.h"
 #include "qzt38/internal/scheme.h"
 #include "qzt38/less_ambig.h"
-#include "qzt38u1.h"
 #include "shared_texts.h"
-#include "window_fixture.h"
 
 using namespace vcl;
 
 namespace {
 
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
-
 const std::string kVersionCaption =
     "QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b";
-const std::string kNeutral = "- - -";
-const std::string kMatch = "Both encode and decode seem to be working";
-const std::string kMismatch = "There is a problem with encode and/or decode";
+using namespace check_label_texts;
 const std::string kInvalidInput(qzt38::texts::kInvalidInput);
 const std::string kUnacceptable(qzt38::texts::kUnacceptablePrefix);
 const std::string kUnacceptableP = qzt38::texts::Unacceptable("p");
 
-class MainWindowTest : public FormTest<TQZT38f1> {
+class MainWindowTest : public MainFormTest {
   public:
     enum class Check { Neutral, Match, Mismatch };
 
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
     void TypeInto(TEdit* edit, const QString& text) { TypeText(EditOf(edit), text); }
     void PressEnterIn(TEdit* edit) { QTest::keyClick(EditOf(edit), Qt::Key_Return); }
     void Click(TButton* button) { QTest::mouseClick(ButtonOf(button), Qt::LeftButton); }
@@ -60,7 +53,7 @@ class MainWindowTest : public FormTest<TQZT38f1> {
 };
 
 TEST_F(MainWindowTest, StartsAsDesignedAfterFormCreate) {
-    EXPECT_EQ(QZT38f1, form);
+    EXPECT_EQ(qzt38::ui::QZT38f1, form);
     EXPECT_EQ(form->Caption.Get(), kVersionCaption);
     EXPECT_EQ(form->eAmbigOrig->Text.Get(), "");
     EXPECT_EQ(form->eLessAmbig->Text.Get(), "eLessAmbig");

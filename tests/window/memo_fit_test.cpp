@@ -6,17 +6,12 @@
 #include <QTextLayout>
 #include <cmath>
 
-#include "qzt38u1.h"
-#include "window_fixture.h"
+#include "main_form_test.h"
 
 namespace {
 
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
-
-class MemoFitTest : public FormTest<TQZT38f1> {
+class MemoFitTest : public MainFormTest {
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
 };
 
 struct ScreenLine {

@@ -4,14 +4,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "qzt38u1.h"
+#include "main_form_test.h"
 #include "readable_colour.h"
-#include "window_fixture.h"
 
 namespace {
-
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
 
 using vcl::qt::ContrastRatio;
 
@@ -24,15 +20,14 @@ QPalette SchemeOf(const char* base, const char* face, const char* highlight) {
     return palette;
 }
 
-class MemoFocusTest : public FormTest<TQZT38f1> {
+class MemoFocusTest : public MainFormTest {
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
     void SetUp() override {
         original = QApplication::palette();
-        FormTest<TQZT38f1>::SetUp();
+        MainFormTest::SetUp();
     }
     void TearDown() override {
-        FormTest<TQZT38f1>::TearDown();
+        MainFormTest::TearDown();
         QApplication::setPalette(original);
     }
     QPalette original;

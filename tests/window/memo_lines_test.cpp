@@ -2,17 +2,12 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
-#include "qzt38u1.h"
-#include "window_fixture.h"
+#include "main_form_test.h"
 
 namespace {
 
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
-
-class MemoLinesTest : public FormTest<TQZT38f1> {
+class MemoLinesTest : public MainFormTest {
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
 };
 
 TEST_F(MemoLinesTest, TheSameLinesLeaveTheMemoAloneAndOthersReplaceThem) {

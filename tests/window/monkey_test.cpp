@@ -14,18 +14,14 @@
 #include <vector>
 
 #include "controls/line_field.h"
+#include "main_form_test.h"
 #include "qt_bridge.h"
-#include "qzt38u1.h"
 #include "reference_conversions.h"
 #include "shared_texts.h"
-#include "window_fixture.h"
 
 using namespace vcl;
 
 namespace {
-
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
 
 enum class Check { Neutral, Match, Mismatch };
 
@@ -47,10 +43,8 @@ struct BigPaste {
     std::size_t size;
 };
 
-class MonkeyTest : public FormTest<TQZT38f1> {
+class MonkeyTest : public MainFormTest {
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
-
     // Runs `steps` random actions from `seed`; false, after reporting, at
     // the first broken invariant.
     bool RunSession(unsigned seed, int steps, const std::vector<BigPaste>& bigPastes) {
@@ -292,8 +286,8 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsKeepTheInvariants) {
         std::printf("monkey seed %u: %s after %d steps\n", seeds[i], passed ? "passed" : "failed", steps);
         if (!passed) return;
         vcl::Application->DestroyForms();
-        vcl::Application->CreateForm(QZT38f1);
-        form = QZT38f1;
+        vcl::Application->CreateForm(qzt38::ui::QZT38f1);
+        form = qzt38::ui::QZT38f1;
     }
 }
 

@@ -5,15 +5,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "main_form_test.h"
 #include "qt_bridge.h"
-#include "qzt38u1.h"
 #include "readable_colour.h"
-#include "window_fixture.h"
 
 namespace {
-
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
 
 using vcl::qt::ContrastRatio;
 using vcl::qt::ReadableTextColour;
@@ -83,16 +79,15 @@ TEST_F(SchemeTest, FixedGreysGiveWayWhereUnreadableAndHuesAndSystemColoursStay) 
     }
 }
 
-class SchemeChangeTest : public FormTest<TQZT38f1> {
+class SchemeChangeTest : public MainFormTest {
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
     void SetUp() override {
         original = QApplication::palette();
         QApplication::setPalette(kLight);
-        FormTest<TQZT38f1>::SetUp();
+        MainFormTest::SetUp();
     }
     void TearDown() override {
-        FormTest<TQZT38f1>::TearDown();
+        MainFormTest::TearDown();
         QApplication::setPalette(original);
     }
     static QColor Role(vcl::TControl* control, QPalette::ColorRole role) {

@@ -6,19 +6,15 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "qzt38u1.h"
+#include "main_form_test.h"
 #include "text/code_point_offsets.h"
 #include "text/prefix_widths.h"
-#include "window_fixture.h"
 
 using vcl::text::CodePointOffsets;
 using vcl::text::PrefixWidths;
 using vcl::text::TextRange;
 
 namespace {
-
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
 
 // Ten characters, two of them beyond the BMP (twelve UTF-16 units).
 const QString kMixed = QString::fromUtf8(
@@ -67,9 +63,8 @@ TEST(PrefixWidths, AgreeWithTheWholeTextsAdvanceAndNeverSplitAPair) {
                      QFontMetricsF(larger).horizontalAdvance("ab"));
 }
 
-class TextOffsetsTest : public FormTest<TQZT38f1> {
+class TextOffsetsTest : public MainFormTest {
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
     static QAccessibleTextInterface* TextOf(vcl::TControl* control) {
         return QAccessible::queryAccessibleInterface(control->Widget())->textInterface();
     }

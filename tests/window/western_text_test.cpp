@@ -3,22 +3,16 @@
 #include <QClipboard>
 #include <QTest>
 
-#include "qzt38u1.h"
-#include "window_fixture.h"
+#include "main_form_test.h"
+#include "shared_texts.h"
 
 namespace {
 
-using qzt38::ui::QZT38f1;
-using qzt38::ui::TQZT38f1;
+using namespace check_label_texts;
+const std::string kUnacceptable(qzt38::texts::kUnacceptablePrefix);
 
-const std::string kUnacceptable =
-    "Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: ";
-const std::string kMatch = "Both encode and decode seem to be working";
-const std::string kMismatch = "There is a problem with encode and/or decode";
-
-class WesternTextTest : public FormTest<TQZT38f1> {
+class WesternTextTest : public MainFormTest {
   protected:
-    TQZT38f1*& Reference() override { return QZT38f1; }
     void Click(vcl::TButton* button) { QTest::mouseClick(ButtonOf(button), Qt::LeftButton); }
     void Type(vcl::TEdit* edit, const char* utf8) {
         edit->Text = "";
