@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qzt38/less_ambig.h"
+#include "reference_conversions.h"
 #include "shared_texts.h"
 
 namespace {
@@ -69,29 +70,11 @@ bool Decode(std::string_view text, std::string& original) {
     return true;
 }
 
-// The texts of a block: they end at LF, a CR before the LF belonging to the
-// line end; the last may lack a line end.
-std::vector<std::string_view> TextsOf(std::string_view block) {
-    std::vector<std::string_view> texts;
-    while (!block.empty()) {
-        const std::size_t end = block.find('\n');
-        if (end == std::string_view::npos) {
-            texts.push_back(block);
-            break;
-        }
-        std::string_view text = block.substr(0, end);
-        if (text.ends_with('\r')) text.remove_suffix(1);
-        texts.push_back(text);
-        block.remove_prefix(end + 1);
-    }
-    return texts;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view block(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string_view> texts = TextsOf(block);
+    const std::vector<std::string_view> texts = qzt38::reference::TextsOf(block);
     std::string encoded, decoded, checked;
     std::vector<std::size_t> invalid, unacceptable, failed;
     if (qzt38::EncodeLines(block, encoded, &invalid) != texts.size()) std::abort();

@@ -4,29 +4,13 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "arguments.h"
 #include "exit_status.h"
 #include "qzt38/less_ambig.h"
+#include "reference_conversions.h"
 
 namespace qzt38::cli::test::each_alone {
-
-// The lines of some input as the filter cuts them: at LF, with a CR right
-// before an LF dropped, the last line kept even without an LF.
-inline std::vector<std::string_view> LinesOf(std::string_view input) {
-    std::vector<std::string_view> lines;
-    while (!input.empty()) {
-        const std::size_t lf = input.find('\n');
-        if (lf == std::string_view::npos) {
-            lines.push_back(input);
-            break;
-        }
-        lines.push_back(input.substr(0, lf > 0 && input[lf - 1] == '\r' ? lf - 1 : lf));
-        input.remove_prefix(lf + 1);
-    }
-    return lines;
-}
 
 struct Expected {
     std::string output;
@@ -37,7 +21,7 @@ struct Expected {
 inline Expected Convert(Command command, std::string_view input) {
     Expected expected;
     std::size_t number = 0;
-    for (std::string_view line : LinesOf(input)) {
+    for (std::string_view line : reference::TextsOf(input)) {
         ++number;
         std::string result;
         const char* failure = nullptr;

@@ -72,4 +72,20 @@ std::string Decode(std::string_view text) {
     return original;
 }
 
+std::vector<std::string_view> TextsOf(std::string_view block) {
+    std::vector<std::string_view> texts;
+    while (!block.empty()) {
+        const std::size_t end = block.find('\n');
+        if (end == std::string_view::npos) {
+            texts.push_back(block);
+            break;
+        }
+        std::string_view text = block.substr(0, end);
+        if (text.ends_with('\r')) text.remove_suffix(1);
+        texts.push_back(text);
+        block.remove_prefix(end + 1);
+    }
+    return texts;
+}
+
 }  // namespace qzt38::reference

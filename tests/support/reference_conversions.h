@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qzt38::reference {
 
@@ -20,5 +21,10 @@ std::string Encode(std::string_view input);
 // character when the body holds anything but sAllowed and escape pairs that
 // stand for a character, and for the empty text.
 std::string Decode(std::string_view text);
+
+// The texts of a block as the batch calls and the filter cut them: each ends
+// at an LF, a CR right before the LF belonging to the line end; the last may
+// lack a line end.
+std::vector<std::string_view> TextsOf(std::string_view block);
 
 }  // namespace qzt38::reference
