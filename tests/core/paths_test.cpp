@@ -57,6 +57,16 @@ const Setting kSettings[] = {
     {"least room", 64, true, 0},
 };
 
+// Runs `body` once under each setting, which its failures name.
+template <typename Body>
+void UnderEachSetting(Body body) {
+    for (const Setting& setting : kSettings) {
+        SCOPED_TRACE(setting.name);
+        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+        body();
+    }
+}
+
 // Lengths 0 to 300, and a few around the larger powers of two.
 std::vector<std::size_t> Lengths() {
     std::vector<std::size_t> lengths;
@@ -82,22 +92,18 @@ void ExpectSingleCalls(const std::string& s) {
 
 TEST(Paths, SingleTextsAtEveryLength) {
     RandomStrings random(31);
-    for (const Setting& setting : kSettings) {
-        SCOPED_TRACE(setting.name);
-        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+    UnderEachSetting([&] {
         for (std::string_view pool : kPools) {
             for (std::size_t n : Lengths()) ExpectSingleCalls(random.From(pool, n));
         }
-    }
+    });
 }
 
 // A refused byte (one outside the scheme, an ambiguous one inside a body, a
 // CR) at every position of texts around the vector width.
 TEST(Paths, RefusedByteAtEveryPosition) {
     RandomStrings random(32);
-    for (const Setting& setting : kSettings) {
-        SCOPED_TRACE(setting.name);
-        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+    UnderEachSetting([&] {
         for (std::size_t n : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 96u, 97u}) {
             for (char bad : {' ', '0', '\r', '\xff', '\0'}) {
                 for (std::size_t position = 0; position < n; ++position) {
@@ -107,7 +113,7 @@ TEST(Paths, RefusedByteAtEveryPosition) {
                 }
             }
         }
-    }
+    });
 }
 
 void ExpectBatches(const std::vector<std::string>& textsOfBlock, const std::string& block) {
@@ -128,9 +134,7 @@ void ExpectBatches(const std::vector<std::string>& textsOfBlock, const std::stri
 // or without a line end, some with a lone CR or a refused byte.
 TEST(Paths, BlocksOfTextsOfEveryLength) {
     RandomStrings random(33);
-    for (const Setting& setting : kSettings) {
-        SCOPED_TRACE(setting.name);
-        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+    UnderEachSetting([&] {
         for (std::string_view pool : kPools) {
             for (std::size_t n = 0; n <= 140; ++n) {
                 std::vector<std::string> textsOfBlock;
@@ -151,15 +155,13 @@ TEST(Paths, BlocksOfTextsOfEveryLength) {
                 ExpectBatches(textsOfBlock, block);
             }
         }
-    }
+    });
 }
 
 // Long texts among short ones, so that runs stop for room mid-block.
 TEST(Paths, LongTextsAmongShortOnes) {
     RandomStrings random(34);
-    for (const Setting& setting : kSettings) {
-        SCOPED_TRACE(setting.name);
-        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+    UnderEachSetting([&] {
         for (int round = 0; round < 20; ++round) {
             std::vector<std::string> textsOfBlock;
             std::string block;
@@ -172,7 +174,7 @@ TEST(Paths, LongTextsAmongShortOnes) {
             }
             ExpectBatches(textsOfBlock, block);
         }
-    }
+    });
 }
 
 // The vector set-up, which builds its layout straight from the constants,
