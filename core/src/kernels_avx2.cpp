@@ -678,31 +678,43 @@ struct Decoder {
     // A byte that is not sEscChar, standing for the byte before a body.
     QZT38_AVX2 QZT38_INLINE __m256i NoEscape() const { return _mm256_xor_si256(escape, Splat(1)); }
 
+    // v with lane 0, a text's frame byte, made a byte that is not sEscChar:
+    // the frame never opens a pair.
+    QZT38_AVX2 QZT38_INLINE __m256i Framed(__m256i v) const {
+        const __m256i firstLane = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        return _mm256_blendv_epi8(v, NoEscape(), firstLane);
+    }
+
+    // The faults of the body bytes of v in `lanes`: a byte outside the body's
+    // bytes, or one after sEscChar that closes no pair (a body ending in
+    // sEscChar faults in the lane after it). `carry` says that the byte
+    // before v was sEscChar, and comes back saying it of v's last lane;
+    // `escBits` gets the lanes that hold sEscChar.
+    QZT38_AVX2 QZT38_INLINE std::uint32_t Faults(__m256i v, std::uint32_t lanes, std::uint32_t& carry,
+                                                 std::uint32_t& escBits) const {
+        const Nibbles nibbles = Split(v);
+        escBits = Bits(_mm256_cmpeq_epi8(v, escape)) & lanes;
+        const std::uint32_t afterEscape = (escBits << 1) | carry;
+        carry = escBits >> (kBlock - 1);
+        return (~Members(acceptable, nibbles) & lanes) |
+               (afterEscape & ~(Members(closesPair, nibbles) & lanes));
+    }
+
     // The validity pass over the n body bytes at body. A byte after sEscChar
     // must close a pair, and a body may not end in sEscChar.
     QZT38_AVX2 QZT38_INLINE ScanResult Scan(const char* body, std::size_t n, const char* readable) const {
         std::uint32_t faults = 0;
         std::uint32_t carry = 0;  // whether the byte before the block was sEscChar
+        std::uint32_t escBits = 0;
         std::size_t escapes = 0;
         std::size_t i = 0;
         for (; i + kBlock <= n; i += kBlock) {
-            const __m256i v = Load(body + i);
-            const Nibbles nibbles = Split(v);
-            const std::uint32_t escBits = Bits(_mm256_cmpeq_epi8(v, escape));
-            const std::uint32_t afterEscape = (escBits << 1) | carry;
-            carry = escBits >> (kBlock - 1);
-            faults |= ~Members(acceptable, nibbles) | (afterEscape & ~Members(closesPair, nibbles));
+            faults |= Faults(Load(body + i), 0xFFFFFFFFu, carry, escBits);
             escapes += static_cast<std::size_t>(__builtin_popcount(escBits));
         }
         for (; i < n; i += kBlock) {
-            const std::uint32_t lanes = LanesBelow(n - i);
-            const __m256i v = LoadBlock(body + i, body + n, readable);
-            const Nibbles nibbles = Split(v);
-            const std::uint32_t escBits = Bits(_mm256_cmpeq_epi8(v, escape)) & lanes;
-            const std::uint32_t afterEscape = (escBits << 1) | carry;
-            carry = escBits >> (kBlock - 1);
-            faults |= (~Members(acceptable, nibbles) & lanes) |
-                      (afterEscape & ~(Members(closesPair, nibbles) & lanes));
+            faults |= Faults(LoadBlock(body + i, body + n, readable), LanesBelow(n - i), carry, escBits);
             escapes += static_cast<std::size_t>(__builtin_popcount(escBits));
         }
         return {faults == 0 && carry == 0, escapes};
@@ -1046,6 +1058,8 @@ QZT38_AVX2 QZT38_INLINE bool DecodeText(const Decoder& decoder, const char* in, 
         if (!run.Fits(kBlock + 1 + extraRoom)) return false;
         // The body: lanes 1 to length - 2.
         const std::uint32_t inBody = length > 2 ? LanesBelow(length - 1) & ~1u : 0;
+        // Decoder::Faults spelt out without its carry: through it, the check
+        // pass that inlines this ran 2-11% slower on texts of 32 bytes and up.
         const Nibbles nibbles = Split(first);
         const std::uint32_t escapes = Bits(_mm256_cmpeq_epi8(first, decoder.escape)) & inBody;
         const std::uint32_t afterEscape = escapes << 1;
@@ -1054,12 +1068,7 @@ QZT38_AVX2 QZT38_INLINE bool DecodeText(const Decoder& decoder, const char* in, 
                                      (afterEscape & ~(Members(decoder.closesPair, nibbles) & inBody));
         valid = length > 0 && faults == 0;
         if (valid) {
-            // The text's first byte is its frame, never the sEscChar of a pair.
-            const __m256i kFirstByte = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-            const __m256i noEscape = decoder.NoEscape();
-            const __m256i framed = _mm256_blendv_epi8(first, noEscape, kFirstByte);
-            const __m256i before = Decoder::Before(framed, noEscape);
+            const __m256i before = Decoder::Before(decoder.Framed(first), decoder.NoEscape());
             original = run.state.out;
             char* const end = decoder.Write(first, before, inBody, original);
             size = static_cast<std::size_t>(end - original);
@@ -1089,10 +1098,7 @@ QZT38_AVX2 QZT38_INLINE bool DecodeText(const Decoder& decoder, const char* in, 
 }
 
 struct WindowedDecoding {
-    Set acceptable;
-    Set closesPair;
-    Map originals;
-    __m256i escape;
+    Decoder decoder;
 
     // The lanes of vector k that the body, bytes 1 to length - 2, takes.
     static std::uint32_t BodyLanes(std::size_t k, std::size_t length) {
@@ -1101,24 +1107,14 @@ struct WindowedDecoding {
         return k == 0 ? lanes & ~std::uint32_t{1} : lanes;
     }
 
-    // The faults of a vector's body lanes; `carry` says that the byte before
-    // the vector opened a pair, and comes back saying it of its last lane.
-    QZT38_AVX2 QZT38_INLINE std::uint32_t Faults(__m256i v, std::uint32_t inBody,
-                                                 std::uint32_t& carry) const {
-        const Nibbles nibbles = Split(v);
-        const std::uint32_t escapes = Bits(_mm256_cmpeq_epi8(v, escape)) & inBody;
-        const std::uint32_t afterEscape = (escapes << 1) | carry;
-        carry = escapes >> (kBlock - 1);
-        return (~Members(acceptable, nibbles) & inBody) |
-               (afterEscape & ~(Members(closesPair, nibbles) & inBody));
-    }
-
     // A body that ends in sEscChar at a vector's last lane faults in the
     // next vector's lane 0, outside the body: the frame byte lies there.
     QZT38_AVX2 QZT38_INLINE bool Refuses(const __m256i* v, std::size_t count, std::size_t length) const {
         std::uint32_t carry = 0;
+        std::uint32_t escBits = 0;
         std::uint32_t faults = 0;
-        for (std::size_t k = 0; k < count; ++k) faults |= Faults(v[k], BodyLanes(k, length), carry);
+        for (std::size_t k = 0; k < count; ++k)
+            faults |= decoder.Faults(v[k], BodyLanes(k, length), carry, escBits);
         return length == 0 || faults != 0;
     }
     QZT38_AVX2 QZT38_INLINE char* WriteRefusal(const char* text, std::size_t length, char* out) const {
@@ -1126,16 +1122,11 @@ struct WindowedDecoding {
     }
     QZT38_AVX2 QZT38_INLINE char* WriteResult(const __m256i* v, std::size_t count, std::size_t length,
                                               char* out) const {
-        // The text's first byte is its frame, never the sEscChar of a pair.
-        const __m256i noEscape = _mm256_xor_si256(escape, Splat(1));
-        const __m256i kFirstByte = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        __m256i previous = _mm256_blendv_epi8(v[0], noEscape, kFirstByte);
-        char* end = WriteOriginalOf(originals, escape, v[0], Decoder::Before(previous, noEscape),
-                                    BodyLanes(0, length), out);
+        __m256i previous = decoder.Framed(v[0]);
+        char* end =
+            decoder.Write(v[0], Decoder::Before(previous, decoder.NoEscape()), BodyLanes(0, length), out);
         for (std::size_t k = 1; k < count && BodyLanes(k, length) != 0; ++k) {
-            end = WriteOriginalOf(originals, escape, v[k], Decoder::Before(v[k], previous),
-                                  BodyLanes(k, length), end);
+            end = decoder.Write(v[k], Decoder::Before(v[k], previous), BodyLanes(k, length), end);
             previous = v[k];
         }
         *end = '\n';
@@ -1152,8 +1143,7 @@ QZT38_AVX2 TextRun DecodeTexts(const DecodeTable& table, const char* in, const c
     const Decoder decoder(table);
     while (run.state.in < inEnd) {
         if (oneVectorTexts) {
-            const WindowedDecoding pass{LoadSet(table.acceptable), LoadSet(table.closesPair),
-                                        LoadMap(table.originals), Splat(table.escChar)};
+            const WindowedDecoding pass{Decoder(table)};
             WindowedTexts(pass, run);
             if (run.state.in == inEnd) break;
         }
