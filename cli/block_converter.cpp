@@ -22,7 +22,6 @@ BlockConverter::~BlockConverter() {
 void BlockConverter::Start(std::string_view bytes, std::size_t end) {
     Block& block = blocks_[(oldest_ + unprinted_) % kBlocks];
     ++unprinted_;
-    block.command = command_;
     block.bytes = bytes;
     block.end = end;
     block.parts =
@@ -56,21 +55,20 @@ void BlockConverter::Block::Run(std::size_t index) {
     }
 }
 
-void BlockConverter::WaitOldest() {
-    Block& block = blocks_[oldest_];
-    if (unprinted_ == 0 || !block.inFlight) return;
-    // The blocks in flight are the pool's jobs, oldest first.
+// The blocks in flight are the pool's jobs, oldest first, so they are
+// waited for in that order.
+void BlockConverter::WaitFor(Block& block) {
+    if (!block.inFlight) return;
     block.inFlight = false;
     pool_.Wait();
 }
 
+void BlockConverter::WaitOldest() {
+    if (unprinted_ > 0) WaitFor(blocks_[oldest_]);
+}
+
 void BlockConverter::WaitAll() {
-    for (std::size_t k = 0; k < unprinted_; ++k) {
-        Block& block = blocks_[(oldest_ + k) % kBlocks];
-        if (!block.inFlight) continue;
-        block.inFlight = false;
-        pool_.Wait();
-    }
+    for (std::size_t k = 0; k < unprinted_; ++k) WaitFor(blocks_[(oldest_ + k) % kBlocks]);
 }
 
 bool BlockConverter::PrintOldest(Printer& printer) {

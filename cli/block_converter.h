@@ -21,7 +21,9 @@ class Printer;
 class BlockConverter {
   public:
     BlockConverter(Command command, WorkerPool& pool, const FilterSizes& sizes)
-        : command_(command), pool_(pool), parallelBlock_(sizes.parallelBlock) {}
+        : pool_(pool), parallelBlock_(sizes.parallelBlock) {
+        for (Block& block : blocks_) block.command = command;
+    }
     ~BlockConverter();
     BlockConverter(const BlockConverter&) = delete;
     BlockConverter& operator=(const BlockConverter&) = delete;
@@ -64,7 +66,9 @@ class BlockConverter {
         void Run(std::size_t run) override;
     };
 
-    Command command_;
+    // Waits for `block` when it is in flight.
+    void WaitFor(Block& block);
+
     WorkerPool& pool_;
     std::size_t parallelBlock_;
     Block blocks_[kBlocks];
