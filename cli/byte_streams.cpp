@@ -58,7 +58,7 @@ void MappingFault(int signal, siginfo_t* info, void*) {
 }  // namespace
 
 std::string_view MappingFaultMessage(std::size_t offset, std::size_t size) {
-    return offset >= size ? "the file shrank while it was read" : "Input/output error";
+    return offset >= size ? kFileShrank : "Input/output error";
 }
 
 std::string_view ByteSource::Map(std::size_t, std::size_t) {

@@ -75,6 +75,9 @@ class FdSink final : public ByteSink {
     int fd_;
 };
 
+// What is said of a file that lost bytes while it was read.
+inline constexpr std::string_view kFileShrank = "the file shrank while it was read";
+
 // Tells a fault on the mapping (SIGBUS) at byte `offset` of a file of
 // `size` bytes: the message for standard error, without its line end.
 std::string_view MappingFaultMessage(std::size_t offset, std::size_t size);

@@ -215,7 +215,8 @@ ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diag
             }
             if (ending == Ending::OutOfMemory) status = Worst(status, OutOfMemory(diagnostics));
             if (ending == Ending::FileShrank) {
-                diagnostics.Say("reading standard input: the file shrank while it was read");
+                diagnostics.Say("reading standard input: %.*s", static_cast<int>(kFileShrank.size()),
+                                kFileShrank.data());
                 status = Worst(status, ExitStatus::InputOutput);
             }
         } catch (const std::bad_alloc&) {
