@@ -147,7 +147,7 @@ Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& sour
     };
     for (std::size_t from = 0; from < size && !printer.OutputFailed();) {
         const std::size_t limit = std::min(size, from + sizes.fileBlock);
-        if (from == 0 || limit > input.End()) {
+        if (limit > input.End()) {
             if (const Ending ending = printAll(); ending != Ending::Done) return ending;
             input.MapFrom(from, limit - from);
         }
