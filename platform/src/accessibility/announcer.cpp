@@ -46,10 +46,6 @@ void Announcer::Withdraw() const {
     if (!widget_.isNull()) widget_->setAccessibleName(QString());
 }
 
-void Announce(QWidget* inWindow, const QString& text) {
-    if (const TForm::WindowImpl* window = FormWindowHolding(inWindow)) window->announcer.Announce(text);
-}
-
 void Withdraw(QWidget* inWindow) {
     if (const TForm::WindowImpl* window = FormWindowHolding(inWindow)) window->announcer.Withdraw();
 }

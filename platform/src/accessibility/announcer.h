@@ -26,10 +26,6 @@ class Announcer {
     QPointer<QWidget> widget_;
 };
 
-// Speaks `text` through the announcer of the form window that holds
-// `inWindow`; nothing outside a form window.
-void Announce(QWidget* inWindow, const QString& text);
-
 // Takes the announcement of the form window that holds `inWindow` back.
 void Withdraw(QWidget* inWindow);
 

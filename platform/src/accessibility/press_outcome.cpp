@@ -71,7 +71,7 @@ void PressRegistry::End() {
     }
     for (QAbstractButton* loser : losers) Describe(loser);
     if (labelled) Describe(press.button);
-    Announce(press.origin, outcome.join(QLatin1Char('\n')));
+    announcer_.Announce(outcome.join(QLatin1Char('\n')));
 }
 
 void PressRegistry::CaptionSet(QLabel* label) {
@@ -87,7 +87,7 @@ void PressRegistry::CaptionSet(QLabel* label) {
     ForgetDeleted();
     const auto losers = Uncarry(label, nullptr);
     for (QAbstractButton* loser : losers) Describe(loser);
-    if (!losers.empty()) Withdraw(label);
+    if (!losers.empty()) announcer_.Withdraw();
 }
 
 void PressRegistry::TextSet(const QString& text) {

@@ -13,6 +13,8 @@
 
 namespace vcl::accessibility {
 
+class Announcer;
+
 // The longest field text announced whole, in characters; a longer one is
 // cut there, and the announcement says so and how long the text is.
 inline constexpr int kAnnouncedTextLength = 200;
@@ -49,6 +51,9 @@ void TextSet(QWidget* field, const QString& text);
 // handled, and which button's description carries which label's caption.
 class PressRegistry {
   public:
+    // Outcomes are spoken through `announcer`, the same window's.
+    explicit PressRegistry(const Announcer& announcer) : announcer_(announcer) {}
+
     void Begin(QWidget* origin, QAbstractButton* button);
     // Ends the innermost action: announces what it set and describes its
     // button by the captions.
@@ -78,6 +83,7 @@ class PressRegistry {
     // buttons that lost it.
     std::vector<QAbstractButton*> Uncarry(QLabel* label, const QAbstractButton* keeper);
 
+    const Announcer& announcer_;
     std::vector<Press> presses_;  // the innermost last
     std::vector<Carried> carried_;
 };

@@ -20,7 +20,7 @@ class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter
     QFont designFont;
     // What the form tells screen readers outside its controls.
     accessibility::Announcer announcer;
-    accessibility::PressRegistry presses;
+    accessibility::PressRegistry presses{announcer};
 
     ~WindowImpl() override;
 
