@@ -78,10 +78,23 @@ reference_id() {
 reference_framed() {
   xprop -id "$(reference_id)" _NET_FRAME_EXTENTS | grep -q '= '
 }
+# What the session saw of the reference window (xmessage PID $1) and the
+# manager, for a failure to tell.
+reference_report() {
+  local id
+  echo "xmessage $(kill -0 "$1" 2> /dev/null && echo running || echo gone)," \
+    "openbox $(kill -0 "$session_wm" 2> /dev/null && echo running || echo gone)"
+  for id in $(xdotool search --classname qzt38-reference 2> /dev/null); do
+    echo "window $id:"
+    xprop -id "$id" WM_STATE _NET_FRAME_EXTENTS _NET_WM_STATE 2>&1
+  done
+  echo "openbox's log:"
+  cat "$work/openbox.log"
+}
 read_reference_extents() {
   xmessage -name qzt38-reference -geometry +0+0 reference > /dev/null 2>&1 &
   local pid=$! id=''
-  wait_for 10 reference_framed || fail "the reference window was not framed"
+  wait_for 10 reference_framed || fail "the reference window was not framed; $(reference_report "$pid")"
   id=$(reference_id)
   reference_extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
   kill "$pid" 2> /dev/null
