@@ -63,8 +63,11 @@ end_session() {
 }
 trap end_session EXIT
 
+# The manager has started: it has taken the screen (the supporting window)
+# and finished its start-up (the client list). A window mapped between the
+# two can be left unmanaged for good on a loaded machine.
 manager_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && xprop -root _NET_CLIENT_LIST | grep -q '(WINDOW)'
 }
 
 # What the manager gives a window of another program (xmessage), in
