@@ -113,11 +113,18 @@ AB\tCD|AB\tCD|pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p
 TABLE
 
 # A character beyond ASCII as the scheme ID: the refusal names that character.
-click_at 300 234
-xdotool key ctrl+a
-# A layout with é on a key of its own, as a French keyboard has.
+# A layout with é on a key of its own, as a French keyboard has. The program
+# takes up a new layout in its own time, and reads keys by the layout it has
+# then: the text is typed again until the field holds it, and the layout goes
+# back only after that.
+typed_e0b() {
+  click_at 300 234
+  xdotool key ctrl+a
+  xdotool type --delay 20 "é0b"
+  field_is 300 234 "é0b"
+}
 setxkbmap fr
-xdotool type --delay 20 "é0b"
+wait_for 15 typed_e0b || fail "typing é0b: the field at 300,234 does not hold [é0b]"
 setxkbmap us
 click_at 260 292
 expect_field 300 338 "${unacceptable}é" "decoding é0b"
