@@ -106,13 +106,15 @@ read_reference_extents() {
 
 # start_xvfb WORK SCREEN [NUMBER]: Xvfb on display NUMBER, or on one it
 # picks; its number in WORK/display. Fails when that server ends at once (the
-# number is taken).
+# number is taken). Without -noreset the server resets each time its last
+# client leaves, and drops a client that is connecting then: the program,
+# started while the polls that look for its window come and go.
 start_xvfb() {
   local work=$1 screen=$2 deadline=$((SECONDS + 10))
   local display=()
   [ -z "${3:-}" ] || display=(":$3")
   rm -f "$work/display"
-  Xvfb "${display[@]}" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" \
+  Xvfb "${display[@]}" -displayfd 3 -noreset -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" \
     > "$work/xvfb.log" 2>&1 &
   session_xvfb=$!
   until [ -s "$work/display" ]; do
@@ -245,7 +247,9 @@ start_program() {
   end_program
   env "$@" "$program" > "$work/program.log" 2>&1 &
   session_pid=$!
-  wait_for 20 find_window || fail "the window did not appear"
+  wait_for 20 find_window ||
+    fail "the window did not appear; the program $(kill -0 "$session_pid" 2> /dev/null && echo runs || echo ended)," \
+      "its output: $(cat "$work/program.log")"
   window=$(find_window)
   if [ -n "$session_wm" ]; then
     wait_for 10 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q '= '" || fail "the window was not framed"
