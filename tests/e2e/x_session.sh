@@ -39,6 +39,11 @@ end_process() {
   wait "$1" 2> /dev/null || true
 }
 
+# Whether process $1 still runs, for a failure to tell.
+running_or_gone() {
+  if kill -0 "$1" 2> /dev/null; then echo running; else echo gone; fi
+}
+
 end_program() {
   [ -z "$session_pid" ] || end_process "$session_pid"
   session_pid=''
@@ -85,8 +90,7 @@ reference_framed() {
 # manager, for a failure to tell.
 reference_report() {
   local id
-  echo "xmessage $(kill -0 "$1" 2> /dev/null && echo running || echo gone)," \
-    "openbox $(kill -0 "$session_wm" 2> /dev/null && echo running || echo gone)"
+  echo "xmessage $(running_or_gone "$1"), openbox $(running_or_gone "$session_wm")"
   for id in $(xdotool search --classname qzt38-reference 2> /dev/null); do
     echo "window $id:"
     xprop -id "$id" WM_STATE _NET_FRAME_EXTENTS _NET_WM_STATE 2>&1
@@ -248,8 +252,8 @@ start_program() {
   env "$@" "$program" > "$work/program.log" 2>&1 &
   session_pid=$!
   wait_for 20 find_window ||
-    fail "the window did not appear; the program $(kill -0 "$session_pid" 2> /dev/null && echo runs || echo ended)," \
-      "its output: $(cat "$work/program.log")"
+    fail "the window did not appear; the program $(running_or_gone "$session_pid"), its output:" \
+      "$(cat "$work/program.log")"
   window=$(find_window)
   if [ -n "$session_wm" ]; then
     wait_for 10 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q '= '" || fail "the window was not framed"
