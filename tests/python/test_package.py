@@ -31,8 +31,8 @@ def test_help_shows_each_function_with_its_signature_and_docstring():
 
 
 def test_the_stubs_declare_what_the_package_exports():
-    with open(os.path.join(PACKAGE_DIR, "__init__.pyi"), encoding="utf-8") as stub:
-        tree = ast.parse(stub.read())
+    with open(os.path.join(PACKAGE_DIR, "__init__.pyi"), encoding="utf-8") as declarations:
+        tree = ast.parse(declarations.read())
     declared = {node.name for node in tree.body if isinstance(node, ast.FunctionDef)}
     declared |= {node.target.id for node in tree.body if isinstance(node, ast.AnnAssign)}
     assert declared == set(qzt38.__all__)
