@@ -13,10 +13,10 @@
   // qzt38-engine.js returns, instantiated synchronously).
   function bindEngine(engine) {
     const conversions = {
-      encode: engine._qzt38_encode,
-      decode: engine._qzt38_decode,
-      encodeLines: engine._qzt38_encode_lines,
-      decodeLines: engine._qzt38_decode_lines,
+      encode: engine._engine_encode,
+      decode: engine._engine_decode,
+      encodeLines: engine._engine_encode_lines,
+      decodeLines: engine._engine_decode_lines,
     };
     let kept = 0;
 
@@ -41,12 +41,12 @@
       if (status !== 0) {
         throw new RangeError(`qzt38: no memory for the result of an input of ${size} bytes`);
       }
-      const data = engine._qzt38_result_data();
-      const resultSize = engine._qzt38_result_size();
+      const data = engine._engine_result_data();
+      const resultSize = engine._engine_result_size();
       try {
         return read(engine.HEAPU8.subarray(data, data + resultSize));
       } finally {
-        if (resultSize > KEPT_SIZE) engine._qzt38_release_result();
+        if (resultSize > KEPT_SIZE) engine._engine_release_result();
       }
     }
 

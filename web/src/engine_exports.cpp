@@ -32,38 +32,38 @@ int Run(const char* data, std::size_t size, Convert convert) {
 
 extern "C" {
 
-int qzt38_encode(const char* data, std::size_t size) {
+int engine_encode(const char* data, std::size_t size) {
     return Run(data, size, [](std::string_view input) { result = qzt38::EncodeToLessAmbig(input); });
 }
 
-int qzt38_decode(const char* data, std::size_t size) {
+int engine_decode(const char* data, std::size_t size) {
     return Run(data, size, [](std::string_view input) { result = qzt38::DecodeFromLessAmbig(input); });
 }
 
-int qzt38_encode_lines(const char* data, std::size_t size) {
+int engine_encode_lines(const char* data, std::size_t size) {
     return Run(data, size, [](std::string_view input) {
         std::string().swap(result);
         qzt38::EncodeLines(input, result);
     });
 }
 
-int qzt38_decode_lines(const char* data, std::size_t size) {
+int engine_decode_lines(const char* data, std::size_t size) {
     return Run(data, size, [](std::string_view input) {
         std::string().swap(result);
         qzt38::DecodeLines(input, result);
     });
 }
 
-const char* qzt38_result_data() {
+const char* engine_result_data() {
     return result.data();
 }
 
-std::size_t qzt38_result_size() {
+std::size_t engine_result_size() {
     return result.size();
 }
 
 // Gives the result's memory back, so that one large call does not keep it.
-void qzt38_release_result() {
+void engine_release_result() {
     std::string().swap(result);
 }
 

@@ -23,18 +23,16 @@
 #include <vector>
 
 #include "qzt38/coding_scheme.h"
+#include "qzt38/qzt38.h"
 
 namespace qzt38 {
 
 // What EncodeToLessAmbig returns for input with a character outside the scheme.
-inline constexpr std::string_view kInvalidInputText =
-    "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p";
+inline constexpr std::string_view kInvalidInputText = QZT38_INVALID_INPUT_TEXT;
 
 // What DecodeFromLessAmbig returns, followed by the text's first character (its
 // scheme ID), for a text whose body the scheme does not accept.
-inline constexpr std::string_view kUnacceptableInputPrefix =
-    "Sorry... characters in input are unacceptable to coding scheme in use, "
-    "code scheme ID: ";
+inline constexpr std::string_view kUnacceptableInputPrefix = QZT38_UNACCEPTABLE_INPUT_PREFIX;
 
 // The less-ambiguous text of `input`, or kInvalidInputText. A null C string
 // counts as the empty string.

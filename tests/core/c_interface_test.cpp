@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "allocation_watch.h"
+#include "qzt38/qzt38.h"
+#include "random_strings.h"
+#include "reference_conversions.h"
+#include "shared_texts.h"
+
+namespace qzt38 {
+namespace {
+
+using Call = qzt38_status (*)(const char*, size_t, char*, size_t, size_t*);
+
+struct Outcome {
+    qzt38_status status;
+    std::string result;
+};
+
+// Asks for the size first, then converts into a buffer of exactly that
+// size, whose surroundings must stay as they were.
+Outcome Measured(Call call, std::string_view text) {
+    std::size_t size = 12345;
+    const qzt38_status measured = call(text.data(), text.size(), nullptr, 0, &size);
+    if (measured != QZT38_BUFFER_TOO_SMALL) {
+        // Only an empty result fits no buffer at all.
+        EXPECT_EQ(size, 0u) << text;
+        return {measured, {}};
+    }
+    std::string buffer(size + 32, '#');
+    std::size_t written = 0;
+    const qzt38_status status = call(text.data(), text.size(), buffer.data() + 16, size, &written);
+    EXPECT_EQ(written, size) << text;
+    EXPECT_EQ(buffer.substr(0, 16), std::string(16, '#')) << text;
+    EXPECT_EQ(buffer.substr(16 + size), std::string(16, '#')) << text;
+    return {status, buffer.substr(16, written)};
+}
+
+// Every text of these pools, at lengths around the kernels' vector widths.
+std::vector<std::string> SampleTexts() {
+    std::vector<std::string> texts = {"",     "p",           "pp",         "x",    "Hello",
+                                      "A1b2", "hello world", "pHex9x9x6p", "px3p", "pxp",
+                                      "px",   "pxZp",        "p!p",        "\xe9", std::string("a\0b", 3)};
+    RandomStrings random(38);
+    for (const std::string_view pool : {texts::kAlphaNum, texts::kBodyBytes, texts::kDensePairs}) {
+        for (const std::size_t length :
+             {1u, 2u, 3u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 200u, 1000u}) {
+            texts.push_back(random.From(pool, length));
+            texts.push_back("p" + random.From(pool, length) + "p");
+        }
+    }
+    return texts;
+}
+
+TEST(CInterface, OneTextGivesWhatTheConversionsGive) {
+    for (const std::string& text : SampleTexts()) {
+        const Outcome encoded = Measured(&qzt38_encode, text);
+        EXPECT_EQ(encoded.result, reference::Encode(text)) << text;
+        EXPECT_EQ(encoded.status, encoded.result == texts::kInvalidInput ? QZT38_REFUSED : QZT38_ACCEPTED)
+            << text;
+        const Outcome decoded = Measured(&qzt38_decode, text);
+        EXPECT_EQ(decoded.result, reference::Decode(text)) << text;
+        const bool refused = std::string_view(decoded.result).starts_with(texts::kUnacceptablePrefix);
+        EXPECT_EQ(decoded.status, refused ? QZT38_REFUSED : QZT38_ACCEPTED) << text;
+        const qzt38_status check = qzt38_check(text.data(), text.size());
+        EXPECT_EQ(check, encoded.status) << text;
+    }
+}
+
+TEST(CInterface, AResultThatDoesNotFitIsNotWritten) {
+    for (const std::string_view text : {std::string_view("Hello"), std::string_view("hello world")}) {
+        std::size_t needed = 0;
+        ASSERT_EQ(qzt38_encode(text.data(), text.size(), nullptr, 0, &needed), QZT38_BUFFER_TOO_SMALL);
+        std::string buffer(needed - 1, '#');
+        std::size_t size = 0;
+        EXPECT_EQ(qzt38_encode(text.data(), text.size(), buffer.data(), buffer.size(), &size),
+                  QZT38_BUFFER_TOO_SMALL);
+        EXPECT_EQ(size, needed);
+        EXPECT_EQ(buffer, std::string(needed - 1, '#'));
+    }
+    // A refusal needs its room too.
+    std::size_t needed = 0;
+    char small[8];
+    EXPECT_EQ(qzt38_decode("p!p", 3, small, sizeof small, &needed), QZT38_BUFFER_TOO_SMALL);
+    EXPECT_EQ(needed, texts::kUnacceptablePrefix.size() + 1);
+}
+
+TEST(CInterface, RefusesArgumentsThatHoldNothing) {
+    char out[64];
+    std::size_t size = 0;
+    EXPECT_EQ(qzt38_encode(nullptr, 1, out, sizeof out, &size), QZT38_INVALID_ARGUMENT);
+    EXPECT_EQ(qzt38_decode("pp", 2, nullptr, 4, &size), QZT38_INVALID_ARGUMENT);
+    EXPECT_EQ(qzt38_encode("a", 1, out, sizeof out, nullptr), QZT38_INVALID_ARGUMENT);
+    EXPECT_EQ(qzt38_check(nullptr, 3), QZT38_INVALID_ARGUMENT);
+    EXPECT_EQ(qzt38_decode_characters("pAp", 3, 0, 1, out, sizeof out, &size), QZT38_INVALID_ARGUMENT);
+    EXPECT_EQ(qzt38_decode_characters("pAp", 3, 1, 4, out, sizeof out, &size), QZT38_INVALID_ARGUMENT);
+    EXPECT_EQ(qzt38_decode_characters("", 0, 1, 1, out, sizeof out, &size), QZT38_INVALID_ARGUMENT);
+    qzt38_lines lines = QZT38_LINES_INIT;
+    EXPECT_EQ(qzt38_encode_lines(nullptr, 2, &lines), QZT38_INVALID_ARGUMENT);
+    EXPECT_EQ(qzt38_encode_lines("a", 1, nullptr), QZT38_INVALID_ARGUMENT);
+    // No text at all is the empty text.
+    EXPECT_EQ(qzt38_encode(nullptr, 0, out, sizeof out, &size), QZT38_ACCEPTED);
+    EXPECT_EQ(std::string_view(out, size), "pp");
+}
+
+// A text read by character: the frame is its first and last character, and a
+// refusal ends in the first character whole.
+TEST(CInterface, DecodesUtf8TextsByCharacter) {
+    const std::string unacceptable(texts::kUnacceptablePrefix);
+    const struct {
+        std::string_view text;
+        std::string expected;
+    } cases[] = {
+        {"pAb\xc3\xa9", "Ab"},                // a last character of two bytes
+        {"pAb\xe2\x82\xac", "Ab"},            // of three
+        {"pAb\xf0\x9f\x98\x80", "Ab"},        // of four
+        {"\xf0\x9f\x98\x80x9\xc3\xa9", "l"},  // a first character of four
+        {"\xc3\xa9", ""},                     // one character
+        {"\xc3\xa9\xe2\x82\xac", ""},         // two
+        {"pA\xc3\xa9p", unacceptable + "p"},  // beyond ASCII inside the body
+        {"\xc3\xa9!!p", unacceptable + "\xc3\xa9"},
+        {"\xff!!p", unacceptable + "\xef\xbf\xbd"},  // no character: U+FFFD stands for it
+        {"\xe2\x82!p", unacceptable + "\xef\xbf\xbd"},
+        {"pAb\xa9", "Ab"},                        // a stray continuation byte ends it
+        {"pAb\xed\xa0\x80", unacceptable + "p"},  // a surrogate is three bytes of their own
+        {"", unacceptable},
+    };
+    for (const auto& [text, expected] : cases) {
+        const Outcome decoded = Measured(&qzt38_decode_utf8, text);
+        EXPECT_EQ(decoded.result, expected) << text;
+        EXPECT_EQ(decoded.status, decoded.result.starts_with(unacceptable) ? QZT38_REFUSED : QZT38_ACCEPTED);
+    }
+}
+
+TEST(CInterface, DecodesByTheCharacterSizesItIsGiven) {
+    const std::string unacceptable(texts::kUnacceptablePrefix);
+    // Two-byte characters as EUC-JP writes them.
+    const struct {
+        std::string_view text;
+        std::size_t first, last;
+        std::string expected;
+    } cases[] = {
+        {"\xa4\xa2x9\xa4\xa4", 2, 2, "l"}, {"\xa4\xa2!!\xa4\xa4", 2, 2, unacceptable + "\xa4\xa2"},
+        {"\xa4\xa2\xa4\xa4", 2, 2, ""},    {"pHex9x9x6p", 1, 1, "Hello"},
+        {"", 0, 0, unacceptable},
+    };
+    for (const auto& [text, first, last, expected] : cases) {
+        std::string out(200, '\0');
+        std::size_t size = 0;
+        const qzt38_status status =
+            qzt38_decode_characters(text.data(), text.size(), first, last, out.data(), out.size(), &size);
+        EXPECT_EQ(out.substr(0, size), expected) << text;
+        EXPECT_EQ(status, out.substr(0, size).starts_with(unacceptable) ? QZT38_REFUSED : QZT38_ACCEPTED);
+    }
+}
+
+TEST(CInterface, BatchCallsGiveTheTextsResultsAndRefusals) {
+    const std::string block = "Hello\r\na b\n\nx\rz\npHex9x9x6p\r\n!";
+    qzt38_lines lines = QZT38_LINES_INIT;
+    ASSERT_EQ(qzt38_encode_lines(block.data(), block.size(), &lines), QZT38_REFUSED);
+    std::string expected;
+    std::vector<std::size_t> refused;
+    const std::vector<std::string_view> texts = reference::TextsOf(block);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string encoded = reference::Encode(texts[i]);
+        expected += encoded + "\n";
+        if (encoded == texts::kInvalidInput) refused.push_back(i);
+    }
+    EXPECT_EQ(std::string_view(lines.text, lines.size), expected);
+    EXPECT_EQ(lines.count, texts.size());
+    EXPECT_EQ(std::vector<std::size_t>(lines.refused, lines.refused + lines.refused_count), refused);
+
+    // The same result serves the next call, which replaces what it held.
+    ASSERT_EQ(qzt38_decode_lines("pHex9x9x6p\npx3p", 15, &lines), QZT38_ACCEPTED);
+    EXPECT_EQ(std::string_view(lines.text, lines.size), "Hello\nx\n");
+    EXPECT_EQ(lines.count, 2u);
+    EXPECT_EQ(lines.refused_count, 0u);
+
+    ASSERT_EQ(qzt38_check_lines("A1\nA 1\n", 7, &lines), QZT38_REFUSED);
+    EXPECT_EQ(std::string_view(lines.text, lines.size), "pAx8p\n" + std::string(texts::kInvalidInput) + "\n");
+    ASSERT_EQ(lines.refused_count, 1u);
+    EXPECT_EQ(lines.refused[0], 1u);
+
+    qzt38_lines_free(&lines);
+    EXPECT_EQ(lines.text, nullptr);
+    EXPECT_EQ(lines.size, 0u);
+    EXPECT_EQ(lines.owner, nullptr);
+    qzt38_lines_free(&lines);  // freeing twice does nothing
+    ASSERT_EQ(qzt38_encode_lines(nullptr, 0, &lines), QZT38_ACCEPTED);
+    EXPECT_EQ(lines.count, 0u);
+    qzt38_lines_free(&lines);
+}
+
+TEST(CInterface, OneTextAllocatesNothing) {
+    const std::string text = RandomStrings(7).From(texts::kAlphaNum, 100000);
+    std::string out(3 * text.size(), '\0');
+    std::size_t size = 0;
+    const AllocationWatch watch;
+    EXPECT_EQ(qzt38_encode(text.data(), text.size(), out.data(), out.size(), &size), QZT38_ACCEPTED);
+    const std::string encoded = out.substr(0, size);
+    const std::size_t before = watch.Count();
+    EXPECT_EQ(qzt38_decode(encoded.data(), encoded.size(), out.data(), out.size(), &size), QZT38_ACCEPTED);
+    EXPECT_EQ(qzt38_decode_utf8(encoded.data(), encoded.size(), out.data(), out.size(), &size),
+              QZT38_ACCEPTED);
+    EXPECT_EQ(qzt38_encode("a b", 3, out.data(), out.size(), &size), QZT38_REFUSED);
+    EXPECT_EQ(watch.Count(), before);
+    EXPECT_EQ(before, 1u);  // the copy of the encoding, above
+}
+
+// Memory that runs out at any allocation of a batch call is a status, and
+// the result is left empty, never half filled.
+TEST(CInterface, BatchCallsReportMemoryThatRunsOut) {
+    const std::string block = RandomStrings(9).From("ab1 \n", 5000);
+    for (const auto call : {&qzt38_encode_lines, &qzt38_decode_lines, &qzt38_check_lines}) {
+        std::size_t outOfMemory = 0;
+        for (std::size_t allowed = 0; allowed < 4; ++allowed) {
+            qzt38_lines lines = QZT38_LINES_INIT;
+            qzt38_status status;
+            {
+                AllocationWatch watch;
+                watch.FailAfter(allowed);
+                status = call(block.data(), block.size(), &lines);
+            }
+            if (status == QZT38_OUT_OF_MEMORY) {
+                ++outOfMemory;
+                EXPECT_EQ(lines.text, nullptr);
+                EXPECT_EQ(lines.owner, nullptr);
+                EXPECT_EQ(lines.count, 0u);
+            } else {
+                EXPECT_NE(lines.size, 0u);
+            }
+            qzt38_lines_free(&lines);
+        }
+        EXPECT_GE(outOfMemory, 2u);
+    }
+}
+
+TEST(CInterface, TellsItsTextsAndVersion) {
+    EXPECT_EQ(std::string_view(qzt38_invalid_input_text()), texts::kInvalidInput);
+    EXPECT_EQ(std::string_view(qzt38_unacceptable_input_prefix()), texts::kUnacceptablePrefix);
+    EXPECT_STREQ(qzt38_version(), QZT38_VERSION_STRING);
+    EXPECT_EQ(std::to_string(QZT38_VERSION_MAJOR) + "." + std::to_string(QZT38_VERSION_MINOR) + "." +
+                  std::to_string(QZT38_VERSION_PATCH),
+              QZT38_VERSION_STRING);
+    EXPECT_STREQ(qzt38_status_text(QZT38_OUT_OF_MEMORY), "out of memory");
+    EXPECT_STREQ(qzt38_status_text(99), "unknown status");
+}
+
+}  // namespace
+}  // namespace qzt38
