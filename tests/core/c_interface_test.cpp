@@ -107,35 +107,6 @@ TEST(CInterface, RefusesArgumentsThatHoldNothing) {
     EXPECT_EQ(std::string_view(out, size), "pp");
 }
 
-// A text read by character: the frame is its first and last character, and a
-// refusal ends in the first character whole.
-TEST(CInterface, DecodesUtf8TextsByCharacter) {
-    const std::string unacceptable(texts::kUnacceptablePrefix);
-    const struct {
-        std::string_view text;
-        std::string expected;
-    } cases[] = {
-        {"pAb\xc3\xa9", "Ab"},                // a last character of two bytes
-        {"pAb\xe2\x82\xac", "Ab"},            // of three
-        {"pAb\xf0\x9f\x98\x80", "Ab"},        // of four
-        {"\xf0\x9f\x98\x80x9\xc3\xa9", "l"},  // a first character of four
-        {"\xc3\xa9", ""},                     // one character
-        {"\xc3\xa9\xe2\x82\xac", ""},         // two
-        {"pA\xc3\xa9p", unacceptable + "p"},  // beyond ASCII inside the body
-        {"\xc3\xa9!!p", unacceptable + "\xc3\xa9"},
-        {"\xff!!p", unacceptable + "\xef\xbf\xbd"},  // no character: U+FFFD stands for it
-        {"\xe2\x82!p", unacceptable + "\xef\xbf\xbd"},
-        {"pAb\xa9", "Ab"},                        // a stray continuation byte ends it
-        {"pAb\xed\xa0\x80", unacceptable + "p"},  // a surrogate is three bytes of their own
-        {"", unacceptable},
-    };
-    for (const auto& [text, expected] : cases) {
-        const Outcome decoded = Measured(&qzt38_decode_utf8, text);
-        EXPECT_EQ(decoded.result, expected) << text;
-        EXPECT_EQ(decoded.status, decoded.result.starts_with(unacceptable) ? QZT38_REFUSED : QZT38_ACCEPTED);
-    }
-}
-
 TEST(CInterface, DecodesByTheCharacterSizesItIsGiven) {
     const std::string unacceptable(texts::kUnacceptablePrefix);
     // Two-byte characters as EUC-JP writes them.

@@ -18,48 +18,9 @@ std::string Unacceptable(const std::string& schemeID) {
     return texts::Unacceptable(schemeID);
 }
 
-TEST(DecodeFromLessAmbig, GivesBackTheOriginal) {
-    const std::vector<Example> examples = {
-        {"p", ""},
-        {"pp", ""},
-        {"ppp", "p"},
-        {"pppp", "pp"},
-        {"pabcp", "abc"},
-        {"pXp", "X"},
-        {"px4Ax8p", "0A1"},
-        {"px3p", "x"},
-        {"pxJp", "Z"},
-        {"pHex9x9x6p", "Hello"},
-        {"ppx33pp", "px3p"},
-        // The frame is taken by position; its characters are not checked.
-        {"qabcq", "abc"},
-        {"A", ""},
-        {"7x43", "0"},
-    };
-    for (const auto& [text, expected] : examples) EXPECT_EQ(DecodeFromLessAmbig(text), expected) << text;
-}
-
-TEST(DecodeFromLessAmbig, RefusesABodyTheSchemeDoesNotAccept) {
-    const std::vector<Example> examples = {
-        {"p0p", Unacceptable("p")},
-        {"p p", Unacceptable("p")},
-        {"p.p", Unacceptable("p")},
-        {"pabc0defp", Unacceptable("p")},
-        {"qoq", Unacceptable("q")},
-        {std::string(texts::kInvalidInput), Unacceptable("p")},
-        {"p\xffp", Unacceptable("p")},
-        {std::string("p\0p", 3), Unacceptable("p")},
-        // An sEscChar that stands for no character.
-        {"pxp", Unacceptable("p")},
-        {"pabxp", Unacceptable("p")},
-        {"pxxp", Unacceptable("p")},
-        {"pxx3p", Unacceptable("p")},
-        {"pxKp", Unacceptable("p")},
-        {"pxyp", Unacceptable("p")},
-        {"Zx3xwZ", Unacceptable("Z")},
-    };
-    for (const auto& [text, expected] : examples) EXPECT_EQ(DecodeFromLessAmbig(text), expected) << text;
-    // The public prefix is what a refusal starts with.
+// The reference cases (tests/cases/conversions.tsv) hold the examples.
+// The public prefix is what a refusal starts with.
+TEST(DecodeFromLessAmbig, RefusalStartsWithThePublicPrefix) {
     EXPECT_EQ(DecodeFromLessAmbig("p p"), std::string(kUnacceptableInputPrefix) + "p");
 }
 

@@ -18,43 +18,9 @@ struct Example {
 // The expected refusal, written out rather than taken from the core.
 const std::string kInvalid(texts::kInvalidInput);
 
-TEST(EncodeToLessAmbig, WritesTheLessAmbiguousText) {
-    const std::vector<Example> examples = {
-        {"", "pp"},
-        {"p", "ppp"},
-        {"pxp", "ppx3pp"},
-        {"x", "px3p"},
-        {"xx", "px3x3p"},
-        {"Hello", "pHex9x9x6p"},
-        {"A1b2", "pAx8bxGp"},
-        {"zZ9", "pxHxJ9p"},
-        {"0000", "px4x4x4x4p"},
-        {"KMNPQRTUVWXYabcdefghjkmnpqrtuvwy", "pKMNPQRTUVWXYabcdefghjkmnpqrtuvwyp"},
-        {"o", "px6p"},
-        {"O", "px7p"},
-        {"0", "px4p"},
-        {"X", "pXp"},
-        {"pp", "pppp"},
-        {"px3p", "ppx33pp"},
-    };
-    for (const auto& [input, expected] : examples) EXPECT_EQ(EncodeToLessAmbig(input), expected) << input;
-}
-
-TEST(EncodeToLessAmbig, RefusesTheWholeInputForOneCharacterOutsideTheScheme) {
-    const std::vector<std::string> inputs = {
-        "hello world",
-        " abc",
-        "abc ",
-        "abc-123",
-        "a.b",
-        "abc\xe9",
-        std::string("a\0b", 3),
-        "\n",
-        "Hello!",
-        std::string(1000, 'a') + "_",
-    };
-    for (const std::string& input : inputs) EXPECT_EQ(EncodeToLessAmbig(input), kInvalid) << input;
-    // The public constant is what a refusal returns.
+// The reference cases (tests/cases/conversions.tsv) hold the examples.
+// The public constant is what a refusal returns.
+TEST(EncodeToLessAmbig, RefusalIsThePublicConstant) {
     EXPECT_EQ(EncodeToLessAmbig("a b"), kInvalidInputText);
 }
 
