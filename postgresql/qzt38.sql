@@ -10,14 +10,14 @@ CREATE FUNCTION lessambig_encode(text) RETURNS text
 CREATE FUNCTION lessambig_decode(text) RETURNS text
   AS 'MODULE_PATHNAME', 'qzt38_decode_text' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION lessambig_check(text) RETURNS boolean
-  AS 'MODULE_PATHNAME', 'qzt38_check' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+  AS 'MODULE_PATHNAME', 'qzt38_check_value' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 CREATE FUNCTION lessambig_encode(bytea) RETURNS bytea
   AS 'MODULE_PATHNAME', 'qzt38_encode_bytea' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION lessambig_decode(bytea) RETURNS bytea
   AS 'MODULE_PATHNAME', 'qzt38_decode_bytea' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION lessambig_check(bytea) RETURNS boolean
-  AS 'MODULE_PATHNAME', 'qzt38_check' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+  AS 'MODULE_PATHNAME', 'qzt38_check_value' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 COMMENT ON FUNCTION lessambig_encode(text) IS 'the less-ambiguous text of a key';
 COMMENT ON FUNCTION lessambig_decode(text) IS 'the key that a less-ambiguous text stands for';

@@ -171,8 +171,8 @@ Datum qzt38_decode_bytea(PG_FUNCTION_ARGS) {
     return qzt38::postgresql::ConvertArgument(fcinfo, Conversion::kDecode, Input::kBytes);
 }
 
-PG_FUNCTION_INFO_V1(qzt38_check);
-Datum qzt38_check(PG_FUNCTION_ARGS) {
+PG_FUNCTION_INFO_V1(qzt38_check_value);
+Datum qzt38_check_value(PG_FUNCTION_ARGS) {
     return qzt38::postgresql::CheckArgument(fcinfo);
 }
 

@@ -50,7 +50,10 @@ std::vector<std::string> SampleTexts() {
         for (const std::size_t length :
              {1u, 2u, 3u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 200u, 1000u}) {
             texts.push_back(random.From(pool, length));
-            texts.push_back("p" + random.From(pool, length) + "p");
+            // Appended in place: GCC 12 warns falsely on "p" + s + "p" at -O3.
+            std::string framed(1, 'p');
+            framed.append(random.From(pool, length)).push_back('p');
+            texts.push_back(std::move(framed));
         }
     }
     return texts;
