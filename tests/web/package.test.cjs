@@ -9,10 +9,10 @@ const os = require('node:os');
 const path = require('node:path');
 const { createRequire } = require('node:module');
 const { pathToFileURL } = require('node:url');
-const { readSharedTexts } = require('./shared_texts.cjs');
+const { referenceCasesOf, text } = require('./reference_cases.cjs');
+const scheme = require('./scheme_texts.cjs');
 
-const texts = readSharedTexts(process.env.QZT38_SHARED_TEXTS);
-const unacceptable = (id) => texts.kUnacceptablePrefix + id;
+const { unacceptable } = scheme;
 
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt38-package-'));
 test.after(() => fs.rmSync(root, { recursive: true, force: true }));
@@ -27,53 +27,66 @@ function unpack(folder, engine) {
 
 const consumer = unpack('consumer');
 const qzt38 = createRequire(path.join(consumer, 'consumer.cjs'))('qzt38');
+// The engine and its calls as the package ships them, for bytes as the page gives them.
+const installed = path.join(consumer, 'node_modules', 'qzt38');
+const createEngine = require(path.join(installed, 'qzt38-engine.js'));
+const { bindEngine } = require(path.join(installed, 'engine_api.js'));
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-test('the reference table of both conversions', () => {
-  const encoded = [
-    ['', 'pp'], ['p', 'ppp'], ['pxp', 'ppx3pp'], ['x', 'px3p'], ['xx', 'px3x3p'],
-    ['Hello', 'pHex9x9x6p'], ['A1b2', 'pAx8bxGp'], ['zZ9', 'pxHxJ9p'], ['0000', 'px4x4x4x4p'],
-    ['o', 'px6p'], ['O', 'px7p'], ['0', 'px4p'], ['X', 'pXp'], ['pp', 'pppp'], ['px3p', 'ppx33pp'],
-    [texts.kAllowed.slice(15), `p${texts.kAllowed.slice(15)}p`],
-  ];
-  for (const [input, expected] of encoded) assert.equal(qzt38.encode(input), expected, input);
-  for (const [character, index] of [...texts.kEscapable].map((c, i) => [c, i])) {
-    assert.equal(qzt38.encode(character), `p${texts.kEscChar}${texts.kAllowed[index]}p`, character);
+// The cases whose input a string holds: for decode, ASCII, where a byte is
+// a character; for decode_utf8, UTF-8.
+const ascii = (bytes) => bytes.every((byte) => byte < 0x80);
+const stringCases = (call) => referenceCasesOf(call).filter((c) => text(c.input) !== null);
+const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
+
+test('the reference cases, strings in and out', () => {
+  for (const c of stringCases('encode')) assert.equal(qzt38.encode(text(c.input)), text(c.result), c.where);
+  const decoded = [...stringCases('decode').filter((c) => ascii(c.input)), ...stringCases('decode_utf8')];
+  for (const c of decoded) assert.equal(qzt38.decode(text(c.input)), text(c.result), c.where);
+  for (const [index, character] of [...scheme.ESCAPABLE].entries()) {
+    assert.equal(qzt38.encode(character), `p${scheme.ESC_CHAR}${scheme.ALLOWED[index]}p`, character);
   }
-  const decoded = [
-    ['p', ''], ['pp', ''], ['ppp', 'p'], ['pppp', 'pp'], ['pabcp', 'abc'], ['pXp', 'X'],
-    ['px4Ax8p', '0A1'], ['px3p', 'x'], ['pxJp', 'Z'], ['pHex9x9x6p', 'Hello'], ['ppx33pp', 'px3p'],
-    ['qabcq', 'abc'], ['A', ''], ['', texts.kUnacceptablePrefix],
-    ['p0p', unacceptable('p')], ['p p', unacceptable('p')], ['p.p', unacceptable('p')],
-    ['qoq', unacceptable('q')], ['pxp', unacceptable('p')], ['pxKp', unacceptable('p')],
-    [texts.kInvalidInput, unacceptable('p')],
-  ];
-  for (const [input, expected] of decoded) assert.equal(qzt38.decode(input), expected, input);
-  for (const input of [...texts.kAlphaNum, texts.kAlphaNum, `${texts.kAlphaNum}x`.repeat(50)]) {
+  for (const input of [...scheme.ALPHANUM, scheme.ALPHANUM, `${scheme.ALPHANUM}x`.repeat(50)]) {
     assert.equal(qzt38.decode(qzt38.encode(input)), input);
   }
 });
 
-test('only ASCII letters and digits are in the scheme, a character counted whole', () => {
-  for (const input of ['hello world', ' abc', 'a-1', 'é', 'abcé', '\u00a0', 'a\0b', 'ab\n', '😀', 'Ａ', '١']) {
-    assert.equal(qzt38.encode(input), texts.kInvalidInput, JSON.stringify(input));
-  }
-  const refusals = [
-    ['é0b', 'é'], ['😀0b', '😀'], ['😀ab.😀', '😀'], ['\ud800x0p', '\ud800'], ['ppép', 'p'], ['p😀p', 'p'],
+test('the reference cases as bytes, through the engine\'s calls', () => {
+  const engine = bindEngine(createEngine({}));
+  for (const c of referenceCasesOf('encode')) assert.equal(latin1(engine.encodeBytes(c.input)), latin1(c.result), c.where);
+  for (const c of referenceCasesOf('decode')) assert.equal(latin1(engine.decodeBytes(c.input)), latin1(c.result), c.where);
+});
+
+test('a lone surrogate is a character of its own, named as the text holds it', () => {
+  const decoded = [
+    ['\ud800x0p', unacceptable('\ud800')], ['\udfff0b', unacceptable('\udfff')], ['\ud83dx4', unacceptable('\ud83d')],
+    ['p\ud800p', unacceptable('p')], ['\udc00abc\ud800', 'abc'], ['\ude00x4\ud83d', '0'], ['px4\udc00', '0'],
+    ['x4\ud83d', '4'], ['\ud83d\ude00x4\ud800', '0'], ['\ud800', ''], ['a\ud800', ''], ['\ude00\ud83d', ''],
+    ['\ud800\ud83d\ude00', ''],
   ];
-  for (const [input, id] of refusals) assert.equal(qzt38.decode(input), unacceptable(id), input);
-  // The frame is the first and the last character, whatever they are.
-  assert.equal(qzt38.decode('éabcé'), 'abc');
-  assert.equal(qzt38.decode('😀x4😀'), '0');
-  assert.equal(qzt38.decode('😀'), '');
+  for (const [input, expected] of decoded) assert.equal(qzt38.decode(input), expected, JSON.stringify(input));
+  for (const input of ['\ud800', 'ab\udc00', '\ude00\ud83d']) {
+    assert.equal(qzt38.encode(input), scheme.INVALID_INPUT, JSON.stringify(input));
+  }
+});
+
+// The reference cases that a block can hold as lines of their own.
+const lineCases = (call) => referenceCasesOf(call).filter((c) => !c.input.includes(0x0a) && c.input.at(-1) !== 0x0d);
+const block = (parts) => Buffer.concat(parts.flatMap((part) => [part, Buffer.from('\n')]));
+
+test('the batch calls give each line of the reference cases its single-text result', () => {
+  for (const [call, lines] of [['encode', qzt38.encodeLines], ['decode', qzt38.decodeLines]]) {
+    const cases = lineCases(call);
+    assert.equal(latin1(lines(block(cases.map((c) => c.input)))), latin1(block(cases.map((c) => c.result))), call);
+  }
 });
 
 test('the batch calls convert each line, LF or CRLF ended', () => {
   const lines = encoder.encode('Hello\r\nA1b2\n\na b\n\xe9\nX');
   const encoded = qzt38.encodeLines(lines);
   assert.ok(encoded instanceof Uint8Array);
-  const expected = ['pHex9x9x6p', 'pAx8bxGp', 'pp', texts.kInvalidInput, texts.kInvalidInput, 'pXp', ''];
+  const expected = ['pHex9x9x6p', 'pAx8bxGp', 'pp', scheme.INVALID_INPUT, scheme.INVALID_INPUT, 'pXp', ''];
   assert.equal(decoder.decode(encoded), expected.join('\n'));
   const back = decoder.decode(qzt38.decodeLines(encoded));
   assert.equal(back, ['Hello', 'A1b2', '', unacceptable('p'), unacceptable('p'), 'X', ''].join('\n'));
