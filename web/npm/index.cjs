@@ -74,6 +74,13 @@ function decode(text) {
   });
 }
 
+// True when `text` comes back exactly from decoding its encoding; false
+// when it does not, or the encoder refuses it.
+function check(text) {
+  requireString(text, 'check');
+  return convertText(engine.check, text);
+}
+
 // Texts ending at LF (a CR before it belongs to the line end): each one's
 // less-ambiguous text, or the invalid-input text, followed by LF.
 function encodeLines(block) {
@@ -87,4 +94,20 @@ function decodeLines(block) {
   return engine.decodeLines(block).text;
 }
 
-module.exports = { encode, decode, encodeLines, decodeLines, version };
+// The round-trip check of each text: { encodings, failed }, the encodings
+// as encodeLines() gives them and the indices (from 0) of the texts that do
+// not come back, in order.
+function checkLines(block) {
+  requireBytes(block, 'checkLines');
+  const { text, refused } = engine.checkLines(block);
+  return { encodings: text, failed: refused };
+}
+
+// The refusal texts: the whole result of a refused encoding, and what a
+// refused decoding's result starts with, before the text's first character.
+const INVALID_INPUT_TEXT = engine.invalidInputText;
+const UNACCEPTABLE_INPUT_PREFIX = engine.unacceptableInputPrefix;
+
+module.exports = {
+  encode, decode, check, encodeLines, decodeLines, checkLines, INVALID_INPUT_TEXT, UNACCEPTABLE_INPUT_PREFIX, version,
+};

@@ -23,8 +23,9 @@
   const LINES = { text: 0, size: 1, count: 2, refused: 3, refusedCount: 4, owner: 5, words: 6 };
 
   // Binds the calls to one instance of the engine (what the factory of
-  // qzt38-engine.js returns, instantiated synchronously).
-  function bindEngine(engine) {
+  // qzt38-engine.js returns, instantiated synchronously). The tests set a
+  // smaller keptSize, to reach the larger texts' path with small ones.
+  function bindEngine(engine, { keptSize = KEPT_SIZE } = {}) {
     // Both views are replaced whenever the engine's memory grows.
     const bytes = () => engine.HEAPU8;
     const words = () => engine.HEAPU32;
@@ -42,15 +43,17 @@
       return at;
     }
 
-    // The kept memory: an input, an output, a result size and a qzt38_lines,
-    // which starts empty (QZT38_LINES_INIT) and is left empty by every call.
-    const kept = { input: 0, output: 0, resultSize: 0, lines: 0 };
+    // The kept memory: a result size, a qzt38_lines, which starts empty
+    // (QZT38_LINES_INIT) and is left empty by every call, an input and an
+    // output.
+    const kept = { resultSize: 0, lines: 0, input: 0, output: 0 };
     function keptMemory(size) {
-      if (kept.input === 0) {
-        kept.input = allocate(2 * KEPT_SIZE + (1 + LINES.words) * WORD, `an input of ${size} bytes`);
-        kept.output = kept.input + KEPT_SIZE;
-        kept.resultSize = kept.output + KEPT_SIZE;
+      if (kept.resultSize === 0) {
+        const header = (1 + LINES.words) * WORD;
+        kept.resultSize = allocate(header + 2 * keptSize, `an input of ${size} bytes`);
         kept.lines = kept.resultSize + WORD;
+        kept.input = kept.resultSize + header;
+        kept.output = kept.input + keptSize;
         words().fill(0, kept.lines / WORD, kept.lines / WORD + LINES.words);
       }
       return kept;
@@ -59,7 +62,7 @@
     // Memory for an input of `size` bytes; give it back with releaseInput().
     function inputMemory(size) {
       const memory = keptMemory(size);
-      return size <= KEPT_SIZE ? memory.input : allocate(size, `an input of ${size} bytes`);
+      return size <= keptSize ? memory.input : allocate(size, `an input of ${size} bytes`);
     }
 
     function releaseInput(input) {
@@ -84,7 +87,7 @@
       try {
         write(bytes().subarray(input, input + size));
         let out = kept.output;
-        let status = call(input, size, out, KEPT_SIZE, kept.resultSize);
+        let status = call(input, size, out, keptSize, kept.resultSize);
         if (status === BUFFER_TOO_SMALL) {
           const needed = words()[kept.resultSize / WORD];
           output = allocate(needed, `the result of an input of ${size} bytes`);
