@@ -65,12 +65,12 @@ function setUpThroughput(keyCount) {
   const decoder = new TextDecoder();
   const variants = {
     plain: () => keys.map(encodePlain),
-    wasmBatch: () => engine.encodeLinesBytes(block),
+    wasmBatch: () => engine.encodeLines(block).text,
     wasmBatchStrings: () =>
-      decoder.decode(engine.encodeLinesBytes(encoder.encode(keys.join('\n')))).split('\n').slice(0, -1),
+      decoder.decode(engine.encodeLines(encoder.encode(keys.join('\n'))).text).split('\n').slice(0, -1),
     // What the package's encode() does for a key.
     wasmPerKey: () => keys.map((key) =>
-      engine.convert('encode', key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
+      engine.encode(key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
   };
   // Every variant gives the same texts.
   const expected = variants.plain();

@@ -9,10 +9,10 @@ const os = require('node:os');
 const path = require('node:path');
 const { createRequire } = require('node:module');
 const { pathToFileURL } = require('node:url');
-const { readSharedTexts } = require('./shared_texts.cjs');
+const { referenceCasesOf, text } = require('./reference_cases.cjs');
+const scheme = require('./scheme_texts.cjs');
 
-const texts = readSharedTexts(process.env.QZT38_SHARED_TEXTS);
-const unacceptable = (id) => texts.kUnacceptablePrefix + id;
+const { unacceptable } = scheme;
 
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt38-package-'));
 test.after(() => fs.rmSync(root, { recursive: true, force: true }));
@@ -27,99 +27,217 @@ function unpack(folder, engine) {
 
 const consumer = unpack('consumer');
 const qzt38 = createRequire(path.join(consumer, 'consumer.cjs'))('qzt38');
+// The engine and its calls as the package ships them, for bytes as the page gives them.
+const installed = path.join(consumer, 'node_modules', 'qzt38');
+const createEngine = require(path.join(installed, 'qzt38-engine.js'));
+const { bindEngine } = require(path.join(installed, 'engine_api.js'));
+function newEngine() {
+  const instance = {};
+  createEngine(instance);
+  return instance;
+}
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-test('the reference table of both conversions', () => {
-  const encoded = [
-    ['', 'pp'], ['p', 'ppp'], ['pxp', 'ppx3pp'], ['x', 'px3p'], ['xx', 'px3x3p'],
-    ['Hello', 'pHex9x9x6p'], ['A1b2', 'pAx8bxGp'], ['zZ9', 'pxHxJ9p'], ['0000', 'px4x4x4x4p'],
-    ['o', 'px6p'], ['O', 'px7p'], ['0', 'px4p'], ['X', 'pXp'], ['pp', 'pppp'], ['px3p', 'ppx33pp'],
-    [texts.kAllowed.slice(15), `p${texts.kAllowed.slice(15)}p`],
-  ];
-  for (const [input, expected] of encoded) assert.equal(qzt38.encode(input), expected, input);
-  for (const [character, index] of [...texts.kEscapable].map((c, i) => [c, i])) {
-    assert.equal(qzt38.encode(character), `p${texts.kEscChar}${texts.kAllowed[index]}p`, character);
+// The cases whose input a string holds: for decode, ASCII, where a byte is
+// a character; for decode_utf8, UTF-8.
+const ascii = (bytes) => bytes.every((byte) => byte < 0x80);
+const stringCases = (call) => referenceCasesOf(call).filter((c) => text(c.input) !== null);
+const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
+
+test('the reference cases, strings in and out', () => {
+  for (const c of stringCases('encode')) assert.equal(qzt38.encode(text(c.input)), text(c.result), c.where);
+  const decoded = [...stringCases('decode').filter((c) => ascii(c.input)), ...stringCases('decode_utf8')];
+  for (const c of decoded) assert.equal(qzt38.decode(text(c.input)), text(c.result), c.where);
+  for (const c of stringCases('check')) assert.equal(qzt38.check(text(c.input)), c.accepted, c.where);
+  for (const [index, character] of [...scheme.ESCAPABLE].entries()) {
+    assert.equal(qzt38.encode(character), `p${scheme.ESC_CHAR}${scheme.ALLOWED[index]}p`, character);
   }
-  const decoded = [
-    ['p', ''], ['pp', ''], ['ppp', 'p'], ['pppp', 'pp'], ['pabcp', 'abc'], ['pXp', 'X'],
-    ['px4Ax8p', '0A1'], ['px3p', 'x'], ['pxJp', 'Z'], ['pHex9x9x6p', 'Hello'], ['ppx33pp', 'px3p'],
-    ['qabcq', 'abc'], ['A', ''], ['', texts.kUnacceptablePrefix],
-    ['p0p', unacceptable('p')], ['p p', unacceptable('p')], ['p.p', unacceptable('p')],
-    ['qoq', unacceptable('q')], ['pxp', unacceptable('p')], ['pxKp', unacceptable('p')],
-    [texts.kInvalidInput, unacceptable('p')],
-  ];
-  for (const [input, expected] of decoded) assert.equal(qzt38.decode(input), expected, input);
-  for (const input of [...texts.kAlphaNum, texts.kAlphaNum, `${texts.kAlphaNum}x`.repeat(50)]) {
+  for (const input of [...scheme.ALPHANUM, scheme.ALPHANUM, `${scheme.ALPHANUM}x`.repeat(50)]) {
     assert.equal(qzt38.decode(qzt38.encode(input)), input);
   }
 });
 
-test('only ASCII letters and digits are in the scheme, a character counted whole', () => {
-  for (const input of ['hello world', ' abc', 'a-1', 'é', 'abcé', '\u00a0', 'a\0b', 'ab\n', '😀', 'Ａ', '١']) {
-    assert.equal(qzt38.encode(input), texts.kInvalidInput, JSON.stringify(input));
+// One call of the engine on `input`: its result and its verdict.
+const runOn = (call, input) =>
+  call(input.length, (view) => view.set(input), (view, refused) => ({ result: latin1(view), accepted: !refused }));
+
+test('the reference cases as bytes, with their verdicts, through the engine\'s calls', () => {
+  // Kept memory of the calls' own size and of a few bytes, so that most
+  // results go to memory of the size the call measured.
+  for (const engine of [bindEngine(newEngine()), bindEngine(newEngine(), { keptSize: 8 })]) {
+    for (const [call, run] of [['encode', engine.encode], ['decode', engine.decode], ['decode_utf8', engine.decodeUtf8]]) {
+      for (const c of referenceCasesOf(call)) {
+        assert.deepEqual(runOn(run, c.input), { result: latin1(c.result), accepted: c.accepted }, c.where);
+      }
+    }
+    for (const c of referenceCasesOf('check')) assert.equal(engine.checkBytes(c.input), c.accepted, c.where);
+    // What the page calls.
+    for (const c of referenceCasesOf('encode')) assert.equal(latin1(engine.encodeBytes(c.input)), latin1(c.result), c.where);
+    for (const c of referenceCasesOf('decode')) assert.equal(latin1(engine.decodeBytes(c.input)), latin1(c.result), c.where);
   }
-  const refusals = [
-    ['é0b', 'é'], ['😀0b', '😀'], ['😀ab.😀', '😀'], ['\ud800x0p', '\ud800'], ['ppép', 'p'], ['p😀p', 'p'],
+});
+
+test('long texts in and out, their results measured by the engine', () => {
+  for (const size of [1, 4096, 1 << 16, (1 << 16) + 1, 300000]) {
+    const key = 'Ab'.repeat(size);
+    assert.equal(qzt38.encode(key), `p${key}p`, size);
+    assert.equal(qzt38.decode(`p${key}p`), key, size);
+    assert.equal(qzt38.check(key), true, size);
+    assert.equal(qzt38.decode(`é${'x4'.repeat(size)}é`), '0'.repeat(size), size);
+    assert.equal(qzt38.decode(`é${key}.pé`), unacceptable('é'), size);
+    assert.equal(qzt38.check(`${key}é`), false, size);
+  }
+});
+
+test('a lone surrogate is a character of its own, named as the text holds it', () => {
+  const decoded = [
+    ['\ud800x0p', unacceptable('\ud800')], ['\udfff0b', unacceptable('\udfff')], ['\ud83dx4', unacceptable('\ud83d')],
+    ['p\ud800p', unacceptable('p')], ['\udc00abc\ud800', 'abc'], ['\ude00x4\ud83d', '0'], ['px4\udc00', '0'],
+    ['x4\ud83d', '4'], ['\ud83d\ude00x4\ud800', '0'], ['\ud800', ''], ['a\ud800', ''], ['\ude00\ud83d', ''],
+    ['\ud800\ud83d\ude00', ''],
   ];
-  for (const [input, id] of refusals) assert.equal(qzt38.decode(input), unacceptable(id), input);
-  // The frame is the first and the last character, whatever they are.
-  assert.equal(qzt38.decode('éabcé'), 'abc');
-  assert.equal(qzt38.decode('😀x4😀'), '0');
-  assert.equal(qzt38.decode('😀'), '');
+  for (const [input, expected] of decoded) assert.equal(qzt38.decode(input), expected, JSON.stringify(input));
+  for (const input of ['\ud800', 'ab\udc00', '\ude00\ud83d']) {
+    assert.equal(qzt38.encode(input), scheme.INVALID_INPUT, JSON.stringify(input));
+    assert.equal(qzt38.check(input), false, JSON.stringify(input));
+  }
+});
+
+// The reference cases that a block can hold as lines of their own.
+const lineCases = (call) => referenceCasesOf(call).filter((c) => !c.input.includes(0x0a) && c.input.at(-1) !== 0x0d);
+const block = (parts) => Buffer.concat(parts.flatMap((part) => [part, Buffer.from('\n')]));
+
+test('the batch calls give each line of the reference cases its single-text result and verdict', () => {
+  const engine = bindEngine(newEngine());
+  const refusedOf = (cases) => cases.flatMap((c, index) => (c.accepted ? [] : [index]));
+  for (const [call, lines, engineLines] of [['encode', qzt38.encodeLines, engine.encodeLines],
+    ['decode', qzt38.decodeLines, engine.decodeLines]]) {
+    const cases = lineCases(call);
+    const input = block(cases.map((c) => c.input));
+    assert.equal(latin1(lines(input)), latin1(block(cases.map((c) => c.result))), call);
+    const { count, refused } = engineLines(input);
+    assert.deepEqual({ count, refused }, { count: cases.length, refused: refusedOf(cases) }, call);
+  }
+  const checks = lineCases('check');
+  const input = block(checks.map((c) => c.input));
+  const { encodings, failed } = qzt38.checkLines(input);
+  assert.equal(latin1(encodings), latin1(qzt38.encodeLines(input)));
+  assert.deepEqual(failed, refusedOf(checks));
 });
 
 test('the batch calls convert each line, LF or CRLF ended', () => {
   const lines = encoder.encode('Hello\r\nA1b2\n\na b\n\xe9\nX');
   const encoded = qzt38.encodeLines(lines);
   assert.ok(encoded instanceof Uint8Array);
-  const expected = ['pHex9x9x6p', 'pAx8bxGp', 'pp', texts.kInvalidInput, texts.kInvalidInput, 'pXp', ''];
+  const expected = ['pHex9x9x6p', 'pAx8bxGp', 'pp', scheme.INVALID_INPUT, scheme.INVALID_INPUT, 'pXp', ''];
   assert.equal(decoder.decode(encoded), expected.join('\n'));
   const back = decoder.decode(qzt38.decodeLines(encoded));
   assert.equal(back, ['Hello', 'A1b2', '', unacceptable('p'), unacceptable('p'), 'X', ''].join('\n'));
   assert.equal(qzt38.encodeLines(new Uint8Array(0)).length, 0);
+  assert.deepEqual(qzt38.checkLines(lines), { encodings: encoded, failed: [3, 4] });
+  assert.deepEqual(qzt38.checkLines(new Uint8Array(0)), { encodings: new Uint8Array(0), failed: [] });
   // The bytes are the core's: a byte above 127 names itself in a refusal.
   assert.deepEqual([...qzt38.decodeLines(Uint8Array.of(0xe9, 0x30, 0x62))].slice(-2), [0xe9, 0x0a]);
-  const keys = Array.from({ length: 5000 }, (_, i) => `K${i.toString(36)}z0`);
+  const keys = Array.from({ length: 5000 }, (_, i) => `K${i.toString(36)}z0${i % 7 ? '' : '-'}`);
   const batch = decoder.decode(qzt38.encodeLines(encoder.encode(keys.join('\n')))).split('\n');
   assert.deepEqual(batch.slice(0, -1), keys.map(qzt38.encode));
+  const checked = qzt38.checkLines(encoder.encode(keys.join('\n')));
+  assert.deepEqual(checked.failed, keys.flatMap((key, index) => (qzt38.check(key) ? [] : [index])));
+  assert.equal(checked.failed.length, Math.ceil(keys.length / 7));
 });
 
-test('wrong types throw TypeError', () => {
-  for (const call of [qzt38.encode, qzt38.decode]) {
-    for (const value of [undefined, null, 42, ['a'], new String('a'), encoder.encode('a')]) {
-      assert.throws(() => call(value), TypeError);
+test('the refusal texts, as the results hold them', () => {
+  assert.equal(qzt38.INVALID_INPUT_TEXT, scheme.INVALID_INPUT);
+  assert.equal(qzt38.UNACCEPTABLE_INPUT_PREFIX, scheme.UNACCEPTABLE_PREFIX);
+  assert.equal(qzt38.encode('a b'), qzt38.INVALID_INPUT_TEXT);
+  assert.equal(qzt38.decode('é0b'), `${qzt38.UNACCEPTABLE_INPUT_PREFIX}é`);
+});
+
+test('wrong types throw TypeError, naming the call and the type', () => {
+  const described = [[undefined, 'undefined'], [null, 'null'], [42, 'number'], [['a'], 'Array'],
+    [new String('a'), 'String'], [Object.create(null), 'object']];
+  for (const call of [qzt38.encode, qzt38.decode, qzt38.check]) {
+    for (const [value, type] of [...described, [encoder.encode('a'), 'Uint8Array']]) {
+      assert.throws(() => call(value), { name: 'TypeError', message: `qzt38.${call.name}: expected a string, got ${type}` });
     }
   }
-  for (const call of [qzt38.encodeLines, qzt38.decodeLines]) {
-    for (const value of [undefined, 'abc', [65], new Uint16Array(2), new ArrayBuffer(2)]) {
-      assert.throws(() => call(value), TypeError);
+  for (const call of [qzt38.encodeLines, qzt38.decodeLines, qzt38.checkLines]) {
+    for (const [value, type] of [...described, ['abc', 'string'], [new Uint16Array(2), 'Uint16Array'],
+      [new ArrayBuffer(2), 'ArrayBuffer']]) {
+      assert.throws(() => call(value), { name: 'TypeError', message: `qzt38.${call.name}: expected a Uint8Array, got ${type}` });
     }
-    assert.ok(call(Buffer.from('a\n')) instanceof Uint8Array);
   }
+  assert.ok(qzt38.encodeLines(Buffer.from('a\n')) instanceof Uint8Array);
+  assert.ok(qzt38.decodeLines(Buffer.from('a\n')) instanceof Uint8Array);
+  assert.deepEqual(qzt38.checkLines(Buffer.from('a\n')).failed, []);
 });
 
 test('input or result beyond the memory throws RangeError, and the engine goes on', () => {
   const small = createRequire(path.join(unpack('small', process.env.QZT38_SMALL_MEMORY_ENGINE), 'x.cjs'))('qzt38');
-  assert.throws(() => small.encodeLines(new Uint8Array(40 << 20).fill(0x41)), RangeError);
+  const noMemory = (what, size) => ({ name: 'RangeError', message: `qzt38: no memory for ${what} of ${size} bytes` });
+  const input = (size) => noMemory('an input', size);
+  const result = (size) => noMemory('the result of an input', size);
+  for (const call of [small.encodeLines, small.decodeLines, small.checkLines]) {
+    assert.throws(() => call(new Uint8Array(40 << 20).fill(0x41)), input(40 << 20), call.name);
+  }
+  assert.throws(() => small.encode('A'.repeat(40 << 20)), input(40 << 20));
   // The input fits, its result does not: every byte escapes to two.
-  assert.throws(() => small.encodeLines(new Uint8Array(12 << 20).fill(0x30)), RangeError);
-  assert.throws(() => small.encode('0'.repeat(12 << 20)), RangeError);
+  assert.throws(() => small.encodeLines(new Uint8Array(12 << 20).fill(0x30)), result(12 << 20));
+  assert.throws(() => small.checkLines(new Uint8Array(12 << 20).fill(0x30)), result(12 << 20));
+  assert.throws(() => small.encode('0'.repeat(12 << 20)), result(12 << 20));
+  assert.throws(() => small.check('0'.repeat(12 << 20)), result(12 << 20));
   assert.equal(small.encode('Hello'), 'pHex9x9x6p');
   assert.equal(small.decodeLines(new Uint8Array(8 << 20).fill(0x41)).length, (8 << 20) - 2 + 1);
+  // Each call gives its memory back: many times the memory in all goes through.
+  for (let round = 0; round < 20; round += 1) {
+    assert.equal(small.encode('0'.repeat(2 << 20)).length, (4 << 20) + 2);
+    assert.equal(small.check('0'.repeat(2 << 20)), true);
+    assert.equal(small.checkLines(new Uint8Array(2 << 20).fill(0x30)).encodings.length, (4 << 20) + 3);
+  }
+});
+
+// The values of qzt38_status that are neither a result nor a size.
+const OUT_OF_MEMORY = 3;
+const TOO_LARGE = 4;
+const INVALID_ARGUMENT = 5;
+
+test('each failure the engine reports is the error of its kind', () => {
+  const engine = newEngine();
+  // The engine with its calls of one text, of a check and of a block ending in `status`.
+  const failing = (status) => bindEngine(Object.create(engine, Object.fromEntries(
+    ['_qzt38_encode', '_qzt38_check', '_qzt38_decode_lines'].map((name) => [name, { value: () => status }]))));
+  const calls = [(e) => e.encodeBytes(Buffer.from('Hello')), (e) => e.checkBytes(Buffer.from('Hello')),
+    (e) => e.decodeLines(Buffer.from('Hello'))];
+  const kinds = [
+    [OUT_OF_MEMORY, { name: 'RangeError', message: 'qzt38: no memory for the result of an input of 5 bytes' }],
+    [TOO_LARGE, { name: 'RangeError', message: 'qzt38: the result of an input of 5 bytes is too large' }],
+    [INVALID_ARGUMENT, { name: 'Error', message: 'qzt38: the engine\'s call ended in "invalid argument"' }],
+  ];
+  for (const [status, error] of kinds) {
+    for (const call of calls) assert.throws(() => call(failing(status)), error, `${status} ${call}`);
+  }
+  // The engine itself goes on.
+  assert.equal(latin1(bindEngine(engine).decodeLines(Buffer.from('pHex9x9x6p')).text), 'Hello\n');
 });
 
 test('loads with import and with require, with the project version', async () => {
   fs.writeFileSync(path.join(consumer, 'consumer.mjs'),
-    "import qzt38, { encode, decode, encodeLines, decodeLines, version } from 'qzt38';\n" +
-    'export { qzt38, encode, decode, encodeLines, decodeLines, version };\n');
-  const esm = await import(pathToFileURL(path.join(consumer, 'consumer.mjs')).href);
-  assert.equal(esm.encode('Hello'), 'pHex9x9x6p');
-  assert.equal(esm.qzt38.decode('pAx8bxGp'), 'A1b2');
-  assert.equal(esm.decodeLines, qzt38.decodeLines);
+    "import qzt38, * as named from 'qzt38';\nexport { qzt38, named };\n");
+  const { qzt38: esmDefault, named } = await import(pathToFileURL(path.join(consumer, 'consumer.mjs')).href);
+  const names = ['encode', 'decode', 'check', 'encodeLines', 'decodeLines', 'checkLines', 'INVALID_INPUT_TEXT',
+    'UNACCEPTABLE_INPUT_PREFIX', 'version'];
+  assert.deepEqual(Object.keys(named).filter((name) => name !== 'default').sort(), [...names].sort());
+  for (const name of names) {
+    assert.equal(named[name], qzt38[name], name);
+    assert.equal(esmDefault[name], qzt38[name], name);
+  }
+  assert.equal(named.encode('Hello'), 'pHex9x9x6p');
+  assert.equal(esmDefault.decode('pAx8bxGp'), 'A1b2');
   const manifest = JSON.parse(execFileSync('tar', ['-xzOf', process.env.QZT38_TARBALL, 'package/package.json']));
   assert.equal(manifest.version, process.env.QZT38_VERSION);
-  assert.equal(esm.version, manifest.version);
+  assert.equal(named.version, manifest.version);
+  assert.equal(bindEngine(newEngine()).version, manifest.version);
   assert.equal(path.basename(process.env.QZT38_TARBALL), `qzt38-${manifest.version}.tgz`);
   // Loading leaves node's own handling of errors alone.
   const events = ['uncaughtException', 'unhandledRejection', 'exit'];
@@ -133,13 +251,19 @@ test('the TypeScript declarations type both module kinds', () => {
   const typed = path.join(consumer, 'typed');
   fs.mkdirSync(typed);
   fs.writeFileSync(path.join(typed, 'use.mts'),
-    "import qzt38, { encode, encodeLines } from 'qzt38';\n" +
-    "const text: string = encode('a') + qzt38.decode('pap');\n" +
-    "const bytes: Uint8Array = encodeLines(new Uint8Array(1));\nexport { text, bytes };\n");
+    "import qzt38, { encode, encodeLines, checkLines, INVALID_INPUT_TEXT, type CheckedLines } from 'qzt38';\n" +
+    "const text: string = encode('a') + qzt38.decode('pap') + INVALID_INPUT_TEXT;\n" +
+    "const bytes: Uint8Array = encodeLines(new Uint8Array(1));\n" +
+    'const checked: CheckedLines = checkLines(bytes);\n' +
+    'const failed: number[] = checked.failed;\nconst encodings: Uint8Array = qzt38.checkLines(bytes).encodings;\n' +
+    "const same: boolean = qzt38.check(text);\nexport { text, bytes, failed, encodings, same };\n");
   fs.writeFileSync(path.join(typed, 'use.cts'),
-    "import qzt38 = require('qzt38');\nexport const text: string = qzt38.decode(qzt38.version);\n");
+    "import qzt38 = require('qzt38');\nexport const text: string = qzt38.decode(qzt38.version) + " +
+    'qzt38.UNACCEPTABLE_INPUT_PREFIX;\nexport const failed: number[] = qzt38.checkLines(new Uint8Array(1)).failed;\n');
   fs.writeFileSync(path.join(typed, 'wrong.mts'),
-    "import { encode, decodeLines } from 'qzt38';\nencode(1);\nconst s: string = decodeLines(new Uint8Array(1));\n");
+    "import { encode, decodeLines, check, checkLines } from 'qzt38';\nencode(1);\n" +
+    'const s: string = decodeLines(new Uint8Array(1));\nconst t: string = check(s);\n' +
+    'const f: string[] = checkLines(new Uint8Array(1)).failed;\n');
   const tsc = (...files) => spawnSync(process.execPath, [process.env.QZT38_TSC, '--noEmit', '--strict',
     '--module', 'node16', '--moduleResolution', 'node16', '--lib', 'es2022', ...files],
   { cwd: typed, encoding: 'utf8', timeout: 50000 });
@@ -149,4 +273,6 @@ test('the TypeScript declarations type both module kinds', () => {
   assert.notEqual(wrong.status, 0);
   assert.match(wrong.stdout, /wrong\.mts\(2,8\).*TS2345/);
   assert.match(wrong.stdout, /wrong\.mts\(3,7\).*TS2322/);
+  assert.match(wrong.stdout, /wrong\.mts\(4,7\).*TS2322/);
+  assert.match(wrong.stdout, /wrong\.mts\(5,7\).*TS2322/);
 });

@@ -6,6 +6,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('../../web/tools/chromium.cjs');
+const { INVALID_INPUT: INVALID, UNACCEPTABLE_PREFIX: UNACCEPTABLE } = require('./scheme_texts.cjs');
 
 const PAGE_DIR = process.env.QZT38_PAGE_DIR;
 const PAGE_URL = pathToFileURL(path.join(PAGE_DIR, 'index.html')).href;
@@ -25,8 +26,6 @@ const MEMO_LINES = [
 const CAPTION = 'QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b';
 const MATCH = 'Both encode and decode seem to be working';
 const MISMATCH = 'There is a problem with encode and/or decode';
-const INVALID = 'pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p';
-const UNACCEPTABLE = 'Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: ';
 const TAB_ORDER = ['Memo1', 'eAmbigOrig', 'buToLessAmbig', 'buToOriginal', 'eLessAmbig', 'buQuit', 'eOrigFrmLessAmbig'];
 
 let chromium;

@@ -1,10 +1,11 @@
 'use strict';
-// The qzt38 conversions, over the WebAssembly build of the core.
+// The qzt38 conversions, over the core's C interface in WebAssembly.
 //
-// A JavaScript string is taken by code point: an ASCII letter or digit is
-// itself, anything else lies outside the scheme. So encode() refuses every
-// string with another character, and decode() names a text's first
-// character whole (an emoji too) in its unacceptable-input text.
+// A JavaScript string goes to the core in UTF-8 and is read by character
+// (code point): an ASCII letter or digit is itself, anything else lies
+// outside the scheme. So encode() refuses every string with another
+// character, and decode() names a text's first character whole (an emoji
+// too) in its unacceptable-input text.
 const createEngine = require('./qzt38-engine.js');
 const { bindEngine } = require('./engine_api.js');
 const { version } = require('./package.json');
@@ -14,29 +15,26 @@ const instance = {};
 createEngine(instance);
 const engine = bindEngine(instance);
 
-// Any byte outside ASCII stands for a character outside the scheme.
-const OUTSIDE = 0xff;
 const asciiOnly = /^[\x00-\x7f]*$/;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-// The core's refusal of an empty text is its unacceptable-input text with no
-// scheme ID after it.
-const unacceptablePrefix = decoder.decode(engine.decodeBytes(new Uint8Array(0)));
+// Runs `call`, one of the engine's one-text calls, on `text` as TextEncoder
+// writes it in UTF-8 (a lone surrogate as U+FFFD, outside the scheme as the
+// surrogate is); `read` is as the engine's call takes it.
+function convertText(call, text, read) {
+  if (asciiOnly.test(text)) return call(text.length, (view) => encoder.encodeInto(text, view), read);
+  const bytes = encoder.encode(text);
+  return call(bytes.length, (view) => view.set(bytes), read);
+}
 
-// Runs conversion `name` on `text` as the engine's bytes: ASCII as itself,
-// any other character as one byte outside the scheme.
-function convertText(name, text) {
-  const read = (view) => decoder.decode(view);
-  if (asciiOnly.test(text)) {
-    return engine.convert(name, text.length, (view) => encoder.encodeInto(text, view), read);
-  }
-  const bytes = [];
-  for (const character of text) {
-    const code = character.codePointAt(0);
-    bytes.push(code < 0x80 ? code : OUTSIDE);
-  }
-  return engine.convert(name, bytes.length, (view) => view.set(bytes), read);
+const asString = (view) => decoder.decode(view);
+
+// The UTF-8 size of the character `code`; a lone surrogate's is U+FFFD's.
+function utf8Size(code) {
+  if (code < 0x80) return 1;
+  if (code < 0x800) return 2;
+  return code < 0x10000 ? 3 : 4;
 }
 
 function requireString(value, name) {
@@ -60,29 +58,56 @@ function describe(value) {
 // The less-ambiguous text of `text`, or the invalid-input text.
 function encode(text) {
   requireString(text, 'encode');
-  return convertText('encode', text);
+  return convertText(engine.encode, text, asString);
 }
 
-// The string that `text` stands for, or the unacceptable-input text.
+// The string that `text` stands for, or the unacceptable-input text. The
+// text is read by character: its frame is its first and last code point.
 function decode(text) {
   requireString(text, 'decode');
-  const result = convertText('decode', text);
-  // A decoded string is letters and digits only, so it never starts so.
-  if (text.length === 0 || !result.startsWith(unacceptablePrefix)) return result;
-  return unacceptablePrefix + String.fromCodePoint(text.codePointAt(0));
+  return convertText(engine.decodeUtf8, text, (view, refused) => {
+    if (!refused || text.length === 0) return asString(view);
+    // A refusal ends in the text's first character. It is taken from the
+    // text itself, which holds a lone surrogate as it is.
+    const first = text.codePointAt(0);
+    return asString(view.subarray(0, view.length - utf8Size(first))) + String.fromCodePoint(first);
+  });
+}
+
+// True when `text` comes back exactly from decoding its encoding; false
+// when it does not, or the encoder refuses it.
+function check(text) {
+  requireString(text, 'check');
+  return convertText(engine.check, text);
 }
 
 // Texts ending at LF (a CR before it belongs to the line end): each one's
 // less-ambiguous text, or the invalid-input text, followed by LF.
 function encodeLines(block) {
   requireBytes(block, 'encodeLines');
-  return engine.encodeLinesBytes(block);
+  return engine.encodeLines(block).text;
 }
 
 // The same for decoding, each text's result followed by LF.
 function decodeLines(block) {
   requireBytes(block, 'decodeLines');
-  return engine.decodeLinesBytes(block);
+  return engine.decodeLines(block).text;
 }
 
-module.exports = { encode, decode, encodeLines, decodeLines, version };
+// The round-trip check of each text: { encodings, failed }, the encodings
+// as encodeLines() gives them and the indices (from 0) of the texts that do
+// not come back, in order.
+function checkLines(block) {
+  requireBytes(block, 'checkLines');
+  const { text, refused } = engine.checkLines(block);
+  return { encodings: text, failed: refused };
+}
+
+// The refusal texts: the whole result of a refused encoding, and what a
+// refused decoding's result starts with, before the text's first character.
+const INVALID_INPUT_TEXT = engine.invalidInputText;
+const UNACCEPTABLE_INPUT_PREFIX = engine.unacceptableInputPrefix;
+
+module.exports = {
+  encode, decode, check, encodeLines, decodeLines, checkLines, INVALID_INPUT_TEXT, UNACCEPTABLE_INPUT_PREFIX, version,
+};
