@@ -68,6 +68,16 @@ PyMethodDef conversions[] = {
      "UNACCEPTABLE_INPUT_PREFIX followed by the text's first character, whole:\n"
      "decode(\"p0p\") and decode(\"p p\") both end in \"p\". A str gives a str; a\n"
      "bytes-like object gives bytes. Raises TypeError for any other type."},
+    {"check", &Call<&qzt38::python::Check>, METH_O,
+     "check($module, text, /)\n--\n\n"
+     "True when decoding the encoding of `text`, a str or a bytes-like object,\n"
+     "gives it back exactly; False when it does not or the encoder refuses it.\n\n"
+     "    >>> check(\"A1b2\")\n"
+     "    True\n"
+     "    >>> check(b\"a b\")\n"
+     "    False\n\n"
+     "A str is read as encode() and decode() read it. Raises TypeError for any\n"
+     "other type."},
     {"encode_lines", &Call<&qzt38::python::EncodeLines>, METH_O,
      "encode_lines($module, data, /)\n--\n\n"
      "The less-ambiguous text of each line of the bytes-like `data`, as bytes.\n\n"

@@ -7,6 +7,7 @@
 #include "buffer_view.h"
 #include "python_texts.h"
 #include "qzt38/qzt38.h"
+#include "status_error.h"
 
 namespace qzt38::python {
 
@@ -104,6 +105,13 @@ py::object Decode(py::handle text) {
         return qzt38_decode(bytes.data(), bytes.size(), out, capacity, size);
     };
     return argument.is_str() ? AsciiStrResult(decode) : BytesResult(decode);
+}
+
+py::object Check(py::handle text) {
+    const TextBytes argument(text, "check");
+    const qzt38_status status = qzt38_check(argument.bytes().data(), argument.bytes().size());
+    if (status != QZT38_ACCEPTED && status != QZT38_REFUSED) ThrowStatus(status);
+    return py::bool_(status == QZT38_ACCEPTED);
 }
 
 }  // namespace qzt38::python

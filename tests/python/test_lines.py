@@ -29,6 +29,8 @@ def failed_checks(block):
         encoded = qzt38.encode(text)
         if encoded == INVALID.encode() or qzt38.decode(encoded) != text:
             failed.append(index)
+    # The one-text check gives the same verdicts.
+    assert [i for i, text in enumerate(texts_of(block)) if not qzt38.check(text)] == failed
     return failed
 
 

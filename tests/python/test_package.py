@@ -7,7 +7,7 @@ import pydoc
 
 import qzt38
 
-FUNCTIONS = ["encode", "decode", "encode_lines", "decode_lines", "check_lines"]
+FUNCTIONS = ["encode", "decode", "check", "encode_lines", "decode_lines", "check_lines"]
 PACKAGE_DIR = os.path.dirname(qzt38.__file__)
 
 
@@ -22,7 +22,7 @@ def test_help_shows_each_function_with_its_signature_and_docstring():
     assert "Less-ambiguous texts" in text
     for name in FUNCTIONS:
         function = getattr(qzt38, name)
-        parameter = "text" if name in ("encode", "decode") else "data"
+        parameter = "text" if name in ("encode", "decode", "check") else "data"
         assert str(inspect.signature(function)) == f"({parameter}, /)"
         assert f"{name}({parameter}, /)" in text
         assert len(function.__doc__.splitlines()) > 5

@@ -52,6 +52,7 @@ def test_round_trip_of_random_alphanumerics():
         text = "".join(rng.choice(ALPHANUM) for _ in range(length))
         assert qzt38.decode(qzt38.encode(text)) == text
         assert qzt38.decode(qzt38.encode(text.encode())) == text.encode()
+        assert qzt38.check(text) is True and qzt38.check(text.encode()) is True
 
 
 class StrSubclass(str):
@@ -83,6 +84,24 @@ def test_bytes_like_objects_give_bytes(make, conversion, text, expected):
     result = conversion(make(text))
     assert type(result) is bytes
     assert result == expected
+
+
+@pytest.mark.parametrize("make", BYTES_LIKE)
+@pytest.mark.parametrize("text, expected", [
+    ("Hello", True),
+    ("", True),
+    ("x0oO1lLiI5sS2zZ", True),
+    ("a" * 5000, True),
+    ("a b", False),
+    ("a" * 5000 + "_", False),
+    ("é", False),
+    ("Ab€", False),
+    ("😀", False),
+    ("\ud800", False),
+])
+def test_check_tells_whether_a_text_comes_back(make, text, expected):
+    assert qzt38.check(text) is expected
+    assert qzt38.check(make(text.encode("utf-8", "surrogatepass"))) is expected
 
 
 def test_a_buffer_of_wide_items_counts_its_bytes():
