@@ -5,7 +5,7 @@ import random
 
 import pytest
 import qzt38
-from reference_cases import ALLOWED, ALPHANUM, DECODINGS, ENCODINGS, INVALID, REFUSED_BY_ENCODER
+from reference_cases import ALLOWED, ALPHANUM, CASES, INVALID, cases_of
 
 
 def texts_of(block):
@@ -65,8 +65,8 @@ BLOCKS = [random_block(random.Random(seed)) for seed in range(40)] + [
     b"\n\n\r\n",
     b"Hello",
     b"Hello\r\r\n",
-    "\n".join(t for t, _ in ENCODINGS + DECODINGS).encode() + b"\n",
-    "\n".join(REFUSED_BY_ENCODER).encode(),
+    b"\n".join(case.input for case in CASES) + b"\n",
+    b"\n".join(case.input for case in cases_of("encode") if not case.accepted),
 ]
 
 

@@ -7,28 +7,37 @@ import random
 
 import pytest
 import qzt38
-from reference_cases import (
-    ALLOWED,
-    ALPHANUM,
-    DECODINGS,
-    ENCODINGS,
-    INVALID,
-    REFUSED_BY_ENCODER,
-    UNACCEPTABLE_PREFIX,
-    unacceptable,
-)
+from reference_cases import ALLOWED, ALPHANUM, INVALID, UNACCEPTABLE_PREFIX, case_id, cases_of, unacceptable
 
 
-@pytest.mark.parametrize("text, expected", ENCODINGS + [(t, INVALID) for t in REFUSED_BY_ENCODER])
-def test_encode_reference_cases(text, expected):
-    assert qzt38.encode(text) == expected
-    assert qzt38.encode(text.encode("ascii")) == expected.encode("ascii")
+@pytest.mark.parametrize("case", cases_of("encode") + cases_of("decode"), ids=case_id)
+def test_reference_cases(case):
+    conversion = getattr(qzt38, case.call)
+    assert conversion(case.input) == case.result
+    # A str of the same characters, one for each byte, gives the characters
+    # of the same bytes.
+    assert conversion(case.input.decode("latin-1")) == case.result.decode("latin-1")
 
 
-@pytest.mark.parametrize("text, expected", DECODINGS)
-def test_decode_reference_cases(text, expected):
-    assert qzt38.decode(text) == expected
-    assert qzt38.decode(text.encode("ascii")) == expected.encode("ascii")
+def _is_utf8(data):
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return True
+
+
+# A str is read by character: the cases of a UTF-8 text read by character
+# are those of the str of its characters, where it has them.
+@pytest.mark.parametrize("case", [c for c in cases_of("decode_utf8") if _is_utf8(c.input)], ids=case_id)
+def test_reference_cases_of_a_text_read_by_character(case):
+    assert qzt38.decode(case.input.decode("utf-8")) == case.result.decode("utf-8")
+
+
+@pytest.mark.parametrize("case", cases_of("check"), ids=case_id)
+def test_check_reference_cases(case):
+    assert qzt38.check(case.input) is case.accepted
+    assert qzt38.check(case.input.decode("latin-1")) is case.accepted
 
 
 def test_bytes_beyond_ascii_are_outside_the_scheme():
