@@ -160,6 +160,55 @@ def test_a_refusal_names_a_whole_character():
     assert qzt38.decode("\ud800 x") == UNACCEPTABLE_PREFIX + "\ud800"
 
 
+# First and last characters of 1, 2, 3 and 4 bytes in UTF-8, and lone
+# surrogates: the frame is a character whatever its size, and a refusal ends
+# in the first one whole.
+@pytest.mark.parametrize("text, expected", [
+    ("é" + "x4Ax8" + "€", "0A1"),
+    ("€" + "Hex9x9x6" + "😀", "Hello"),
+    ("😀" + "abc" + "é", "abc"),
+    ("pK\U0010ffff", "K"),
+    ("\x80K\uffff", "K"),
+    ("é€", ""),
+    ("😀", ""),
+    ("é" + "K" * 1000 + "😀", "K" * 1000),
+    ("é0b", UNACCEPTABLE_PREFIX + "é"),
+    ("€ab€cd", UNACCEPTABLE_PREFIX + "€"),
+    ("😀.😀", UNACCEPTABLE_PREFIX + "😀"),
+    ("\U0010ffffxx\U0010ffff", UNACCEPTABLE_PREFIX + "\U0010ffff"),
+    ("pébp", UNACCEPTABLE_PREFIX + "p"),
+    ("é" + "K" * 1000 + "€K€", UNACCEPTABLE_PREFIX + "é"),
+    ("\ud800abc\udfff", "abc"),
+    ("\ud800", ""),
+    ("\udc00\ud800", ""),
+    ("\udfff0\ud800", UNACCEPTABLE_PREFIX + "\udfff"),
+    ("p\ud800p", UNACCEPTABLE_PREFIX + "p"),
+    # A pair of surrogates in a str is two characters, each a lone one.
+    ("\ud83d\ude00x9", UNACCEPTABLE_PREFIX + "\ud83d"),
+], ids=lambda text: ascii(text)[:32])
+def test_decode_a_str_beyond_ascii(text, expected):
+    assert qzt38.decode(text) == expected
+
+
+@pytest.mark.parametrize("text", ["é", "ab€", "😀cd", "\ud800", "A1\udfff", "\U0010ffff", "K" * 1000 + "é"],
+                         ids=lambda text: ascii(text)[:32])
+def test_encode_a_str_beyond_ascii(text):
+    assert qzt38.encode(text) == INVALID
+    assert qzt38.check(text) is False
+
+
+def test_results_of_every_size_up_to_a_few_hundred_bytes():
+    # Short results are written one way and long ones another; every size
+    # between gives the same results.
+    for n in range(1100):
+        expected = "p" + "x4" * n + "p"
+        assert qzt38.encode("0" * n) == expected
+        assert qzt38.encode(b"0" * n) == expected.encode()
+        assert qzt38.decode(expected) == "0" * n
+        assert qzt38.decode(expected.encode()) == b"0" * n
+        assert qzt38.decode("é" + "K" * n + "€") == "K" * n
+
+
 # The window holds the characters of the Western Windows code page, one byte
 # each; the five bytes the code page leaves unassigned are the control
 # characters of the same number.
