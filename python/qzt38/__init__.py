@@ -21,34 +21,8 @@ check_lines() take a bytes-like block of LF- or CRLF-ended lines and give one
 result line each, converting without the GIL.
 """
 
-from ._qzt38 import (
-    ALPHANUM,
-    ESC_CHAR,
-    INVALID_INPUT_TEXT,
-    NOT_ALLOWED,
-    SCHEME_ID,
-    UNACCEPTABLE_INPUT_PREFIX,
-    __version__,
-    check,
-    check_lines,
-    decode,
-    decode_lines,
-    encode,
-    encode_lines,
-)
+from ._qzt38 import (ALPHANUM, ESC_CHAR, INVALID_INPUT_TEXT, NOT_ALLOWED, SCHEME_ID, UNACCEPTABLE_INPUT_PREFIX,
+                     __version__, check, check_lines, decode, decode_lines, encode, encode_lines)
 
-__all__ = [
-    "encode",
-    "decode",
-    "check",
-    "encode_lines",
-    "decode_lines",
-    "check_lines",
-    "NOT_ALLOWED",
-    "ESC_CHAR",
-    "SCHEME_ID",
-    "ALPHANUM",
-    "INVALID_INPUT_TEXT",
-    "UNACCEPTABLE_INPUT_PREFIX",
-    "__version__",
-]
+__all__ = ["encode", "decode", "check", "encode_lines", "decode_lines", "check_lines", "NOT_ALLOWED", "ESC_CHAR",
+           "SCHEME_ID", "ALPHANUM", "INVALID_INPUT_TEXT", "UNACCEPTABLE_INPUT_PREFIX", "__version__"]

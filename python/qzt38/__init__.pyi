@@ -1,5 +1,6 @@
-# Types of the package qzt38. ReadableBuffer is any bytes-like object:
-# bytes, bytearray, memoryview, array.array, mmap and the like.
+"""The types of the package qzt38. ReadableBuffer is any bytes-like object:
+bytes, bytearray, memoryview, array.array, mmap and the like."""
+
 from typing import Final, overload
 
 from _typeshed import ReadableBuffer
