@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "buffer_view.h"
 #include "bytes_builder.h"
 #include "python_texts.h"
-#include "qzt38/less_ambig.h"
+#include "qzt38/qzt38.h"
+#include "status_error.h"
 
 namespace qzt38::python {
 
@@ -18,7 +19,21 @@ namespace py = pybind11;
 
 namespace {
 
-using BatchCall = std::size_t (*)(std::string_view, std::string&, std::vector<std::size_t>*);
+using LinesCall = qzt38_status (*)(const char*, std::size_t, qzt38_lines*) noexcept;
+
+// A batch result of the C interface, released however the scope ends.
+class LinesResult {
+  public:
+    LinesResult() = default;
+    LinesResult(const LinesResult&) = delete;
+    LinesResult& operator=(const LinesResult&) = delete;
+    ~LinesResult() { qzt38_lines_free(&lines_); }
+
+    qzt38_lines* get() { return &lines_; }
+
+  private:
+    qzt38_lines lines_ = QZT38_LINES_INIT;
+};
 
 // The input is converted in pieces of about this many bytes, cut after a
 // line end, so that each piece's results are written into a buffer that
@@ -49,9 +64,10 @@ std::size_t EstimatedSize(std::size_t block, std::size_t piece_in, std::size_t p
 // place, while the core reads it on this thread without the GIL; other
 // Python threads run meanwhile. Texts never straddle two pieces, so the
 // pieces' results one after another are the block's; `refused` gets the
-// indices within the whole block. An exception leaves the scope with the
-// GIL taken again; std::bad_alloc reaches Python as MemoryError.
-py::object RunWithoutGil(py::handle data, const char* function, BatchCall call,
+// indices within the whole block. A status that gives no result raises once
+// the GIL is held again, and an exception leaves the scope with the GIL
+// taken again; std::bad_alloc reaches Python as MemoryError.
+py::object RunWithoutGil(py::handle data, const char* function, LinesCall call,
                          std::vector<std::size_t>* refused) {
     PyObject* object = data.ptr();
     // A str has no one byte form; the caller chooses its encoding.
@@ -59,27 +75,29 @@ py::object RunWithoutGil(py::handle data, const char* function, BatchCall call,
     const BufferView view(object, function);
     const std::string_view block = view.bytes();
     std::optional<BytesBuilder> out;
+    qzt38_status status = QZT38_ACCEPTED;
     {
         GilReleased gil;
         const std::size_t piece = piece_size.load(std::memory_order_relaxed);
-        std::string results;
-        std::vector<std::size_t> refused_here;
+        // One result serves every piece.
+        LinesResult results;
+        qzt38_lines& lines = *results.get();
         std::size_t texts_before = 0;
         for (std::size_t start = 0; start < block.size();) {
             const std::size_t end = PieceEnd(block, start, piece);
-            results.clear();
-            refused_here.clear();
-            const std::size_t texts =
-                call(block.substr(start, end - start), results, refused ? &refused_here : nullptr);
+            status = call(block.data() + start, end - start, &lines);
+            if (status != QZT38_ACCEPTED && status != QZT38_REFUSED) break;
             if (refused) {
-                for (const std::size_t index : refused_here) refused->push_back(texts_before + index);
+                for (std::size_t i = 0; i < lines.refused_count; ++i)
+                    refused->push_back(texts_before + lines.refused[i]);
             }
-            if (!out) gil.WithGil([&] { out.emplace(EstimatedSize(block.size(), end, results.size())); });
-            out->Append(results, gil);
-            texts_before += texts;
+            if (!out) gil.WithGil([&] { out.emplace(EstimatedSize(block.size(), end, lines.size)); });
+            out->Append({lines.text, lines.size}, gil);
+            texts_before += lines.count;
             start = end;
         }
     }
+    if (status != QZT38_ACCEPTED && status != QZT38_REFUSED) ThrowStatus(status);
     return out ? out->Finish() : Bytes({});
 }
 
@@ -97,16 +115,16 @@ py::object IndexList(const std::vector<std::size_t>& indices) {
 }  // namespace
 
 py::object EncodeLines(py::handle data) {
-    return RunWithoutGil(data, "encode_lines", &qzt38::EncodeLines, nullptr);
+    return RunWithoutGil(data, "encode_lines", &qzt38_encode_lines, nullptr);
 }
 
 py::object DecodeLines(py::handle data) {
-    return RunWithoutGil(data, "decode_lines", &qzt38::DecodeLines, nullptr);
+    return RunWithoutGil(data, "decode_lines", &qzt38_decode_lines, nullptr);
 }
 
 py::object CheckLines(py::handle data) {
     std::vector<std::size_t> failed;
-    py::object encodings = RunWithoutGil(data, "check_lines", &qzt38::CheckLines, &failed);
+    py::object encodings = RunWithoutGil(data, "check_lines", &qzt38_check_lines, &failed);
     py::object indices = IndexList(failed);
     PyObject* pair = PyTuple_Pack(2, encodings.ptr(), indices.ptr());
     if (pair == nullptr) throw py::error_already_set();

@@ -11,7 +11,7 @@
 
 #include "lines.h"
 #include "qzt38/coding_scheme.h"
-#include "qzt38/less_ambig.h"
+#include "qzt38/qzt38.h"
 #include "single_text.h"
 
 namespace py = pybind11;
@@ -19,7 +19,10 @@ namespace py = pybind11;
 namespace {
 
 // A conversion as CPython calls it: a result, or nullptr with the Python
-// error set. Nothing is let through to CPython as a C++ exception.
+// error set. The conversions raise Python errors as error_already_set; the
+// only other exception they let through is std::bad_alloc, from the
+// module's own allocations (a copy of a buffer with a step, the indices of
+// refused texts).
 template <py::object (*Conversion)(py::handle)>
 PyObject* Call(PyObject* /*module*/, PyObject* argument) noexcept {
     try {
@@ -28,8 +31,6 @@ PyObject* Call(PyObject* /*module*/, PyObject* argument) noexcept {
         error.restore();
     } catch (const std::bad_alloc&) {
         PyErr_NoMemory();
-    } catch (const std::exception& error) {
-        PyErr_SetString(PyExc_RuntimeError, error.what());
     }
     return nullptr;
 }
@@ -67,6 +68,16 @@ PyMethodDef conversions[] = {
      "UNACCEPTABLE_INPUT_PREFIX followed by the text's first character, whole:\n"
      "decode(\"p0p\") and decode(\"p p\") both end in \"p\". A str gives a str; a\n"
      "bytes-like object gives bytes. Raises TypeError for any other type."},
+    {"check", &Call<&qzt38::python::Check>, METH_O,
+     "check($module, text, /)\n--\n\n"
+     "True when decoding the encoding of `text`, a str or a bytes-like object,\n"
+     "gives it back exactly; False when it does not or the encoder refuses it.\n\n"
+     "    >>> check(\"A1b2\")\n"
+     "    True\n"
+     "    >>> check(b\"a b\")\n"
+     "    False\n\n"
+     "A str is read as encode() and decode() read it. Raises TypeError for any\n"
+     "other type."},
     {"encode_lines", &Call<&qzt38::python::EncodeLines>, METH_O,
      "encode_lines($module, data, /)\n--\n\n"
      "The less-ambiguous text of each line of the bytes-like `data`, as bytes.\n\n"
@@ -102,9 +113,9 @@ PYBIND11_MODULE(_qzt38, module) {
     module.attr("ESC_CHAR") = Str(qzt38::sEscChar);
     module.attr("SCHEME_ID") = Str(qzt38::sSchemeID);
     module.attr("ALPHANUM") = Str(qzt38::sAlphaNum);
-    module.attr("INVALID_INPUT_TEXT") = Str(qzt38::kInvalidInputText);
-    module.attr("UNACCEPTABLE_INPUT_PREFIX") = Str(qzt38::kUnacceptableInputPrefix);
-    module.attr("__version__") = QZT38_VERSION;
+    module.attr("INVALID_INPUT_TEXT") = Str(qzt38_invalid_input_text());
+    module.attr("UNACCEPTABLE_INPUT_PREFIX") = Str(qzt38_unacceptable_input_prefix());
+    module.attr("__version__") = Str(qzt38_version());
     // For tests: every piece size must give the same results.
     module.def(
         "_set_piece_size", &qzt38::python::SetPieceSize, py::arg("bytes"),

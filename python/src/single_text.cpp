@@ -1,11 +1,13 @@
 #include "single_text.h"
 
-#include <string>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "buffer_view.h"
 #include "python_texts.h"
-#include "qzt38/less_ambig.h"
+#include "qzt38/qzt38.h"
+#include "status_error.h"
 
 namespace qzt38::python {
 
@@ -13,82 +15,103 @@ namespace py = pybind11;
 
 namespace {
 
-// The characters of an ASCII str are its bytes, one each. A str that is not
-// ready (a legacy one) is made ready first.
-bool IsAscii(PyObject* str) {
+// The bytes a one-text call reads: a bytes-like object's own, or a str's
+// characters in UTF-8. The characters of an ASCII str are its bytes, read
+// where they lie; any other str is encoded, a lone surrogate in the three
+// bytes its code point takes, so that a character beyond ASCII is bytes above
+// 127 and the core refuses it wherever it reads it.
+class TextBytes {
+  public:
+    TextBytes(py::handle text, const char* function) : object_(text.ptr()) {
+        if (!PyUnicode_Check(object_)) {
+            if (!PyObject_CheckBuffer(object_)) ThrowWrongType(object_, function, true);
+            bytes_ = buffer_.emplace(object_, function).bytes();
+            return;
+        }
 #if PY_VERSION_HEX < 0x030C0000
-    if (PyUnicode_READY(str) != 0) throw py::error_already_set();
+        // A legacy str is made ready first.
+        if (PyUnicode_READY(object_) != 0) throw py::error_already_set();
 #endif
-    return PyUnicode_IS_ASCII(str);
-}
-
-std::string_view AsciiBytes(PyObject* str) {
-    return {reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(str)),
-            static_cast<std::size_t>(PyUnicode_GET_LENGTH(str))};
-}
-
-// The unacceptable-input text naming the first character of `text`, whole.
-py::object UnacceptableNamingFirst(PyObject* text) {
-    py::object first = py::reinterpret_steal<py::object>(PyUnicode_Substring(text, 0, 1));
-    if (!first) throw py::error_already_set();
-    py::object prefix = AsciiStr(kUnacceptableInputPrefix);
-    PyObject* whole = PyUnicode_Concat(prefix.ptr(), first.ptr());
-    if (whole == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(whole);
-}
-
-// A str with a character beyond ASCII. Its frame, the first and the last
-// character, is not read, so the body is decoded inside an ASCII frame; a
-// body with a character beyond ASCII is refused whatever else it holds, and a
-// refusal names the text's own first character.
-py::object DecodeBeyondAscii(PyObject* text) {
-    const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
-    const int kind = PyUnicode_KIND(text);
-    const void* data = PyUnicode_DATA(text);
-    std::string framed;
-    framed.reserve(static_cast<std::size_t>(length) + 1);
-    framed.push_back(sSchemeID.front());
-    for (Py_ssize_t i = 1; i < length - 1; ++i) {
-        const Py_UCS4 character = PyUnicode_READ(kind, data, i);
-        if (character > 127) return UnacceptableNamingFirst(text);
-        framed.push_back(static_cast<char>(character));
+        if (PyUnicode_IS_ASCII(object_)) {
+            bytes_ = {reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(object_)),
+                      static_cast<std::size_t>(PyUnicode_GET_LENGTH(object_))};
+            return;
+        }
+        PyObject* utf8 = PyUnicode_AsEncodedString(object_, "utf-8", "surrogatepass");
+        if (utf8 == nullptr) throw py::error_already_set();
+        utf8_ = py::reinterpret_steal<py::object>(utf8);
+        bytes_ = {PyBytes_AS_STRING(utf8), static_cast<std::size_t>(PyBytes_GET_SIZE(utf8))};
     }
-    framed.push_back(sSchemeID.front());
-    const std::string decoded = DecodeFromLessAmbig(std::move(framed));
-    // A decoded body holds letters and digits only, never the message's blanks.
-    if (decoded.starts_with(kUnacceptableInputPrefix)) return UnacceptableNamingFirst(text);
-    return AsciiStr(decoded);
-}
 
-// The refusal of a str with a character beyond ASCII: outside the scheme.
-py::object EncodeBeyondAscii(PyObject* /*text*/) {
-    return AsciiStr(kInvalidInputText);
-}
-
-using Conversion = std::string (*)(std::string_view);
-
-// An ASCII str is converted as its bytes, any other str by `beyond_ascii`,
-// a bytes-like object byte for byte.
-py::object Convert(py::handle text, const char* function, Conversion convert,
-                   py::object (*beyond_ascii)(PyObject*)) {
-    PyObject* object = text.ptr();
-    if (PyUnicode_Check(object)) {
-        if (!IsAscii(object)) return beyond_ascii(object);
-        return AsciiStr(convert(AsciiBytes(object)));
+    std::string_view bytes() const {
+        return bytes_;
     }
-    if (!PyObject_CheckBuffer(object)) ThrowWrongType(object, function, true);
-    const BufferView view(object, function);
-    return Bytes(convert(view.bytes()));
-}
+    bool is_str() const {
+        return PyUnicode_Check(object_);
+    }
+    // A str with a character beyond ASCII, whose bytes are its UTF-8.
+    bool is_beyond_ascii() const {
+        return static_cast<bool>(utf8_);
+    }
+
+    // The sizes in UTF-8 of the first and the last character of a str that
+    // is not empty.
+    std::size_t FirstCharacterSize() const {
+        return Utf8Size(PyUnicode_READ_CHAR(object_, 0));
+    }
+    std::size_t LastCharacterSize() const {
+        return Utf8Size(PyUnicode_READ_CHAR(object_, PyUnicode_GET_LENGTH(object_) - 1));
+    }
+
+  private:
+    static std::size_t Utf8Size(Py_UCS4 character) {
+        if (character < 0x80) return 1;
+        if (character < 0x800) return 2;
+        return character < 0x10000 ? 3 : 4;
+    }
+
+    PyObject* object_;
+    std::optional<BufferView> buffer_;
+    py::object utf8_;
+    std::string_view bytes_;
+};
 
 }  // namespace
 
 py::object Encode(py::handle text) {
-    return Convert(text, "encode", &EncodeToLessAmbig, &EncodeBeyondAscii);
+    const TextBytes argument(text, "encode");
+    const std::string_view bytes = argument.bytes();
+    const auto encode = [bytes](char* out, std::size_t capacity, std::size_t* size) noexcept {
+        return qzt38_encode(bytes.data(), bytes.size(), out, capacity, size);
+    };
+    // Every encoding is ASCII, a refusal's too.
+    return argument.is_str() ? AsciiStrResult(encode) : BytesResult(encode);
 }
 
 py::object Decode(py::handle text) {
-    return Convert(text, "decode", &DecodeFromLessAmbig, &DecodeBeyondAscii);
+    const TextBytes argument(text, "decode");
+    const std::string_view bytes = argument.bytes();
+    if (argument.is_beyond_ascii()) {
+        // Read by character: the frame is the first and the last character,
+        // and a refusal ends in the first one whole.
+        const std::size_t first = argument.FirstCharacterSize();
+        const std::size_t last = argument.LastCharacterSize();
+        return Utf8StrResult(
+            [bytes, first, last](char* out, std::size_t capacity, std::size_t* size) noexcept {
+                return qzt38_decode_characters(bytes.data(), bytes.size(), first, last, out, capacity, size);
+            });
+    }
+    const auto decode = [bytes](char* out, std::size_t capacity, std::size_t* size) noexcept {
+        return qzt38_decode(bytes.data(), bytes.size(), out, capacity, size);
+    };
+    return argument.is_str() ? AsciiStrResult(decode) : BytesResult(decode);
+}
+
+py::object Check(py::handle text) {
+    const TextBytes argument(text, "check");
+    const qzt38_status status = qzt38_check(argument.bytes().data(), argument.bytes().size());
+    if (status != QZT38_ACCEPTED && status != QZT38_REFUSED) ThrowStatus(status);
+    return py::bool_(status == QZT38_ACCEPTED);
 }
 
 }  // namespace qzt38::python

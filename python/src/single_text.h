@@ -1,4 +1,4 @@
-// encode() and decode(): one text, a str or a bytes-like object.
+// encode(), decode() and check(): one text, a str or a bytes-like object.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -10,5 +10,9 @@ namespace qzt38::python {
 // else raises TypeError.
 pybind11::object Encode(pybind11::handle text);
 pybind11::object Decode(pybind11::handle text);
+
+// True when the text, a str or a bytes-like object, comes back from its
+// encoding. Anything else raises TypeError.
+pybind11::object Check(pybind11::handle text);
 
 }  // namespace qzt38::python

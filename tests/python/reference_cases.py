@@ -1,10 +1,17 @@
-"""The reference cases of the core's own tests, written out as literals so
-that no expected text is taken from the module under test."""
+"""The reference cases that the tests of every language share, read from
+tests/cases/conversions.tsv (its head says how it is written), and the
+scheme's texts as literals, so that no expected text is taken from the
+module under test."""
+
+import os
+import re
+from typing import NamedTuple
+
+CASES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cases", "conversions.tsv")
 
 INVALID = "pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p"
 UNACCEPTABLE_PREFIX = "Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: "
 ALPHANUM = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-ESCAPABLE = "x0oO1lLiI5sS2zZ"
 ALLOWED = "346789ABCDEFGHJKMNPQRTUVWXYabcdefghjkmnpqrtuvwy"
 
 
@@ -12,69 +19,59 @@ def unacceptable(scheme_id):
     return UNACCEPTABLE_PREFIX + scheme_id
 
 
-ENCODINGS = [
-    ("", "pp"),
-    ("p", "ppp"),
-    ("pxp", "ppx3pp"),
-    ("x", "px3p"),
-    ("xx", "px3x3p"),
-    ("Hello", "pHex9x9x6p"),
-    ("A1b2", "pAx8bxGp"),
-    ("zZ9", "pxHxJ9p"),
-    ("0000", "px4x4x4x4p"),
-    ("KMNPQRTUVWXYabcdefghjkmnpqrtuvwy", "pKMNPQRTUVWXYabcdefghjkmnpqrtuvwyp"),
-    ("o", "px6p"),
-    ("O", "px7p"),
-    ("0", "px4p"),
-    ("X", "pXp"),
-    ("pp", "pppp"),
-    ("px3p", "ppx33pp"),
-    ("x0oO1lLiI5sS2zZ", "px3x4x6x7x8x9xAxBxCxDxExFxGxHxJp"),
-]
+class ReferenceCase(NamedTuple):
+    call: str  # encode, decode, decode_utf8 or check
+    input: bytes
+    result: bytes  # empty for check
+    accepted: bool
+    line: int  # in the file, for messages
 
-REFUSED_BY_ENCODER = [
-    "hello world",
-    " abc",
-    "abc ",
-    "abc-123",
-    "a.b",
-    "a\0b",
-    "\n",
-    "Hello!",
-    "a" * 1000 + "_",
-]
 
-DECODINGS = [
-    ("p", ""),
-    ("pp", ""),
-    ("ppp", "p"),
-    ("pppp", "pp"),
-    ("pabcp", "abc"),
-    ("pXp", "X"),
-    ("px4Ax8p", "0A1"),
-    ("px3p", "x"),
-    ("pxJp", "Z"),
-    ("pHex9x9x6p", "Hello"),
-    ("ppx33pp", "px3p"),
-    # The frame is taken by position; its characters are not checked.
-    ("qabcq", "abc"),
-    ("A", ""),
-    ("7x43", "0"),
-    ("p0p", unacceptable("p")),
-    ("p p", unacceptable("p")),
-    ("p.p", unacceptable("p")),
-    ("pabc0defp", unacceptable("p")),
-    ("qoq", unacceptable("q")),
-    (INVALID, unacceptable("p")),
-    ("p\0p", unacceptable("p")),
-    # An escape character that stands for no character.
-    ("pxp", unacceptable("p")),
-    ("pabxp", unacceptable("p")),
-    ("pxxp", unacceptable("p")),
-    ("pxx3p", unacceptable("p")),
-    ("pxKp", unacceptable("p")),
-    ("pxyp", unacceptable("p")),
-    ("Zx3xwZ", unacceptable("Z")),
-    # An empty text is no less-ambiguous text and has no first character.
-    ("", UNACCEPTABLE_PREFIX),
-]
+_ESCAPE = re.compile(rb"\\(x[0-9A-Fa-f]{2}|[\\tnr])?")
+_ESCAPED = {b"\\": b"\\", b"t": b"\t", b"n": b"\n", b"r": b"\r"}
+
+
+def _unescaped(field, where):
+    def replace(match):
+        code = match.group(1)
+        if code is None:
+            raise ValueError(f"{where}: a backslash that starts no escape")
+        return bytes.fromhex(code[1:].decode()) if code.startswith(b"x") else _ESCAPED[code]
+
+    return _ESCAPE.sub(replace, field)
+
+
+def load_cases(path=CASES_FILE):
+    """Every case of the file, in order. Raises ValueError, naming the line,
+    for a line that is not a case, and for a file that holds none."""
+    cases = []
+    with open(path, "rb") as file:
+        for number, line in enumerate(file.read().split(b"\n"), start=1):
+            if not line or line.startswith(b"#"):
+                continue
+            fields = line.split(b"\t")
+            if len(fields) != 4:
+                raise ValueError(f"{path}:{number}: a case has four fields")
+            call, text, result, verdict = fields
+            if verdict not in (b"accepted", b"refused"):
+                raise ValueError(f"{path}:{number}: no verdict")
+            where = f"{path}:{number}"
+            cases.append(ReferenceCase(call.decode(), _unescaped(text, where), _unescaped(result, where),
+                                       verdict == b"accepted", number))
+    if not cases:
+        raise ValueError(f"{path}: holds no case")
+    return cases
+
+
+CASES = load_cases()
+
+
+def cases_of(call):
+    """The cases of one call; there is at least one."""
+    cases = [case for case in CASES if case.call == call]
+    assert cases, f"{CASES_FILE} holds no case of {call}"
+    return cases
+
+
+def case_id(case):
+    return f"{case.call}:{case.line}"

@@ -13,8 +13,8 @@ WRONG_TYPES = [None, 5, 1.5, ["Hello"], ("Hello",), {"a": 1}, object(), {b"a"}]
 
 
 @pytest.mark.parametrize("value", WRONG_TYPES, ids=lambda value: type(value).__name__)
-@pytest.mark.parametrize("conversion", [qzt38.encode, qzt38.decode, qzt38.encode_lines, qzt38.decode_lines,
-                                        qzt38.check_lines], ids=lambda conversion: conversion.__name__)
+@pytest.mark.parametrize("conversion", [qzt38.encode, qzt38.decode, qzt38.check, qzt38.encode_lines,
+                                        qzt38.decode_lines, qzt38.check_lines], ids=lambda conversion: conversion.__name__)
 def test_a_wrong_type_raises_type_error(conversion, value):
     with pytest.raises(TypeError, match=rf"{conversion.__name__}\(\) argument must be .*'{type(value).__name__}'"):
         conversion(value)
@@ -26,7 +26,7 @@ def test_a_batch_wants_bytes_not_str(conversion):
         conversion("Hello\n")
 
 
-@pytest.mark.parametrize("conversion", [qzt38.encode, qzt38.decode])
+@pytest.mark.parametrize("conversion", [qzt38.encode, qzt38.decode, qzt38.check])
 def test_one_argument_exactly(conversion):
     with pytest.raises(TypeError):
         conversion()
@@ -40,8 +40,16 @@ MEMORY_CASES = {
     "encode str": "qzt38.encode('x' * (96 << 20))",
     "encode bytes": "qzt38.encode(b'x' * (96 << 20))",
     "decode str": "qzt38.decode('p' + 'K' * (160 << 20) + 'p')",
+    "decode str beyond ASCII": "qzt38.decode('é' + 'K' * (96 << 20) + 'é')",
+    # The core's round trip needs room for the encoding and its decoding.
+    "check": "qzt38.check(b'x' * (96 << 20))",
+    # One text is one piece: the core's result for it cannot be had.
     "encode_lines": "qzt38.encode_lines(b'x' * (96 << 20))",
+    # Many pieces: the bytes for all their results cannot be had.
     "decode_lines": "qzt38.decode_lines(b'pKp\\n' * (40 << 20))",
+    "encode_lines in pieces": "qzt38.encode_lines(b'K\\n' * (48 << 20))",
+    # The same block in one piece: the core's result for it cannot be had.
+    "encode_lines in one piece": "qzt38._qzt38._set_piece_size(1 << 40); qzt38.encode_lines(b'K\\n' * (48 << 20))",
     "check_lines": "qzt38.check_lines(b'x' * (96 << 20))",
 }
 

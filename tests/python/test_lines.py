@@ -5,7 +5,7 @@ import random
 
 import pytest
 import qzt38
-from reference_cases import ALLOWED, ALPHANUM, DECODINGS, ENCODINGS, INVALID, REFUSED_BY_ENCODER
+from reference_cases import ALLOWED, ALPHANUM, CASES, INVALID, cases_of
 
 
 def texts_of(block):
@@ -29,6 +29,8 @@ def failed_checks(block):
         encoded = qzt38.encode(text)
         if encoded == INVALID.encode() or qzt38.decode(encoded) != text:
             failed.append(index)
+    # The one-text check gives the same verdicts.
+    assert [i for i, text in enumerate(texts_of(block)) if not qzt38.check(text)] == failed
     return failed
 
 
@@ -63,8 +65,8 @@ BLOCKS = [random_block(random.Random(seed)) for seed in range(40)] + [
     b"\n\n\r\n",
     b"Hello",
     b"Hello\r\r\n",
-    "\n".join(t for t, _ in ENCODINGS + DECODINGS).encode() + b"\n",
-    "\n".join(REFUSED_BY_ENCODER).encode(),
+    b"\n".join(case.input for case in CASES) + b"\n",
+    b"\n".join(case.input for case in cases_of("encode") if not case.accepted),
 ]
 
 

@@ -7,7 +7,7 @@ import pydoc
 
 import qzt38
 
-FUNCTIONS = ["encode", "decode", "encode_lines", "decode_lines", "check_lines"]
+FUNCTIONS = ["encode", "decode", "check", "encode_lines", "decode_lines", "check_lines"]
 PACKAGE_DIR = os.path.dirname(qzt38.__file__)
 
 
@@ -22,7 +22,7 @@ def test_help_shows_each_function_with_its_signature_and_docstring():
     assert "Less-ambiguous texts" in text
     for name in FUNCTIONS:
         function = getattr(qzt38, name)
-        parameter = "text" if name in ("encode", "decode") else "data"
+        parameter = "text" if name in ("encode", "decode", "check") else "data"
         assert str(inspect.signature(function)) == f"({parameter}, /)"
         assert f"{name}({parameter}, /)" in text
         assert len(function.__doc__.splitlines()) > 5
@@ -33,7 +33,13 @@ def test_help_shows_each_function_with_its_signature_and_docstring():
 def test_the_stubs_declare_what_the_package_exports():
     with open(os.path.join(PACKAGE_DIR, "__init__.pyi"), encoding="utf-8") as declarations:
         tree = ast.parse(declarations.read())
-    declared = {node.name for node in tree.body if isinstance(node, ast.FunctionDef)}
+    functions = [node for node in tree.body if isinstance(node, ast.FunctionDef)]
+    declared = {node.name for node in functions}
     declared |= {node.target.id for node in tree.body if isinstance(node, ast.AnnAssign)}
     assert declared == set(qzt38.__all__)
     assert all(hasattr(qzt38, name) for name in qzt38.__all__)
+    # Each declared with the parameters the function takes, positional only.
+    for node in functions:
+        parameters = inspect.signature(getattr(qzt38, node.name)).parameters
+        assert [argument.arg for argument in node.args.posonlyargs] == list(parameters), node.name
+        assert not node.args.args and not node.args.kwonlyargs, node.name

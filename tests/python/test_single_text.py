@@ -7,28 +7,37 @@ import random
 
 import pytest
 import qzt38
-from reference_cases import (
-    ALLOWED,
-    ALPHANUM,
-    DECODINGS,
-    ENCODINGS,
-    INVALID,
-    REFUSED_BY_ENCODER,
-    UNACCEPTABLE_PREFIX,
-    unacceptable,
-)
+from reference_cases import ALLOWED, ALPHANUM, INVALID, UNACCEPTABLE_PREFIX, case_id, cases_of, unacceptable
 
 
-@pytest.mark.parametrize("text, expected", ENCODINGS + [(t, INVALID) for t in REFUSED_BY_ENCODER])
-def test_encode_reference_cases(text, expected):
-    assert qzt38.encode(text) == expected
-    assert qzt38.encode(text.encode("ascii")) == expected.encode("ascii")
+@pytest.mark.parametrize("case", cases_of("encode") + cases_of("decode"), ids=case_id)
+def test_reference_cases(case):
+    conversion = getattr(qzt38, case.call)
+    assert conversion(case.input) == case.result
+    # A str of the same characters, one for each byte, gives the characters
+    # of the same bytes.
+    assert conversion(case.input.decode("latin-1")) == case.result.decode("latin-1")
 
 
-@pytest.mark.parametrize("text, expected", DECODINGS)
-def test_decode_reference_cases(text, expected):
-    assert qzt38.decode(text) == expected
-    assert qzt38.decode(text.encode("ascii")) == expected.encode("ascii")
+def _is_utf8(data):
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return True
+
+
+# A str is read by character: the cases of a UTF-8 text read by character
+# are those of the str of its characters, where it has them.
+@pytest.mark.parametrize("case", [c for c in cases_of("decode_utf8") if _is_utf8(c.input)], ids=case_id)
+def test_reference_cases_of_a_text_read_by_character(case):
+    assert qzt38.decode(case.input.decode("utf-8")) == case.result.decode("utf-8")
+
+
+@pytest.mark.parametrize("case", cases_of("check"), ids=case_id)
+def test_check_reference_cases(case):
+    assert qzt38.check(case.input) is case.accepted
+    assert qzt38.check(case.input.decode("latin-1")) is case.accepted
 
 
 def test_bytes_beyond_ascii_are_outside_the_scheme():
@@ -52,6 +61,7 @@ def test_round_trip_of_random_alphanumerics():
         text = "".join(rng.choice(ALPHANUM) for _ in range(length))
         assert qzt38.decode(qzt38.encode(text)) == text
         assert qzt38.decode(qzt38.encode(text.encode())) == text.encode()
+        assert qzt38.check(text) is True and qzt38.check(text.encode()) is True
 
 
 class StrSubclass(str):
@@ -83,6 +93,24 @@ def test_bytes_like_objects_give_bytes(make, conversion, text, expected):
     result = conversion(make(text))
     assert type(result) is bytes
     assert result == expected
+
+
+@pytest.mark.parametrize("make", BYTES_LIKE)
+@pytest.mark.parametrize("text, expected", [
+    ("Hello", True),
+    ("", True),
+    ("x0oO1lLiI5sS2zZ", True),
+    ("a" * 5000, True),
+    ("a b", False),
+    ("a" * 5000 + "_", False),
+    ("é", False),
+    ("Ab€", False),
+    ("😀", False),
+    ("\ud800", False),
+])
+def test_check_tells_whether_a_text_comes_back(make, text, expected):
+    assert qzt38.check(text) is expected
+    assert qzt38.check(make(text.encode("utf-8", "surrogatepass"))) is expected
 
 
 def test_a_buffer_of_wide_items_counts_its_bytes():
@@ -130,6 +158,55 @@ def test_a_refusal_names_a_whole_character():
     assert len(text) == len(UNACCEPTABLE_PREFIX) + 1
     # A lone surrogate comes back as the one character it is.
     assert qzt38.decode("\ud800 x") == UNACCEPTABLE_PREFIX + "\ud800"
+
+
+# First and last characters of 1, 2, 3 and 4 bytes in UTF-8, and lone
+# surrogates: the frame is a character whatever its size, and a refusal ends
+# in the first one whole.
+@pytest.mark.parametrize("text, expected", [
+    ("é" + "x4Ax8" + "€", "0A1"),
+    ("€" + "Hex9x9x6" + "😀", "Hello"),
+    ("😀" + "abc" + "é", "abc"),
+    ("pK\U0010ffff", "K"),
+    ("\x80K\uffff", "K"),
+    ("é€", ""),
+    ("😀", ""),
+    ("é" + "K" * 1000 + "😀", "K" * 1000),
+    ("é0b", UNACCEPTABLE_PREFIX + "é"),
+    ("€ab€cd", UNACCEPTABLE_PREFIX + "€"),
+    ("😀.😀", UNACCEPTABLE_PREFIX + "😀"),
+    ("\U0010ffffxx\U0010ffff", UNACCEPTABLE_PREFIX + "\U0010ffff"),
+    ("pébp", UNACCEPTABLE_PREFIX + "p"),
+    ("é" + "K" * 1000 + "€K€", UNACCEPTABLE_PREFIX + "é"),
+    ("\ud800abc\udfff", "abc"),
+    ("\ud800", ""),
+    ("\udc00\ud800", ""),
+    ("\udfff0\ud800", UNACCEPTABLE_PREFIX + "\udfff"),
+    ("p\ud800p", UNACCEPTABLE_PREFIX + "p"),
+    # A pair of surrogates in a str is two characters, each a lone one.
+    ("\ud83d\ude00x9", UNACCEPTABLE_PREFIX + "\ud83d"),
+], ids=lambda text: ascii(text)[:32])
+def test_decode_a_str_beyond_ascii(text, expected):
+    assert qzt38.decode(text) == expected
+
+
+@pytest.mark.parametrize("text", ["é", "ab€", "😀cd", "\ud800", "A1\udfff", "\U0010ffff", "K" * 1000 + "é"],
+                         ids=lambda text: ascii(text)[:32])
+def test_encode_a_str_beyond_ascii(text):
+    assert qzt38.encode(text) == INVALID
+    assert qzt38.check(text) is False
+
+
+def test_results_of_every_size_up_to_a_few_hundred_bytes():
+    # Short results are written one way and long ones another; every size
+    # between gives the same results.
+    for n in range(1100):
+        expected = "p" + "x4" * n + "p"
+        assert qzt38.encode("0" * n) == expected
+        assert qzt38.encode(b"0" * n) == expected.encode()
+        assert qzt38.decode(expected) == "0" * n
+        assert qzt38.decode(expected.encode()) == b"0" * n
+        assert qzt38.decode("é" + "K" * n + "€") == "K" * n
 
 
 # The window holds the characters of the Western Windows code page, one byte
