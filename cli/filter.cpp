@@ -53,7 +53,7 @@ Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Pr
     std::size_t current = 0;
     WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
     BlockConverter converter(command, pool, sizes);
-    LongLineConverter longLines(command, pool, sizes);
+    LongLineConverter longLines(EntryOf(command).longLines, pool, sizes);
     while (!printer.OutputFailed()) {
         if (!in.HasLines()) {
             // Everything converted so far reaches the reader before the
@@ -135,7 +135,7 @@ Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& sour
                      Printer& printer) {
     WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
     BlockConverter converter(command, pool, sizes);
-    LongLineConverter longLines(command, pool, sizes);
+    LongLineConverter longLines(EntryOf(command).longLines, pool, sizes);
     const std::size_t size = input.Size();
     std::size_t startedEnd = 0;  // one past the last block started
     // Waits for the blocks started and prints them; nothing is mapped
@@ -208,7 +208,7 @@ ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diag
                 MappedInput input(source, size, fileSizes.window);
                 ending = ConvertMapped(command, fileSizes, source, input, printer);
             } else {
-                SchemeRefusalSpotter spotter(command);
+                SchemeRefusalSpotter spotter(EntryOf(command).longLines);
                 LineReader in(source, spotter, sizes);
                 ending = ConvertRead(command, sizes, in, printer);
                 if (in.Error() != 0) status = Failed(diagnostics, "reading standard input", in.Error());

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,13 +30,22 @@ void ReportBrokenScheme(std::string_view message) noexcept {
     std::fprintf(stderr, "lessambig: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
+ExitStatus PrintHelp(ByteSink& out, Diagnostics& diagnostics) {
+    try {
+        return PrintText(HelpText(), out, diagnostics);
+    } catch (const std::bad_alloc&) {
+        diagnostics.Say("out of memory");
+        return ExitStatus::Resources;
+    }
+}
+
 ExitStatus Run(const Arguments& arguments) {
     FdSink out(STDOUT_FILENO);
     FdSink errors(STDERR_FILENO);
     Diagnostics diagnostics(errors);
     switch (arguments.action) {
         case Arguments::Action::Help:
-            return PrintText(kHelpText, out, diagnostics);
+            return PrintHelp(out, diagnostics);
         case Arguments::Action::Version:
             return PrintText(kVersionText, out, diagnostics);
         case Arguments::Action::UsageError:

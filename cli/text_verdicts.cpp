@@ -61,21 +61,11 @@ void ConvertedTexts::Clear() {
 }
 
 void ConvertBlock(Command command, std::string_view block, ConvertedTexts& out) {
+    const CommandEntry& entry = EntryOf(command);
     out.failed.clear();
     const std::size_t from = out.results.size();
-    std::size_t texts = 0;
-    switch (command) {
-        case Command::Encode:
-            texts = qzt38::EncodeLines(block, out.results, &out.failed);
-            break;
-        case Command::Decode:
-            texts = qzt38::DecodeLines(block, out.results, &out.failed);
-            break;
-        case Command::Check:
-            texts = qzt38::CheckLines(block, out.results, &out.failed);
-            break;
-    }
-    if (command == Command::Check) {
+    const std::size_t texts = entry.convertBlock(block, out.results, &out.failed);
+    if (entry.verdicts == VerdictKind::RoundTrip) {
         AddCheckVerdicts(from, out);
     } else {
         for (std::size_t index : out.failed)

@@ -108,7 +108,18 @@ completes() {
   checks=$((checks + 1))
   [ "${COMPREPLY[*]}" = "$expected" ] || fail "completing [$*]: [${COMPREPLY[*]}], expected [$expected]"
 }
-completes "encode decode check" ""
+# The commands as the help lists them: the completion offers the same, and
+# the manual describes each, in the same order.
+commands=$(awk '/^Commands:$/ { listed = 1; next } /^$/ { listed = 0 }
+  listed && /^  [^ ]/ { printf "%s%s", sep, $1; sep = " " }' <<< "$help")
+checks=$((checks + 1))
+[ -n "$commands" ] || fail "--help: no commands listed"
+completes "$commands" ""
+manual_commands=$(awk '/^\.SH / { listed = $2 == "COMMANDS"; next }
+  listed && previous == ".TP" && /^\.B / { printf "%s%s", sep, $2; sep = " " } { previous = $0 }' \
+  "$(dirname "$0")/../../doc/lessambig.1")
+checks=$((checks + 1))
+[ "$manual_commands" = "$commands" ] || fail "the manual describes [$manual_commands], the help lists [$commands]"
 completes "decode" de
 completes "--help" --he
 completes "-h --help --version --" -

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "arguments.h"
+#include "commands.h"
 #include "exit_status.h"
 #include "qzt38/less_ambig.h"
 #include "reference_conversions.h"

@@ -44,8 +44,6 @@ FilterRun Filter(Command command, ByteSource& source, ByteSink* sink = nullptr, 
     return {output.text, errorSink != nullptr ? errorSink->text : errors.text, status};
 }
 
-constexpr Command kCommands[] = {Command::Encode, Command::Decode, Command::Check};
-
 // Every line that has arrived whole is answered before the filter waits
 // for more input, also when what is waiting is only the start of a line.
 struct ReplyCase {
@@ -66,10 +64,11 @@ TEST(FilterReplies, EveryFinishedLineBeforeWaiting) {
         {"after a line converted in pieces", {{longerLine + "\nab", true}, {"c\n", false}}},
     };
     for (const ReplyCase& test : cases) {
-        for (Command command : kCommands) {
+        for (const CommandEntry& entry : AllCommands()) {
+            const Command command = entry.command;
             for (const bool small : {false, true}) {
-                SCOPED_TRACE(std::string(test.name) + ", command " +
-                             std::to_string(static_cast<int>(command)) + (small ? ", small sizes" : ""));
+                SCOPED_TRACE(std::string(test.name) + ", " + std::string(entry.name) +
+                             (small ? ", small sizes" : ""));
                 ScriptedSource source;
                 for (const ScriptedSource::Chunk& chunk : test.chunks) source.Add(chunk.bytes, chunk.waiting);
                 StringSink sink;
@@ -142,11 +141,11 @@ std::string MixedInput(unsigned seed) {
 // `longestRead`, and mapped, and holds both to converting each text alone.
 void ExpectSameAsEachAlone(const std::string& input, const FilterSizes& sizes = {},
                            std::size_t longestRead = 3 << 20) {
-    for (Command command : kCommands) {
+    for (const CommandEntry& entry : AllCommands()) {
+        const Command command = entry.command;
         const Expected expected = ConvertEachAlone(command, input);
         for (const bool mapped : {false, true}) {
-            SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) +
-                         (mapped ? ", mapped" : ", read"));
+            SCOPED_TRACE(std::string(entry.name) + (mapped ? ", mapped" : ", read"));
             ScriptedSource reads;
             std::mt19937 random(7);
             for (std::size_t at = 0; at < input.size();) {
@@ -312,12 +311,12 @@ TEST(FilterFaults, FaultsAtThePiecesEdges) {
     const FilterSizes sizes = threshold_inputs::Small();
     const std::string input = "Hello\n" + std::string(5 * sizes.longLine + 3, 'x') + "\nabc\n" + "p" +
                               std::string(4 * sizes.longLine, 'x') + "p\n";
-    for (Command command : kCommands) {
+    for (const CommandEntry& entry : AllCommands()) {
+        const Command command = entry.command;
         const std::string expected = ConvertEachAlone(command, input).output;
         for (std::size_t room = 0; room < expected.size(); room += sizes.piece) {
             for (std::size_t near = room > 0 ? room - 1 : 0; near <= room + 1; ++near) {
-                SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) + ", room " +
-                             std::to_string(near));
+                SCOPED_TRACE(std::string(entry.name) + ", room " + std::to_string(near));
                 WholeSource whole(input);
                 StringSink sink(near, ENOSPC);
                 const FilterRun run = Filter(command, whole, &sink, sizes);
@@ -328,8 +327,7 @@ TEST(FilterFaults, FaultsAtThePiecesEdges) {
             }
         }
         for (std::size_t cut = sizes.piece; cut < input.size(); cut += sizes.piece) {
-            SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) + ", read fails at " +
-                         std::to_string(cut));
+            SCOPED_TRACE(std::string(entry.name) + ", read fails at " + std::to_string(cut));
             ScriptedSource source;
             source.Add(input.substr(0, cut));
             source.failWith = EIO;
@@ -343,7 +341,8 @@ TEST(FilterFaults, FaultsAtThePiecesEdges) {
 }
 
 TEST(FilterFaults, FailedReadAnswersTheWholeLinesBeforeIt) {
-    for (Command command : kCommands) {
+    for (const CommandEntry& entry : AllCommands()) {
+        const Command command = entry.command;
         ScriptedSource source;
         source.Add("Hello\npp\nunfin");
         source.failWith = EIO;

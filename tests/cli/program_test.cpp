@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "commands.h"
 #include "each_alone.h"
 #include "threshold_inputs.h"
 
@@ -104,18 +105,15 @@ ProgramRun RunProgram(const char* command, Input kind, const std::string& input)
 }
 
 TEST(Program, SameAsEachTextAloneAtSmallSizes) {
-    const struct {
-        const char* name;
-        Command command;
-    } commands[] = {{"encode", Command::Encode}, {"decode", Command::Decode}, {"check", Command::Check}};
     for (unsigned seed = 1; seed <= 3; ++seed) {
         const std::string input = threshold_inputs::Input(threshold_inputs::Small(), seed);
-        for (const auto& command : commands) {
+        for (const CommandEntry& command : AllCommands()) {
             const each_alone::Expected expected = each_alone::Convert(command.command, input);
+            const std::string name(command.name);
             for (const Input kind : {Input::Pipe, Input::File, Input::Fifo}) {
-                SCOPED_TRACE(std::string(command.name) + ", seed " + std::to_string(seed) + ", input " +
+                SCOPED_TRACE(name + ", seed " + std::to_string(seed) + ", input " +
                              std::to_string(static_cast<int>(kind)));
-                const ProgramRun run = RunProgram(command.name, kind, input);
+                const ProgramRun run = RunProgram(name.c_str(), kind, input);
                 EXPECT_EQ(run.status, static_cast<int>(expected.status));
                 ASSERT_EQ(run.output.size(), expected.output.size());
                 EXPECT_TRUE(run.output == expected.output);
