@@ -7,14 +7,14 @@ namespace {
 
 constexpr CommandEntry kCommands[] = {
     {Command::Encode, "encode", "convert a string of letters and digits to its less-ambiguous text",
-     &qzt38::EncodeLines, LongLineStrategy::Encode, VerdictKind::Refusal},
+     &qzt38::EncodeLines, &qzt38_encode, LongLineStrategy::Encode, VerdictKind::Refusal},
     {Command::Decode, "decode", "convert a less-ambiguous text back to the string it stands for",
-     &qzt38::DecodeLines, LongLineStrategy::Decode, VerdictKind::Refusal},
+     &qzt38::DecodeLines, &qzt38_decode, LongLineStrategy::Decode, VerdictKind::Refusal},
     {Command::Check, "check",
      "encode, decode the result again and compare; print the\n"
      "less-ambiguous text, and report on standard error, by number,\n"
      "each text that the encoder refuses or that does not come back",
-     &qzt38::CheckLines, LongLineStrategy::EncodeAndBack, VerdictKind::RoundTrip},
+     &qzt38::CheckLines, &qzt38_encode, LongLineStrategy::EncodeAndBack, VerdictKind::RoundTrip},
 };
 
 // EntryOf finds an entry by its place.

@@ -1,7 +1,8 @@
 // The filter's commands, one entry each: the name the command line gives
-// it, what --help says of it, how it converts a block of lines and a line
-// too long for a block, and what it finds and says of a text that fails. Everything about a command comes
-// from its entry; the manual and the bash completion list the commands as well.
+// it, what --help says of it, how it converts a block of lines, a line too
+// long for a block and a text given as an argument, and what it finds and
+// says of a text that fails. Everything about a command comes from its
+// entry; the manual and the bash completion list the commands as well.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "qzt38/qzt38.h"
 
 namespace qzt38::cli {
 
@@ -46,6 +49,10 @@ struct CommandEntry {
     // The core's batch call: each text's result and an LF appended to
     // `out`, the index of each failing text to `failed`; the texts counted.
     std::size_t (*convertBlock)(std::string_view block, std::string& out, std::vector<std::size_t>* failed);
+    // The C interface's call for one text given as an argument; the round
+    // trip, where the verdicts ask for it, is qzt38_check's.
+    qzt38_status (*convertText)(const char* text, std::size_t size, char* out, std::size_t capacity,
+                                std::size_t* resultSize) noexcept;
     LongLineStrategy longLines;
     VerdictKind verdicts;
 };

@@ -14,6 +14,7 @@
 
 #include "each_alone.h"
 #include "qzt38/less_ambig.h"
+#include "reference_cases.h"
 #include "same_bytes.h"
 #include "scripted_streams.h"
 #include "threshold_inputs.h"
@@ -269,6 +270,28 @@ TEST(FilterOutput, CheckReportsFollowTheirLines) {
         EXPECT_TRUE(reportsBefore == reports.size() || lastNumber == lines);
         EXPECT_TRUE(SameBytes(output, expected.output));
         EXPECT_EQ(reports, expected.diagnostics);
+    }
+}
+
+// Texts given as arguments, every text of the reference cases among them,
+// are answered and reported as each text alone, by every command.
+TEST(FilterTexts, SameAsEachTextAlone) {
+    std::vector<std::string> kept;
+    for (const cases::ReferenceCase& test : cases::LoadReferenceCases()) {
+        for (const std::string& text : {test.input, test.result})
+            if (text.find('\n') == std::string::npos) kept.push_back(text);
+    }
+    const std::vector<std::string_view> texts(kept.begin(), kept.end());
+    for (const CommandEntry& entry : AllCommands()) {
+        SCOPED_TRACE(entry.name);
+        StringSink out;
+        StringSink errors;
+        Diagnostics diagnostics(errors);
+        const ExitStatus status = ConvertTexts(entry.command, texts, out, diagnostics);
+        const Expected expected = each_alone::ConvertEach(entry.command, texts);
+        EXPECT_TRUE(SameBytes(out.text, expected.output));
+        EXPECT_EQ(errors.text, expected.diagnostics);
+        EXPECT_EQ(status, expected.status);
     }
 }
 
