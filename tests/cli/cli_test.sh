@@ -3,14 +3,27 @@
 # line ends, exit statuses, help, faults of the world around it (full
 # device, closed or broken output, limits on memory), and memory on a huge
 # line and on many lines.
-# Usage: cli_test.sh PATH_TO_LESSAMBIG WORK_DIR plain|sanitized
+# Usage: cli_test.sh PATH_TO_LESSAMBIG WORK_DIR plain|sanitized PATH_TO_PRINT_FILTER_SIZES
 set -uo pipefail
 tool=$1
 work=$2
-build=${3:-plain}
+build=$3
 mkdir -p "$work"
 failures=0
 checks=0
+
+# The sizes the program runs with, from the filter's own code, such as
+# "piece=131072,longLine=2097152,...".
+sizes=$("$4") || { echo "FAIL: no sizes from $4" >&2; exit 1; }
+# size_of NAME: one of them.
+size_of() {
+  local rest=${sizes#*",$1="}
+  [ "$rest" != "$sizes" ] || { echo "FAIL: no size $1 in [$sizes]" >&2; exit 1; }
+  echo "${rest%%,*}"
+}
+sizes=",$sizes"
+long_line=$(size_of longLine) || exit 1
+big_file=$(size_of bigFile) || exit 1
 
 fail() {
   echo "FAIL: $*" >&2
@@ -198,11 +211,14 @@ fault() {
       'ulimit -v 30720; "$tool" encode < "$work/many.txt" | wc -l | grep -qx 1000000'
     fault "ulimit -v 16 MiB, a million lines" 5 "lessambig: out of memory" \
       'ulimit -v 16384; "$tool" encode < "$work/many.txt"'
-    # A file is mapped a window at a time: its size takes no address space.
-    yes KeyKey0123456789 | head -n 4000000 > "$work/keys68.txt"
+    # A file is mapped a window at a time: its size takes no address space,
+    # also past the size from which its blocks and windows are larger. Its
+    # lines of 17 bytes come in hundred thousands.
+    keys=$(((big_file / 17 + 99999) / 100000 * 100000))
+    yes KeyKey0123456789 | head -n "$keys" > "$work/keys68.txt"
     for command in encode decode check; do
-      fault "ulimit -v 80000, a 68 MB file, $command" 0 "" \
-        "ulimit -v 80000; \"\$tool\" $command < \"\$work/keys68.txt\" | uniq -c | grep -q '^ *4000000 '"
+      fault "ulimit -v 80000, a $((keys * 17 / 1000000)) MB file, $command" 0 "" \
+        "ulimit -v 80000; \"\$tool\" $command < \"\$work/keys68.txt\" | uniq -c | grep -q '^ *$keys '"
     done
   fi
 }
@@ -210,7 +226,7 @@ fault() {
 # A long line from a pipe whose first refused byte is a CR that is no line
 # end stays refused while the rest of it is dropped.
 for source in pipe file; do
-  { printf 'a\r'; head -c $((3 << 20)) /dev/zero | tr '\0' b; printf '\n'; } > "$work/cr.txt"
+  { printf 'a\r'; head -c $((long_line * 3 / 2)) /dev/zero | tr '\0' b; printf '\n'; } > "$work/cr.txt"
   if [ "$source" = pipe ]; then
     out=$(timeout 20 "$tool" encode < <(cat "$work/cr.txt"))
   else

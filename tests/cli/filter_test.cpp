@@ -25,6 +25,12 @@ namespace {
 
 using each_alone::Expected;
 
+// Line lengths past the program's own sizes: a block of one line this long
+// is converted on the threads; a line this long is converted alone, in
+// pieces.
+const std::size_t kThreadedLine = FilterSizes{}.parallelBlock * 5 / 4;
+const std::size_t kLongLine = FilterSizes{}.longLine * 3 / 2;
+
 Expected ConvertEachAlone(Command command, std::string_view input) {
     return each_alone::Convert(command, input);
 }
@@ -53,8 +59,8 @@ struct ReplyCase {
 };
 
 TEST(FilterReplies, EveryFinishedLineBeforeWaiting) {
-    const std::string longLine(300 << 10, 'K');
-    const std::string longerLine(3 << 20, 'K');
+    const std::string longLine(kThreadedLine, 'K');
+    const std::string longerLine(kLongLine, 'K');
     const ReplyCase cases[] = {
         {"the start of the next line waiting",
          {{"Hello\n", true}, {"Wor", true}, {"ld\n", false}, {"x\n", false}}},
@@ -124,16 +130,17 @@ std::string MixedInput(unsigned seed) {
         }
         input += random() % 5 == 0 ? "\r\n" : "\n";
     }
-    // Lines long enough to be converted in pieces: valid ones, one refused
-    // late, one refused early and dropped while it arrives, and escape
-    // pairs across every cut.
-    input += pick(alphaNum, (5 << 20) + 3) + "\n";
-    input += 'p' + pick(bodyBytes, 6 << 20) + "p\r\n";
-    input += std::string(3 << 20, 'x') + "0\n";
-    input += 'p' + std::string((4 << 20) + 1, 'x') + "p\n";
-    input += pick(alphaNum, 3 << 20) + '.' + pick(alphaNum, 1 << 20) + "\n";
-    input += std::string(9 << 20, '\0') + "\n";
-    input += 'p' + std::string(9 << 20, '\0') + "\r\n";
+    // Lines long enough to be converted in pieces, in halves of the length
+    // from which they are: valid ones, one refused late, one refused early
+    // and dropped while it arrives, and escape pairs across every cut.
+    const std::size_t half = FilterSizes{}.longLine / 2;
+    input += pick(alphaNum, 5 * half + 3) + "\n";
+    input += 'p' + pick(bodyBytes, 6 * half) + "p\r\n";
+    input += std::string(3 * half, 'x') + "0\n";
+    input += 'p' + std::string(4 * half + 1, 'x') + "p\n";
+    input += pick(alphaNum, 3 * half) + '.' + pick(alphaNum, half) + "\n";
+    input += std::string(9 * half, '\0') + "\n";
+    input += 'p' + std::string(9 * half, '\0') + "\r\n";
     input += "last\r";  // a CR at the end of input belongs to the text
     return input;
 }
@@ -170,7 +177,7 @@ TEST(FilterOutput, ByteForByteThatOfEachTextAlone) {
 }
 
 TEST(FilterOutput, ALongLastLineWithoutAnEnd) {
-    const std::string longLine(3 << 20, 'K');
+    const std::string longLine(kLongLine, 'K');
     const std::string cases[] = {longLine, "ab\n" + longLine + "\r", "p" + longLine + "x",
                                  "\r\n" + longLine + "0"};
     for (const std::string& input : cases) ExpectSameAsEachAlone(input);
@@ -180,7 +187,7 @@ TEST(FilterOutput, ALongLastLineWithoutAnEnd) {
 // its refusal while the rest of it is dropped: the line end that comes
 // later makes no CRLF of what stands in for it.
 TEST(FilterOutput, ALongRefusedLineWhoseFirstRefusedByteIsACR) {
-    const std::string longLine(3 << 20, 'b');
+    const std::string longLine(kLongLine, 'b');
     const std::string cases[] = {"a\r" + longLine + "\n",    "a\r\r" + longLine + "\n",
                                  "\r" + longLine + "\r\n",   "p\r" + longLine + "p\n",
                                  "p\r\rp" + longLine + "\n", "\r\r" + longLine + "p\n",

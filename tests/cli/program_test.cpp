@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "each_alone.h"
+#include "filter_sizes.h"
 #include "threshold_inputs.h"
 
 #ifndef LESSAMBIG_PROGRAM
@@ -80,6 +81,7 @@ ProgramRun RunProgram(const char* command, Input kind, const std::string& input)
     EXPECT_TRUE(made);
     const std::string out = folder / "out";
     const std::string err = folder / "err";
+    const std::string sizes = FilterSizesText(threshold_inputs::Small());
     const pid_t child = ::fork();
     if (child == 0) {
         const int stdinFd = kind == Input::Pipe ? pipeFds[0] : ::open(in.c_str(), O_RDONLY);
@@ -87,7 +89,7 @@ ProgramRun RunProgram(const char* command, Input kind, const std::string& input)
         ::dup2(stdinFd, STDIN_FILENO);
         ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
         ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-        ::setenv("LESSAMBIG_TEST_SIZES", std::string(threshold_inputs::kSmallText).c_str(), 1);
+        ::setenv(kTestSizesVariable, sizes.c_str(), 1);
         ::execl(LESSAMBIG_PROGRAM, "lessambig", command, static_cast<char*>(nullptr));
         ::_exit(127);
     }
