@@ -1,18 +1,10 @@
 #include "arguments.h"
 
-#include <optional>
 #include <string>
 #include <utility>
 
 namespace qzt38::cli {
 namespace {
-
-std::optional<Command> CommandNamed(std::string_view name) {
-    if (name == "encode") return Command::Encode;
-    if (name == "decode") return Command::Decode;
-    if (name == "check") return Command::Check;
-    return std::nullopt;
-}
 
 Arguments Just(Arguments::Action action) {
     Arguments parsed;
@@ -47,11 +39,11 @@ Arguments ParseArguments(const std::vector<std::string_view>& args) {
                                                   : "invalid option '" + std::string(arg) + "'");
         }
     }
-    if (operands.empty()) return Usage("missing command: encode, decode or check");
-    const std::optional<Command> command = CommandNamed(operands.front());
-    if (!command) return Usage("unknown command '" + std::string(operands.front()) + "'");
+    if (operands.empty()) return Usage("missing command: " + CommandNames());
+    const CommandEntry* command = CommandNamed(operands.front());
+    if (command == nullptr) return Usage("unknown command '" + std::string(operands.front()) + "'");
     Arguments parsed;
-    parsed.command = *command;
+    parsed.command = command->command;
     parsed.texts.assign(operands.begin() + 1, operands.end());
     for (std::size_t i = 0; i < parsed.texts.size(); ++i)
         if (parsed.texts[i].find('\n') != std::string_view::npos)

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qzt38::cli {
+#include "commands.h"
 
-enum class Command { Encode, Decode, Check };
+namespace qzt38::cli {
 
 struct Arguments {
     enum class Action { Convert, Help, Version, UsageError };

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "arguments.h"
+#include "commands.h"
 #include "filter_sizes.h"
 #include "text_verdicts.h"
 #include "worker_pool.h"

@@ -21,10 +21,12 @@ class Diagnostics {
     void Add(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Writes the messages kept, in one write.
     void Send();
+    // Writes a message like Say's in a write of its own, leaving the kept
+    // messages alone and taking no memory: any thread may call it, several
+    // at once, as far as the sink's Write allows.
+    void SayAtOnce(const char* format, ...) noexcept __attribute__((format(printf, 2, 3)));
 
   private:
-    void Append(const char* format, va_list arguments);
-
     ByteSink& sink_;
     std::string kept_;
 };

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "arguments.h"
 #include "byte_streams.h"
+#include "commands.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 #include "filter_sizes.h"

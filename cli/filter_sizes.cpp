@@ -10,6 +10,9 @@ struct NamedSize {
     std::size_t FilterSizes::*size;
 };
 
+// The processors, a count that is not always given, are named apart.
+constexpr std::string_view kProcessors = "processors";
+
 constexpr NamedSize kNamedSizes[] = {
     {"piece", &FilterSizes::piece},
     {"longLine", &FilterSizes::longLine},
@@ -37,7 +40,7 @@ std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& 
         const NamedSize* named = nullptr;
         for (const NamedSize& candidate : kNamedSizes)
             if (candidate.name == name) named = &candidate;
-        if ((named == nullptr && name != "processors") || equals == std::string_view::npos) {
+        if ((named == nullptr && name != kProcessors) || equals == std::string_view::npos) {
             fault = "no size named '" + std::string(name) + "'";
             return std::nullopt;
         }
@@ -55,6 +58,17 @@ std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& 
         }
     }
     return sizes;
+}
+
+std::string FilterSizesText(const FilterSizes& sizes) {
+    std::string text;
+    const auto add = [&text](std::string_view name, std::size_t value) {
+        if (!text.empty()) text += ',';
+        text.append(name).append("=").append(std::to_string(value));
+    };
+    for (const NamedSize& named : kNamedSizes) add(named.name, sizes.*named.size);
+    if (sizes.processors) add(kProcessors, *sizes.processors);
+    return text;
 }
 
 }  // namespace qzt38::cli

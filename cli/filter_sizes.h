@@ -38,6 +38,8 @@ struct FilterSizes {
     // The processors to convert on, the caller's thread included; none
     // given: as many as the process may run on.
     std::optional<std::size_t> processors;
+
+    friend bool operator==(const FilterSizes&, const FilterSizes&) = default;
 };
 
 // The sizes for tests, from a text such as "piece=7,longLine=40" (and
@@ -45,6 +47,10 @@ struct FilterSizes {
 // nothing when the text names a size that does not exist or gives one that
 // is not a positive count. `fault` then tells what is wrong.
 std::optional<FilterSizes> ParseFilterSizes(std::string_view text, std::string& fault);
+
+// `sizes` in that form, every size named, so that tests hand the program
+// sizes they also use themselves.
+std::string FilterSizesText(const FilterSizes& sizes);
 
 // The variable through which tests give the program its sizes, in the form
 // above; the program uses the defaults when it is not set.

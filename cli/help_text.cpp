@@ -1,13 +1,18 @@
 #include "help_text.h"
 
+#include <algorithm>
+
+#include "commands.h"
+
 #ifndef QZT38_VERSION
 #error "QZT38_VERSION must name the project's version"
 #endif
 
 namespace qzt38::cli {
+namespace {
 
 // Every line fits 80 columns.
-const std::string_view kHelpText =
+constexpr std::string_view kBeforeCommands =
     "Usage: lessambig [OPTION]... COMMAND [TEXT]...\n"
     "Convert each TEXT, or each line of standard input when there is no TEXT, to or\n"
     "from its less-ambiguous text, and print each result on a line of its own.\n"
@@ -17,12 +22,9 @@ const std::string_view kHelpText =
     "each of them, and the escape letter x, becomes a pair such as x4, and the\n"
     "whole is framed by the scheme ID p.\n"
     "\n"
-    "Commands:\n"
-    "  encode   convert a string of letters and digits to its less-ambiguous text\n"
-    "  decode   convert a less-ambiguous text back to the string it stands for\n"
-    "  check    encode, decode the result again and compare; print the\n"
-    "           less-ambiguous text, and report on standard error, by number,\n"
-    "           each text that the encoder refuses or that does not come back\n"
+    "Commands:\n";
+
+constexpr std::string_view kAfterCommands =
     "\n"
     "Options:\n"
     "  -h, --help     display this help and exit\n"
@@ -52,6 +54,32 @@ const std::string_view kHelpText =
     "  lessambig check < keys.txt     checks every key of a file, one a line\n"
     "\n"
     "See lessambig(1).\n";
+
+// A command's lines: its name, then its help in a column of its own.
+void AddCommand(const CommandEntry& entry, std::size_t column, std::string& help) {
+    constexpr std::string_view kIndent = "  ";
+    help.append(kIndent).append(entry.name).append(column - kIndent.size() - entry.name.size(), ' ');
+    std::string_view lines = entry.help;
+    for (bool first = true; !lines.empty(); first = false) {
+        if (!first) help.append(column, ' ');
+        const std::size_t lf = lines.find('\n');
+        help.append(lines.substr(0, lf)).push_back('\n');
+        lines.remove_prefix(lf == std::string_view::npos ? lines.size() : lf + 1);
+    }
+}
+
+}  // namespace
+
+std::string HelpText() {
+    std::size_t longestName = 0;
+    for (const CommandEntry& entry : AllCommands()) longestName = std::max(longestName, entry.name.size());
+    // Three spaces after the longest name.
+    const std::size_t column = 2 + longestName + 3;
+    std::string help(kBeforeCommands);
+    for (const CommandEntry& entry : AllCommands()) AddCommand(entry, column, help);
+    help.append(kAfterCommands);
+    return help;
+}
 
 const std::string_view kVersionText = "lessambig (QZT38) " QZT38_VERSION
                                       "\n"

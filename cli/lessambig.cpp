@@ -2,31 +2,32 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arguments.h"
+#include "broken_scheme_report.h"
 #include "byte_streams.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 #include "filter.h"
 #include "filter_sizes.h"
 #include "help_text.h"
-#include "qzt38/coding_scheme.h"
 
 namespace qzt38::cli {
 namespace {
 
-std::atomic<bool> gBrokenScheme{false};
-
-void ReportBrokenScheme(std::string_view message) noexcept {
-    gBrokenScheme = true;
-    std::fprintf(stderr, "lessambig: %.*s\n", static_cast<int>(message.size()), message.data());
+ExitStatus PrintHelp(ByteSink& out, Diagnostics& diagnostics) {
+    try {
+        return PrintText(HelpText(), out, diagnostics);
+    } catch (const std::bad_alloc&) {
+        diagnostics.Say("out of memory");
+        return ExitStatus::Resources;
+    }
 }
 
 ExitStatus Run(const Arguments& arguments) {
@@ -35,7 +36,7 @@ ExitStatus Run(const Arguments& arguments) {
     Diagnostics diagnostics(errors);
     switch (arguments.action) {
         case Arguments::Action::Help:
-            return PrintText(kHelpText, out, diagnostics);
+            return PrintHelp(out, diagnostics);
         case Arguments::Action::Version:
             return PrintText(kVersionText, out, diagnostics);
         case Arguments::Action::UsageError:
@@ -44,7 +45,7 @@ ExitStatus Run(const Arguments& arguments) {
         case Arguments::Action::Convert:
             break;
     }
-    SetBrokenSchemeReaction(ReportBrokenScheme);
+    const BrokenSchemeReport brokenScheme(diagnostics);
     ExitStatus status = ExitStatus::Converted;
     if (arguments.texts.empty()) {
         // Only tests set the sizes, to reach the filter's paths with small inputs.
@@ -61,7 +62,7 @@ ExitStatus Run(const Arguments& arguments) {
     } else {
         status = ConvertTexts(arguments.command, arguments.texts, out, diagnostics);
     }
-    return gBrokenScheme ? Worst(status, ExitStatus::BrokenScheme) : status;
+    return brokenScheme.Seen() ? Worst(status, ExitStatus::BrokenScheme) : status;
 }
 
 }  // namespace

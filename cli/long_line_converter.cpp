@@ -16,7 +16,7 @@ using qzt38::internal::LineDecoder;
 
 void LongLineConverter::CutPieces(std::string_view text) {
     pieces_.clear();
-    if (command_ != Command::Decode) {
+    if (!Decodes()) {
         for (std::size_t at = 0; at < text.size(); at += piece_) pieces_.push_back({text.substr(at, piece_)});
         return;
     }
@@ -34,20 +34,20 @@ void LongLineConverter::CutPieces(std::string_view text) {
 
 void LongLineConverter::ScanPiece(Piece& piece) const {
     const qzt38::internal::PieceScan scan =
-        command_ == Command::Decode ? decoder_->Scan({piece.bytes, piece.startsMidPair, piece.endsBody})
-                                    : encoder_->Scan(piece.bytes);
+        Decodes() ? decoder_->Scan({piece.bytes, piece.startsMidPair, piece.endsBody})
+                  : encoder_->Scan(piece.bytes);
     piece.valid = scan.valid;
     piece.size = scan.size;
 }
 
 void LongLineConverter::WritePiece(const Piece& piece, Slot& slot) const {
     slot.size = piece.size;
-    if (command_ == Command::Decode) {
+    if (Decodes()) {
         decoder_->Write({piece.bytes, piece.startsMidPair, piece.endsBody}, slot.result.data(), piece.size);
         return;
     }
     encoder_->Write(piece.bytes, slot.result.data(), piece.size);
-    if (command_ != Command::Check) return;
+    if (!ComesBackChecked()) return;
     // An encoded piece holds whole escape pairs, so it decodes on its own.
     const BodyPiece encoded{std::string_view(slot.result.data(), piece.size), false, true};
     const qzt38::internal::PieceScan back = decoder_->Scan(encoded);
@@ -88,18 +88,18 @@ void LongLineConverter::PrintRound(std::size_t round, Printer& printer, bool& co
 }
 
 bool LongLineConverter::Convert(std::string_view text, Printer& printer, const std::function<bool()>& holds) {
-    if (command_ != Command::Decode) encoder_.emplace();
-    if (command_ != Command::Encode) decoder_.emplace();
+    if (!Decodes()) encoder_.emplace();
+    if (Decodes() || ComesBackChecked()) decoder_.emplace();
     CutPieces(text);
     StartStep(Step::Scan, 0);
     WaitStep();
     // The decoder refuses an empty text, which has no pieces to say so.
     const bool valid =
-        !(command_ == Command::Decode && text.empty()) &&
+        !(Decodes() && text.empty()) &&
         std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return piece.valid; });
     if (holds && !holds()) return false;
     if (!valid) {
-        if (command_ == Command::Decode) {
+        if (Decodes()) {
             printer.AppendPart(qzt38::kUnacceptableInputPrefix);
             printer.AppendPart(text.substr(0, 1));
         } else {
@@ -114,18 +114,18 @@ bool LongLineConverter::Convert(std::string_view text, Printer& printer, const s
     // underneath cannot make a writer stray.
     std::size_t largest = 0;
     for (const Piece& piece : pieces_) largest = std::max(largest, piece.bytes.size());
-    if (command_ != Command::Decode) largest *= 2;
+    if (!Decodes()) largest *= 2;
     for (std::vector<Slot>& slots : slots_) {
         slots.resize(PiecesPerRound());
         for (Slot& slot : slots) {
             slot.comesBack = true;
             slot.result.resize(largest);
-            if (command_ == Command::Check) slot.decoded.resize(largest);
+            if (ComesBackChecked()) slot.decoded.resize(largest);
         }
     }
     const std::size_t rounds = (pieces_.size() + PiecesPerRound() - 1) / PiecesPerRound();
     const char frame[1] = {encoder_ ? encoder_->SchemeID() : '\0'};
-    if (command_ != Command::Decode) printer.AppendPart({frame, 1});
+    if (!Decodes()) printer.AppendPart({frame, 1});
     bool comesBack = true;
     if (rounds > 0) StartStep(Step::Write, 0);
     for (std::size_t round = 0; round < rounds; ++round) {
@@ -136,7 +136,7 @@ bool LongLineConverter::Convert(std::string_view text, Printer& printer, const s
         if (round + 1 < rounds) StartStep(Step::Write, round + 1);
         PrintRound(round, printer, comesBack);
     }
-    if (command_ != Command::Decode) printer.AppendPart({frame, 1});
+    if (!Decodes()) printer.AppendPart({frame, 1});
     if (comesBack) {
         printer.EndText();
     } else {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "arguments.h"
+#include "commands.h"
 #include "filter_sizes.h"
 #include "qzt38/internal/pieces.h"
 #include "worker_pool.h"
@@ -21,8 +21,8 @@ class Printer;
 
 class LongLineConverter final : public PoolJob {
   public:
-    LongLineConverter(Command command, WorkerPool& pool, const FilterSizes& sizes)
-        : command_(command), pool_(pool), piece_(sizes.piece) {}
+    LongLineConverter(LongLineStrategy strategy, WorkerPool& pool, const FilterSizes& sizes)
+        : strategy_(strategy), pool_(pool), piece_(sizes.piece) {}
 
     // Converts `text`, a whole line without its line end, and prints it.
     // Before anything of it is printed, `holds` (when given) must tell that
@@ -69,8 +69,10 @@ class LongLineConverter final : public PoolJob {
     // Pieces written in one round: a few for each thread, the caller's
     // included, taken one after another.
     std::size_t PiecesPerRound() const { return 2 * (pool_.Threads() + 1); }
+    bool Decodes() const { return strategy_ == LongLineStrategy::Decode; }
+    bool ComesBackChecked() const { return strategy_ == LongLineStrategy::EncodeAndBack; }
 
-    Command command_;
+    LongLineStrategy strategy_;
     WorkerPool& pool_;
     std::size_t piece_;
     // The scheme set-up, made once for each line.

@@ -7,7 +7,7 @@ namespace qzt38::cli {
 void Printer::Print(const ConvertedTexts& converted) {
     std::string_view results = converted.results;
     anyFailed_ |= !converted.verdicts.empty();
-    if (command_ != Command::Check || converted.verdicts.empty()) {
+    if (!reportsEach_ || converted.verdicts.empty()) {
         out_.Append(results);
         printed_ += converted.texts;
         return;
@@ -28,7 +28,7 @@ void Printer::EndText(std::optional<Verdict::Kind> verdict) {
     ++printed_;
     if (!verdict) return;
     anyFailed_ = true;
-    if (command_ != Command::Check) return;
+    if (!reportsEach_) return;
     // Standard output is flushed first, so that the report follows its line.
     Add(printed_, *verdict);
     out_.Flush();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "arguments.h"
+#include "commands.h"
 #include "diagnostics.h"
 #include "output.h"
 #include "text_verdicts.h"
@@ -17,7 +17,9 @@ namespace qzt38::cli {
 class Printer {
   public:
     Printer(Command command, Output& out, Diagnostics& diagnostics)
-        : command_(command), out_(out), diagnostics_(diagnostics) {}
+        : reportsEach_(EntryOf(command).verdicts == VerdictKind::RoundTrip),
+          out_(out),
+          diagnostics_(diagnostics) {}
     void Print(const ConvertedTexts& converted);
     // A text printed in parts: its result, then its end with the verdict
     // on it, if any.
@@ -32,7 +34,7 @@ class Printer {
     // Keeps the report on text `number` for the next write of reports.
     void Add(std::size_t number, Verdict::Kind kind);
 
-    Command command_;
+    bool reportsEach_;  // the failing texts are reported, not just counted
     Output& out_;
     Diagnostics& diagnostics_;
     std::size_t printed_ = 0;  // texts printed before

@@ -37,7 +37,7 @@ constexpr char kNoLineEnd = '.';
 // CR of a CRLF, and only the last two may be that and the frame's end.
 std::size_t SchemeRefusalSpotter::Shorten(char* line, std::size_t size, std::size_t& scanned) {
     const std::string_view text(line, size);
-    if (command_ == Command::Decode) {
+    if (decodes_) {
         if (size < 3) return 0;
         const std::size_t from = std::max<std::size_t>(scanned, 1);
         const std::size_t to = size - 2;

@@ -5,18 +5,19 @@
 #include <cstddef>
 #include <string_view>
 
-#include "arguments.h"
+#include "commands.h"
 #include "line_reader.h"
 
 namespace qzt38::cli {
 
 class SchemeRefusalSpotter final : public RefusalSpotter {
   public:
-    explicit SchemeRefusalSpotter(Command command) : command_(command) {}
+    explicit SchemeRefusalSpotter(LongLineStrategy strategy)
+        : decodes_(strategy == LongLineStrategy::Decode) {}
     std::size_t Shorten(char* line, std::size_t size, std::size_t& scanned) override;
 
   private:
-    Command command_;
+    bool decodes_;  // the decoder's refusal, else the encoder's
 };
 
 }  // namespace qzt38::cli

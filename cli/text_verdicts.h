@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "arguments.h"
+#include "commands.h"
 
 namespace qzt38::cli {
 
@@ -39,6 +39,7 @@ struct ConvertedTexts {
 void ConvertBlock(Command command, std::string_view block, ConvertedTexts& out);
 
 // Converts one text given apart from any block, and appends it to `out`.
+// Throws std::bad_alloc when memory for it cannot be had.
 void ConvertText(Command command, std::string_view text, ConvertedTexts& out);
 
 }  // namespace qzt38::cli

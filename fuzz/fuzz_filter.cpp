@@ -17,12 +17,14 @@
 
 namespace {
 
+using qzt38::cli::AllCommands;
 using qzt38::cli::ByteSource;
-using qzt38::cli::Command;
+using qzt38::cli::CommandEntry;
 using qzt38::cli::Diagnostics;
 using qzt38::cli::ExitStatus;
 using qzt38::cli::FilterLines;
 using qzt38::cli::FilterSizes;
+using qzt38::cli::VerdictKind;
 using qzt38::cli::test::ScriptedSource;
 using qzt38::cli::test::StringSink;
 using qzt38::cli::test::WholeSource;
@@ -33,14 +35,12 @@ struct Expected {
     ExitStatus status = ExitStatus::Converted;
 };
 
-Expected BatchOf(Command command, std::string_view input) {
+Expected BatchOf(const CommandEntry& command, std::string_view input) {
     Expected expected;
     std::vector<std::size_t> failed;
-    if (command == Command::Encode) qzt38::EncodeLines(input, expected.output, &failed);
-    if (command == Command::Decode) qzt38::DecodeLines(input, expected.output, &failed);
-    if (command == Command::Check) qzt38::CheckLines(input, expected.output, &failed);
+    command.convertBlock(input, expected.output, &failed);
     if (!failed.empty()) expected.status = ExitStatus::Refused;
-    if (command != Command::Check) return expected;
+    if (command.verdicts != VerdictKind::RoundTrip) return expected;
     std::vector<std::string_view> results;
     for (std::string_view rest = expected.output; !rest.empty(); rest.remove_prefix(rest.find('\n') + 1))
         results.push_back(rest.substr(0, rest.find('\n')));
@@ -60,7 +60,7 @@ void Expect(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
-    const Command command = static_cast<Command>(data[0] % 3);
+    const CommandEntry& command = AllCommands()[data[0] % AllCommands().size()];
     FilterSizes sizes;
     sizes.piece = 1 + data[1] % 16;
     sizes.longLine = 2 + data[2] % 64;
@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         StringSink out;
         StringSink errors;
         Diagnostics diagnostics(errors);
-        const ExitStatus status =
-            FilterLines(command, mapped ? static_cast<ByteSource&>(whole) : reads, out, diagnostics, sizes);
+        const ExitStatus status = FilterLines(
+            command.command, mapped ? static_cast<ByteSource&>(whole) : reads, out, diagnostics, sizes);
         Expect(out.text == expected.output);
         Expect(errors.text == expected.diagnostics);
         Expect(status == expected.status);

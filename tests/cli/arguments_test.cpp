@@ -62,5 +62,17 @@ TEST(Arguments, AsTheHelpSays) {
     }
 }
 
+// Each command by the name its entry gives it, with a text.
+TEST(Arguments, EveryCommandByItsName) {
+    for (const CommandEntry& entry : AllCommands()) {
+        SCOPED_TRACE(entry.name);
+        const Arguments parsed = ParseArguments({entry.name, "pp"});
+        EXPECT_EQ(parsed.action, Action::Convert);
+        EXPECT_EQ(parsed.command, entry.command);
+        EXPECT_EQ(parsed.texts, std::vector<std::string_view>{"pp"});
+        EXPECT_EQ(CommandNamed(entry.name), &entry);
+    }
+}
+
 }  // namespace
 }  // namespace qzt38::cli::test

@@ -3,14 +3,27 @@
 # line ends, exit statuses, help, faults of the world around it (full
 # device, closed or broken output, limits on memory), and memory on a huge
 # line and on many lines.
-# Usage: cli_test.sh PATH_TO_LESSAMBIG WORK_DIR plain|sanitized
+# Usage: cli_test.sh PATH_TO_LESSAMBIG WORK_DIR plain|sanitized PATH_TO_PRINT_FILTER_SIZES
 set -uo pipefail
 tool=$1
 work=$2
-build=${3:-plain}
+build=$3
 mkdir -p "$work"
 failures=0
 checks=0
+
+# The sizes the program runs with, from the filter's own code, such as
+# "piece=131072,longLine=2097152,...".
+sizes=$("$4") || { echo "FAIL: no sizes from $4" >&2; exit 1; }
+# size_of NAME: one of them.
+size_of() {
+  local rest=${sizes#*",$1="}
+  [ "$rest" != "$sizes" ] || { echo "FAIL: no size $1 in [$sizes]" >&2; exit 1; }
+  echo "${rest%%,*}"
+}
+sizes=",$sizes"
+long_line=$(size_of longLine) || exit 1
+big_file=$(size_of bigFile) || exit 1
 
 fail() {
   echo "FAIL: $*" >&2
@@ -38,29 +51,83 @@ expect_message() {
   [ "$(cat "$work/stderr")" = "$2" ] || fail "$1: said [$(cat "$work/stderr")], expected [$2]"
 }
 
-invalid='pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p'
-unacceptable='Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: '
+# The shared reference cases, CALL, INPUT, RESULT and VERDICT apart by TABs,
+# INPUT and RESULT escaped as printf's %b reads them. Every conversion
+# example below comes from them.
+cases="$(dirname "$0")/../cases/conversions.tsv"
+# Read apart at a byte that is no white space, so that empty fields stay.
+table() { tr '\t' '\037' < "$cases"; }
+# The escaped RESULT of each case by "CALL:INPUT", INPUT as the table writes
+# it; a case that is not there ends the script as an unbound variable.
+declare -A result_of
+while IFS=$'\037' read -r call input result _; do
+  case $call in '' | '#'*) continue ;; esac
+  result_of[$call:$input]=$result
+done < <(table)
+[ "${#result_of[@]}" -gt 0 ] || { echo "FAIL: no cases in $cases" >&2; exit 1; }
+invalid=${result_of[encode:hello world]}
+# The unacceptable-input text for a text framed by p.
+unacceptable_p=${result_of[decode:p0p]}
 
-expect "encode arguments" 0 'pHex9x9x6p\npAx8bxGp\npp\n' '' -- encode Hello A1b2 ''
-expect "decode arguments" 0 'Hello\n0A1\n' '' -- decode pHex9x9x6p px4Ax8p
-expect "refused argument still printed" 1 "pap\n$invalid\n" '' -- encode a 'a b'
-expect "unacceptable text" 1 "${unacceptable}p\n" '' -- decode p0p
+# run_case NAME STATUS ARGS...: the program run on ARGS, with the standard
+# input given, prints case.expected and says nothing.
+run_case() {
+  local name=$1 status=$2 code
+  shift 2
+  timeout 20 "$tool" "$@" > "$work/case.out" 2> "$work/case.err"
+  code=$?
+  checks=$((checks + 1))
+  [ "$code" = "$status" ] || fail "$name: status $code, expected $status"
+  cmp -s "$work/case.out" "$work/case.expected" ||
+    fail "$name: printed [$(cat -v "$work/case.out")], expected [$(cat -v "$work/case.expected")]"
+  [ ! -s "$work/case.err" ] || fail "$name: said [$(cat -v "$work/case.err")]"
+}
+
+# Each encode and decode case on a line of standard input of its own, and
+# as a TEXT where it can be one (no NUL byte), with its status: 1 for a
+# refusal. An input that holds an LF is no one line; one that ends in a CR
+# is the last line of input with no end, which would take the CR for its own.
+while IFS=$'\037' read -r -u 3 call input result verdict; do
+  case $call in encode | decode) ;; *) continue ;; esac
+  status=0
+  [ "$verdict" = refused ] && status=1
+  printf '%b' "$input" > "$work/case.text"
+  [ "$(wc -l < "$work/case.text")" -eq 0 ] || continue
+  printf '%b\n' "$result" > "$work/case.expected"
+  cp "$work/case.text" "$work/case.in"
+  [ "$(tail -c 1 "$work/case.text" | od -An -tx1 | tr -d ' \n')" = 0d ] || printf '\n' >> "$work/case.in"
+  run_case "$call [$input] on standard input" "$status" "$call" < "$work/case.in"
+  if [ "$(tr -d '\000' < "$work/case.text" | wc -c)" -eq "$(wc -c < "$work/case.text")" ]; then
+    printf -v text '%b' "$input"
+    run_case "$call [$input] as a TEXT" "$status" "$call" -- "$text" < /dev/null
+  fi
+done 3< <(table)
+rm -f "$work"/case.*
+
+expect "encode arguments" 0 "${result_of[encode:Hello]}\n${result_of[encode:A1b2]}\n${result_of[encode:]}\n" '' \
+  -- encode Hello A1b2 ''
+expect "decode arguments" 0 "${result_of[decode:pHex9x9x6p]}\n${result_of[decode:px4Ax8p]}\n" '' \
+  -- decode pHex9x9x6p px4Ax8p
+expect "refused argument still printed" 1 "${result_of[encode:X]}\n$invalid\n" '' -- encode X 'hello world'
+expect "unacceptable text" 1 "$unacceptable_p\n" '' -- decode p0p
 expect "text after --" 1 "$invalid\n" '' -- encode -- -abc
 grep -q '^lessambig (QZT38) ' <<< "$(timeout 20 "$tool" encode --version)" || fail "--version after the command"
-expect "stdin lines" 0 'pHex9x9x6p\npxHxJ9p\n' 'Hello\nzZ9\n' -- encode
-expect "CRLF line ends" 0 'pHex9x9x6p\npxHxJ9p\n' 'Hello\r\nzZ9\r\n' -- encode
-expect "last line without an end" 0 'ppp\npx3p\n' 'p\nx' -- encode
+expect "stdin lines" 0 "${result_of[encode:Hello]}\n${result_of[encode:zZ9]}\n" 'Hello\nzZ9\n' -- encode
+expect "CRLF line ends" 0 "${result_of[encode:Hello]}\n${result_of[encode:zZ9]}\n" 'Hello\r\nzZ9\r\n' -- encode
+expect "last line without an end" 0 "${result_of[encode:p]}\n${result_of[encode:x]}\n" 'p\nx' -- encode
 expect "lone CR at the end of input" 1 "$invalid\n" 'abc\r' -- encode
-expect "CR before the end of a line" 1 "$invalid\npabcp\n" 'abc\r\r\nabc\r\n' -- encode
-expect "empty line" 0 'pap\npp\npbp\n' 'a\n\nb\n' -- encode
+expect "CR before the end of a line" 1 "$invalid\n${result_of[encode:Hello]}\n" 'Hello\r\r\nHello\r\n' -- encode
+expect "empty line" 0 "${result_of[encode:X]}\n${result_of[encode:]}\n${result_of[encode:x]}\n" 'X\n\nx\n' \
+  -- encode
 expect "empty input" 0 '' '' -- encode
-expect "decode stdin" 0 'Hello\nx\n' 'pHex9x9x6p\r\npx3p' -- decode
-expect "check passes" 0 'pHex9x9x6p\npx3p\n' '' -- check Hello x
-expect "check reports a failure" 1 "pkp\n$invalid\n" 'k\nno way\n' -- check
+expect "decode stdin" 0 "${result_of[decode:pHex9x9x6p]}\n${result_of[decode:px3p]}\n" 'pHex9x9x6p\r\npx3p' \
+  -- decode
+expect "check passes" 0 "${result_of[encode:Hello]}\n${result_of[encode:x]}\n" '' -- check Hello x
+expect "check reports a failure" 1 "${result_of[encode:X]}\n$invalid\n" 'X\nhello world\n' -- check
 expect_message "check failure" "lessambig: text 2 is refused by the encoder"
 # The decoder turns the encoder's refusal into exactly this text, so it
 # survives the round trip; the encoder refused it all the same.
-expect "check, the refusal that comes back" 1 "$invalid\n" '' -- check "${unacceptable}p"
+expect "check, the refusal that comes back" 1 "$invalid\n" '' -- check "$unacceptable_p"
 expect_message "check, the refusal that comes back" "lessambig: text 1 is refused by the encoder"
 
 # Usage errors: status 2 and one line naming the fault.
@@ -108,7 +175,18 @@ completes() {
   checks=$((checks + 1))
   [ "${COMPREPLY[*]}" = "$expected" ] || fail "completing [$*]: [${COMPREPLY[*]}], expected [$expected]"
 }
-completes "encode decode check" ""
+# The commands as the help lists them: the completion offers the same, and
+# the manual describes each, in the same order.
+commands=$(awk '/^Commands:$/ { listed = 1; next } /^$/ { listed = 0 }
+  listed && /^  [^ ]/ { printf "%s%s", sep, $1; sep = " " }' <<< "$help")
+checks=$((checks + 1))
+[ -n "$commands" ] || fail "--help: no commands listed"
+completes "$commands" ""
+manual_commands=$(awk '/^\.SH / { listed = $2 == "COMMANDS"; next }
+  listed && previous == ".TP" && /^\.B / { printf "%s%s", sep, $2; sep = " " } { previous = $0 }' \
+  "$(dirname "$0")/../../doc/lessambig.1")
+checks=$((checks + 1))
+[ "$manual_commands" = "$commands" ] || fail "the manual describes [$manual_commands], the help lists [$commands]"
 completes "decode" de
 completes "--help" --he
 completes "-h --help --version --" -
@@ -121,13 +199,13 @@ coproc FILTER { "$tool" encode; }
 checks=$((checks + 1))
 echo Hello >&"${FILTER[1]}"
 if read -r -t 10 reply <&"${FILTER[0]}"; then
-  [ "$reply" = pHex9x9x6p ] || fail "answer before more input: got [$reply]"
+  [ "$reply" = "${result_of[encode:Hello]}" ] || fail "answer before more input: got [$reply]"
 else
   fail "no answer before more input"
 fi
 echo x >&"${FILTER[1]}"
 if read -r -t 10 reply <&"${FILTER[0]}"; then
-  [ "$reply" = px3p ] || fail "second answer: got [$reply]"
+  [ "$reply" = "${result_of[encode:x]}" ] || fail "second answer: got [$reply]"
 else
   fail "no second answer"
 fi
@@ -140,6 +218,8 @@ wait "$FILTER_PID" || fail "interactive filter: status $?"
 # with status 124 from timeout.
 head -c $((100 << 20)) /dev/zero | tr '\0' 'Q' > "$work/big.txt"
 yes Key0OIl1 | head -n 1000000 > "$work/many.txt"
+# Each line's result under a limit on memory is the one it has alone.
+many_key=$(timeout 20 "$tool" encode Key0OIl1)
 # fault NAME STATUS MESSAGE COMMAND: runs COMMAND in bash with $tool set.
 fault() {
   local name=$1 status=$2 message=$3 command=$4 code start elapsed
@@ -182,16 +262,19 @@ fault() {
     fault "ulimit -v 100 MiB, a 100 MiB line" 5 "lessambig: out of memory" \
       'ulimit -v 102400; "$tool" encode < "$work/big.txt"'
     fault "ulimit -v 60 MiB, a million lines" 0 "" \
-      'ulimit -v 61440; "$tool" encode < "$work/many.txt" | sort -u | grep -qx pKeyx4x7xCx9x8p'
+      "ulimit -v 61440; \"\$tool\" encode < \"\$work/many.txt\" | sort -u | grep -qx $many_key"
     fault "ulimit -v 30 MiB, a million lines" 0 "" \
       'ulimit -v 30720; "$tool" encode < "$work/many.txt" | wc -l | grep -qx 1000000'
     fault "ulimit -v 16 MiB, a million lines" 5 "lessambig: out of memory" \
       'ulimit -v 16384; "$tool" encode < "$work/many.txt"'
-    # A file is mapped a window at a time: its size takes no address space.
-    yes KeyKey0123456789 | head -n 4000000 > "$work/keys68.txt"
+    # A file is mapped a window at a time: its size takes no address space,
+    # also past the size from which its blocks and windows are larger. Its
+    # lines of 17 bytes come in hundred thousands.
+    keys=$(((big_file / 17 + 99999) / 100000 * 100000))
+    yes KeyKey0123456789 | head -n "$keys" > "$work/keys68.txt"
     for command in encode decode check; do
-      fault "ulimit -v 80000, a 68 MB file, $command" 0 "" \
-        "ulimit -v 80000; \"\$tool\" $command < \"\$work/keys68.txt\" | uniq -c | grep -q '^ *4000000 '"
+      fault "ulimit -v 80000, a $((keys * 17 / 1000000)) MB file, $command" 0 "" \
+        "ulimit -v 80000; \"\$tool\" $command < \"\$work/keys68.txt\" | uniq -c | grep -q '^ *$keys '"
     done
   fi
 }
@@ -199,7 +282,7 @@ fault() {
 # A long line from a pipe whose first refused byte is a CR that is no line
 # end stays refused while the rest of it is dropped.
 for source in pipe file; do
-  { printf 'a\r'; head -c $((3 << 20)) /dev/zero | tr '\0' b; printf '\n'; } > "$work/cr.txt"
+  { printf 'a\r'; head -c $((long_line * 3 / 2)) /dev/zero | tr '\0' b; printf '\n'; } > "$work/cr.txt"
   if [ "$source" = pipe ]; then
     out=$(timeout 20 "$tool" encode < <(cat "$work/cr.txt"))
   else

@@ -4,8 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "arguments.h"
+#include "commands.h"
 #include "exit_status.h"
 #include "qzt38/less_ambig.h"
 #include "reference_conversions.h"
@@ -18,10 +19,10 @@ struct Expected {
     ExitStatus status = ExitStatus::Converted;
 };
 
-inline Expected Convert(Command command, std::string_view input) {
+inline Expected ConvertEach(Command command, const std::vector<std::string_view>& texts) {
     Expected expected;
     std::size_t number = 0;
-    for (std::string_view line : reference::TextsOf(input)) {
+    for (std::string_view line : texts) {
         ++number;
         std::string result;
         const char* failure = nullptr;
@@ -43,6 +44,11 @@ inline Expected Convert(Command command, std::string_view input) {
             expected.diagnostics += "lessambig: text " + std::to_string(number) + " " + failure + "\n";
     }
     return expected;
+}
+
+// The same for the lines of `input`.
+inline Expected Convert(Command command, std::string_view input) {
+    return ConvertEach(command, reference::TextsOf(input));
 }
 
 }  // namespace qzt38::cli::test::each_alone

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "threshold_inputs.h"
+
 namespace qzt38::cli::test {
 namespace {
 
@@ -18,6 +20,18 @@ TEST(FilterSizes, NamedSizesReplaceTheDefaults) {
     EXPECT_EQ(sizes->processors, 1u);
     EXPECT_EQ(sizes->block, FilterSizes{}.block);
     EXPECT_TRUE(ParseFilterSizes("", fault));
+}
+
+// What tests hand the program is read back as the sizes they use, every
+// size included: the small ones differ from the defaults in each.
+TEST(FilterSizes, TheirTextReadsBackAsThem) {
+    FilterSizes sizes = threshold_inputs::Small();
+    std::string fault;
+    EXPECT_EQ(ParseFilterSizes(FilterSizesText(sizes), fault), sizes);
+    EXPECT_EQ(ParseFilterSizes(FilterSizesText(FilterSizes{}), fault), FilterSizes{});
+    sizes.processors = 3;
+    EXPECT_EQ(ParseFilterSizes(FilterSizesText(sizes), fault), sizes);
+    EXPECT_EQ(fault, "");
 }
 
 struct RefusedCase {

@@ -14,6 +14,7 @@
 
 #include "each_alone.h"
 #include "qzt38/less_ambig.h"
+#include "reference_cases.h"
 #include "same_bytes.h"
 #include "scripted_streams.h"
 #include "threshold_inputs.h"
@@ -23,6 +24,12 @@ namespace qzt38::cli::test {
 namespace {
 
 using each_alone::Expected;
+
+// Line lengths past the program's own sizes: a block of one line this long
+// is converted on the threads; a line this long is converted alone, in
+// pieces.
+const std::size_t kThreadedLine = FilterSizes{}.parallelBlock * 5 / 4;
+const std::size_t kLongLine = FilterSizes{}.longLine * 3 / 2;
 
 Expected ConvertEachAlone(Command command, std::string_view input) {
     return each_alone::Convert(command, input);
@@ -44,8 +51,6 @@ FilterRun Filter(Command command, ByteSource& source, ByteSink* sink = nullptr, 
     return {output.text, errorSink != nullptr ? errorSink->text : errors.text, status};
 }
 
-constexpr Command kCommands[] = {Command::Encode, Command::Decode, Command::Check};
-
 // Every line that has arrived whole is answered before the filter waits
 // for more input, also when what is waiting is only the start of a line.
 struct ReplyCase {
@@ -54,8 +59,8 @@ struct ReplyCase {
 };
 
 TEST(FilterReplies, EveryFinishedLineBeforeWaiting) {
-    const std::string longLine(300 << 10, 'K');
-    const std::string longerLine(3 << 20, 'K');
+    const std::string longLine(kThreadedLine, 'K');
+    const std::string longerLine(kLongLine, 'K');
     const ReplyCase cases[] = {
         {"the start of the next line waiting",
          {{"Hello\n", true}, {"Wor", true}, {"ld\n", false}, {"x\n", false}}},
@@ -66,10 +71,11 @@ TEST(FilterReplies, EveryFinishedLineBeforeWaiting) {
         {"after a line converted in pieces", {{longerLine + "\nab", true}, {"c\n", false}}},
     };
     for (const ReplyCase& test : cases) {
-        for (Command command : kCommands) {
+        for (const CommandEntry& entry : AllCommands()) {
+            const Command command = entry.command;
             for (const bool small : {false, true}) {
-                SCOPED_TRACE(std::string(test.name) + ", command " +
-                             std::to_string(static_cast<int>(command)) + (small ? ", small sizes" : ""));
+                SCOPED_TRACE(std::string(test.name) + ", " + std::string(entry.name) +
+                             (small ? ", small sizes" : ""));
                 ScriptedSource source;
                 for (const ScriptedSource::Chunk& chunk : test.chunks) source.Add(chunk.bytes, chunk.waiting);
                 StringSink sink;
@@ -124,16 +130,17 @@ std::string MixedInput(unsigned seed) {
         }
         input += random() % 5 == 0 ? "\r\n" : "\n";
     }
-    // Lines long enough to be converted in pieces: valid ones, one refused
-    // late, one refused early and dropped while it arrives, and escape
-    // pairs across every cut.
-    input += pick(alphaNum, (5 << 20) + 3) + "\n";
-    input += 'p' + pick(bodyBytes, 6 << 20) + "p\r\n";
-    input += std::string(3 << 20, 'x') + "0\n";
-    input += 'p' + std::string((4 << 20) + 1, 'x') + "p\n";
-    input += pick(alphaNum, 3 << 20) + '.' + pick(alphaNum, 1 << 20) + "\n";
-    input += std::string(9 << 20, '\0') + "\n";
-    input += 'p' + std::string(9 << 20, '\0') + "\r\n";
+    // Lines long enough to be converted in pieces, in halves of the length
+    // from which they are: valid ones, one refused late, one refused early
+    // and dropped while it arrives, and escape pairs across every cut.
+    const std::size_t half = FilterSizes{}.longLine / 2;
+    input += pick(alphaNum, 5 * half + 3) + "\n";
+    input += 'p' + pick(bodyBytes, 6 * half) + "p\r\n";
+    input += std::string(3 * half, 'x') + "0\n";
+    input += 'p' + std::string(4 * half + 1, 'x') + "p\n";
+    input += pick(alphaNum, 3 * half) + '.' + pick(alphaNum, half) + "\n";
+    input += std::string(9 * half, '\0') + "\n";
+    input += 'p' + std::string(9 * half, '\0') + "\r\n";
     input += "last\r";  // a CR at the end of input belongs to the text
     return input;
 }
@@ -142,11 +149,11 @@ std::string MixedInput(unsigned seed) {
 // `longestRead`, and mapped, and holds both to converting each text alone.
 void ExpectSameAsEachAlone(const std::string& input, const FilterSizes& sizes = {},
                            std::size_t longestRead = 3 << 20) {
-    for (Command command : kCommands) {
+    for (const CommandEntry& entry : AllCommands()) {
+        const Command command = entry.command;
         const Expected expected = ConvertEachAlone(command, input);
         for (const bool mapped : {false, true}) {
-            SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) +
-                         (mapped ? ", mapped" : ", read"));
+            SCOPED_TRACE(std::string(entry.name) + (mapped ? ", mapped" : ", read"));
             ScriptedSource reads;
             std::mt19937 random(7);
             for (std::size_t at = 0; at < input.size();) {
@@ -170,7 +177,7 @@ TEST(FilterOutput, ByteForByteThatOfEachTextAlone) {
 }
 
 TEST(FilterOutput, ALongLastLineWithoutAnEnd) {
-    const std::string longLine(3 << 20, 'K');
+    const std::string longLine(kLongLine, 'K');
     const std::string cases[] = {longLine, "ab\n" + longLine + "\r", "p" + longLine + "x",
                                  "\r\n" + longLine + "0"};
     for (const std::string& input : cases) ExpectSameAsEachAlone(input);
@@ -180,7 +187,7 @@ TEST(FilterOutput, ALongLastLineWithoutAnEnd) {
 // its refusal while the rest of it is dropped: the line end that comes
 // later makes no CRLF of what stands in for it.
 TEST(FilterOutput, ALongRefusedLineWhoseFirstRefusedByteIsACR) {
-    const std::string longLine(3 << 20, 'b');
+    const std::string longLine(kLongLine, 'b');
     const std::string cases[] = {"a\r" + longLine + "\n",    "a\r\r" + longLine + "\n",
                                  "\r" + longLine + "\r\n",   "p\r" + longLine + "p\n",
                                  "p\r\rp" + longLine + "\n", "\r\r" + longLine + "p\n",
@@ -273,6 +280,28 @@ TEST(FilterOutput, CheckReportsFollowTheirLines) {
     }
 }
 
+// Texts given as arguments, every text of the reference cases among them,
+// are answered and reported as each text alone, by every command.
+TEST(FilterTexts, SameAsEachTextAlone) {
+    std::vector<std::string> kept;
+    for (const cases::ReferenceCase& test : cases::LoadReferenceCases()) {
+        for (const std::string& text : {test.input, test.result})
+            if (text.find('\n') == std::string::npos) kept.push_back(text);
+    }
+    const std::vector<std::string_view> texts(kept.begin(), kept.end());
+    for (const CommandEntry& entry : AllCommands()) {
+        SCOPED_TRACE(entry.name);
+        StringSink out;
+        StringSink errors;
+        Diagnostics diagnostics(errors);
+        const ExitStatus status = ConvertTexts(entry.command, texts, out, diagnostics);
+        const Expected expected = each_alone::ConvertEach(entry.command, texts);
+        EXPECT_TRUE(SameBytes(out.text, expected.output));
+        EXPECT_EQ(errors.text, expected.diagnostics);
+        EXPECT_EQ(status, expected.status);
+    }
+}
+
 // The first failed write ends the filter, with one message that names the
 // fault, even while input never ends.
 struct WriteFault {
@@ -312,12 +341,12 @@ TEST(FilterFaults, FaultsAtThePiecesEdges) {
     const FilterSizes sizes = threshold_inputs::Small();
     const std::string input = "Hello\n" + std::string(5 * sizes.longLine + 3, 'x') + "\nabc\n" + "p" +
                               std::string(4 * sizes.longLine, 'x') + "p\n";
-    for (Command command : kCommands) {
+    for (const CommandEntry& entry : AllCommands()) {
+        const Command command = entry.command;
         const std::string expected = ConvertEachAlone(command, input).output;
         for (std::size_t room = 0; room < expected.size(); room += sizes.piece) {
             for (std::size_t near = room > 0 ? room - 1 : 0; near <= room + 1; ++near) {
-                SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) + ", room " +
-                             std::to_string(near));
+                SCOPED_TRACE(std::string(entry.name) + ", room " + std::to_string(near));
                 WholeSource whole(input);
                 StringSink sink(near, ENOSPC);
                 const FilterRun run = Filter(command, whole, &sink, sizes);
@@ -328,8 +357,7 @@ TEST(FilterFaults, FaultsAtThePiecesEdges) {
             }
         }
         for (std::size_t cut = sizes.piece; cut < input.size(); cut += sizes.piece) {
-            SCOPED_TRACE("command " + std::to_string(static_cast<int>(command)) + ", read fails at " +
-                         std::to_string(cut));
+            SCOPED_TRACE(std::string(entry.name) + ", read fails at " + std::to_string(cut));
             ScriptedSource source;
             source.Add(input.substr(0, cut));
             source.failWith = EIO;
@@ -343,7 +371,8 @@ TEST(FilterFaults, FaultsAtThePiecesEdges) {
 }
 
 TEST(FilterFaults, FailedReadAnswersTheWholeLinesBeforeIt) {
-    for (Command command : kCommands) {
+    for (const CommandEntry& entry : AllCommands()) {
+        const Command command = entry.command;
         ScriptedSource source;
         source.Add("Hello\npp\nunfin");
         source.failWith = EIO;

@@ -75,10 +75,10 @@ constexpr std::string_view kShrank = "lessambig: reading standard input: the fil
 // faulting: they are not answered as a line.
 TEST(MappedFile, AFileThatShrinksWithinItsLastPage) {
     const std::string lines = "Hello\nA1b2\nzZ9\n";
-    for (Command command : {Command::Encode, Command::Decode, Command::Check}) {
+    for (const CommandEntry& entry : AllCommands()) {
+        const Command command = entry.command;
         for (const bool small : {false, true}) {
-            SCOPED_TRACE(std::string(small ? "small sizes, " : "") + "command " +
-                         std::to_string(static_cast<int>(command)));
+            SCOPED_TRACE(std::string(small ? "small sizes, " : "") + std::string(entry.name));
             std::string input;
             while (input.size() < 3000) input += lines;
             TemporaryFile file(input);

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "commands.h"
 #include "each_alone.h"
+#include "filter_sizes.h"
 #include "threshold_inputs.h"
 
 #ifndef LESSAMBIG_PROGRAM
@@ -79,6 +81,7 @@ ProgramRun RunProgram(const char* command, Input kind, const std::string& input)
     EXPECT_TRUE(made);
     const std::string out = folder / "out";
     const std::string err = folder / "err";
+    const std::string sizes = FilterSizesText(threshold_inputs::Small());
     const pid_t child = ::fork();
     if (child == 0) {
         const int stdinFd = kind == Input::Pipe ? pipeFds[0] : ::open(in.c_str(), O_RDONLY);
@@ -86,7 +89,7 @@ ProgramRun RunProgram(const char* command, Input kind, const std::string& input)
         ::dup2(stdinFd, STDIN_FILENO);
         ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
         ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-        ::setenv("LESSAMBIG_TEST_SIZES", std::string(threshold_inputs::kSmallText).c_str(), 1);
+        ::setenv(kTestSizesVariable, sizes.c_str(), 1);
         ::execl(LESSAMBIG_PROGRAM, "lessambig", command, static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -104,18 +107,15 @@ ProgramRun RunProgram(const char* command, Input kind, const std::string& input)
 }
 
 TEST(Program, SameAsEachTextAloneAtSmallSizes) {
-    const struct {
-        const char* name;
-        Command command;
-    } commands[] = {{"encode", Command::Encode}, {"decode", Command::Decode}, {"check", Command::Check}};
     for (unsigned seed = 1; seed <= 3; ++seed) {
         const std::string input = threshold_inputs::Input(threshold_inputs::Small(), seed);
-        for (const auto& command : commands) {
+        for (const CommandEntry& command : AllCommands()) {
             const each_alone::Expected expected = each_alone::Convert(command.command, input);
+            const std::string name(command.name);
             for (const Input kind : {Input::Pipe, Input::File, Input::Fifo}) {
-                SCOPED_TRACE(std::string(command.name) + ", seed " + std::to_string(seed) + ", input " +
+                SCOPED_TRACE(name + ", seed " + std::to_string(seed) + ", input " +
                              std::to_string(static_cast<int>(kind)));
-                const ProgramRun run = RunProgram(command.name, kind, input);
+                const ProgramRun run = RunProgram(name.c_str(), kind, input);
                 EXPECT_EQ(run.status, static_cast<int>(expected.status));
                 ASSERT_EQ(run.output.size(), expected.output.size());
                 EXPECT_TRUE(run.output == expected.output);

@@ -30,11 +30,6 @@ inline FilterSizes Small() {
     return sizes;
 }
 
-// The same as LESSAMBIG_TEST_SIZES spells them.
-inline constexpr std::string_view kSmallText =
-    "piece=7,longLine=40,block=64,fileBlock=50,parallelBlock=16,read=5,window=4096,bigFile=8000,"
-    "bigFileBlock=90,bigFileWindow=8192,searchPiece=3";
-
 // One line of `length` bytes of a kind, with an odd byte at `at` when it
 // is inside the line.
 inline std::string LineOf(std::mt19937& random, std::size_t length, std::size_t at) {

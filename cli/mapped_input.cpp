@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <new>
+
+#include "block_converter.h"
+#include "input_paths.h"
+#include "line_end_search.h"
+#include "long_line_converter.h"
+#include "worker_pool.h"
+
+namespace qzt38::cli {
+namespace {
+
+// A mapped input, a window of it at a time, so that address space does not
+// grow with the file.
+class MappedInput {
+  public:
+    MappedInput(ByteSource& source, std::size_t size, std::size_t window)
+        : source_(source), size_(size), window_(window) {}
+    std::size_t Size() const { return size_; }
+    // One past the last byte mapped.
+    std::size_t End() const { return from_ + mapped_.size(); }
+    // The mapped bytes from `at`, which must be mapped, to End().
+    std::string_view From(std::size_t at) const { return mapped_.substr(at - from_); }
+    // Maps the input from `at` on, at least `least` bytes of it where there
+    // are; nothing mapped before may be in use. Under a limit on address
+    // space a smaller window than usual is tried before giving up.
+    void MapFrom(std::size_t at, std::size_t least) {
+        least = std::min(least, size_ - at);
+        for (std::size_t size = std::max(least, std::min(window_, size_ - at));;
+             size = std::max(least, size / 2)) {
+            try {
+                mapped_ = source_.Map(at, size);
+                from_ = at;
+                return;
+            } catch (const std::bad_alloc&) {
+                if (size == least) throw;
+            }
+        }
+    }
+
+  private:
+    ByteSource& source_;
+    std::size_t size_;
+    std::size_t window_;
+    std::size_t from_ = 0;
+    std::string_view mapped_;
+};
+
+// The loop over input mapped from a file, which needs no reading.
+Ending ConvertWindows(Command command, const FilterSizes& sizes, ByteSource& source, MappedInput& input,
+                      Printer& printer) {
+    WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
+    BlockConverter converter(command, pool, sizes);
+    LongLineConverter longLines(EntryOf(command).longLines, pool, sizes);
+    const std::size_t size = input.Size();
+    std::size_t startedEnd = 0;  // one past the last block started
+    // Waits for the blocks started and prints them; nothing is mapped
+    // anew while they convert.
+    const auto printAll = [&]() {
+        converter.WaitAll();
+        if (!source.Holds(startedEnd)) return Ending::FileShrank;
+        return converter.PrintAll(printer) ? Ending::Done : Ending::OutOfMemory;
+    };
+    for (std::size_t from = 0; from < size && !printer.OutputFailed();) {
+        const std::size_t limit = std::min(size, from + sizes.fileBlock);
+        if (limit > input.End()) {
+            if (const Ending ending = printAll(); ending != Ending::Done) return ending;
+            input.MapFrom(from, limit - from);
+        }
+        const std::string_view mapped = input.From(from);
+        std::size_t end = limit;
+        if (limit < size) {
+            const std::size_t lf = mapped.find_last_of('\n', limit - from - 1);
+            end = lf == std::string_view::npos ? 0 : from + lf + 1;
+        }
+        if (end > 0) {
+            if (converter.Full()) {
+                converter.WaitOldest();
+                if (!source.Holds(converter.OldestEnd())) return Ending::FileShrank;
+                if (!converter.PrintOldest(printer)) return Ending::OutOfMemory;
+            }
+            converter.Start(mapped.substr(0, end - from), end);
+            startedEnd = end;
+            from = end;
+            continue;
+        }
+        // A line longer than a block, converted alone in a window that
+        // holds all of it.
+        if (const Ending ending = printAll(); ending != Ending::Done) return ending;
+        std::size_t lineEnd = std::string_view::npos;
+        for (std::size_t searched = limit - from;;) {
+            const std::string_view line = input.From(from);
+            lineEnd = FindLineEnd(pool, line, searched, sizes.searchPiece);
+            if (lineEnd != std::string_view::npos || input.End() == size) break;
+            searched = line.size();
+            input.MapFrom(from, 8 * line.size());
+        }
+        const std::string_view line =
+            input.From(from).substr(0, lineEnd == std::string_view::npos ? size - from : lineEnd + 1);
+        const std::size_t after = from + line.size();
+        if (!longLines.Convert(WithoutLineEnd(line), printer, [&] { return source.Holds(after); }))
+            return Ending::FileShrank;
+        from = after;
+    }
+    return printAll();
+}
+
+}  // namespace
+
+Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& source, std::size_t size,
+                     Printer& printer) {
+    FilterSizes fileSizes = sizes;
+    if (size >= sizes.bigFile) {
+        fileSizes.fileBlock = sizes.bigFileBlock;
+        fileSizes.window = sizes.bigFileWindow;
+    }
+    MappedInput input(source, size, fileSizes.window);
+    return ConvertWindows(command, fileSizes, source, input, printer);
+}
+
+}  // namespace qzt38::cli
