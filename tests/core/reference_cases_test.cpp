@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qzt38/less_ambig.h"
@@ -35,32 +36,30 @@ std::string ThroughC(const ReferenceCase& c, bool& accepted) {
     return out.substr(0, size);
 }
 
-TEST(ReferenceCases, EncodeInEveryCallForm) {
-    for (const ReferenceCase& c : ReferenceCasesOf("encode")) {
-        EXPECT_EQ(EncodeToLessAmbig(std::string_view(c.input)), c.result) << Where(c);
-        EXPECT_EQ(EncodeToLessAmbig(c.input), c.result) << Where(c);
-        EXPECT_EQ(EncodeToLessAmbig(std::string(c.input)), c.result) << Where(c);
-        if (c.input.find('\0') == std::string::npos) {
-            EXPECT_EQ(EncodeToLessAmbig(c.input.c_str()), c.result) << Where(c);
-        }
-        bool accepted = false;
-        EXPECT_EQ(ThroughC(c, accepted), c.result) << Where(c);
-        EXPECT_EQ(accepted, c.accepted) << Where(c);
+// Each case through the four C++ call forms and the C interface.
+template <typename Convert>
+void ExpectEveryCallForm(const ReferenceCase& c, Convert convert) {
+    EXPECT_EQ(convert(std::string_view(c.input)), c.result) << Where(c);
+    EXPECT_EQ(convert(c.input), c.result) << Where(c);
+    EXPECT_EQ(convert(std::string(c.input)), c.result) << Where(c);
+    if (c.input.find('\0') == std::string::npos) {
+        EXPECT_EQ(convert(c.input.c_str()), c.result) << Where(c);
     }
+    bool accepted = false;
+    EXPECT_EQ(ThroughC(c, accepted), c.result) << Where(c);
+    EXPECT_EQ(accepted, c.accepted) << Where(c);
+}
+
+TEST(ReferenceCases, EncodeInEveryCallForm) {
+    for (const ReferenceCase& c : ReferenceCasesOf("encode"))
+        ExpectEveryCallForm(
+            c, [](auto&& input) { return EncodeToLessAmbig(std::forward<decltype(input)>(input)); });
 }
 
 TEST(ReferenceCases, DecodeInEveryCallForm) {
-    for (const ReferenceCase& c : ReferenceCasesOf("decode")) {
-        EXPECT_EQ(DecodeFromLessAmbig(std::string_view(c.input)), c.result) << Where(c);
-        EXPECT_EQ(DecodeFromLessAmbig(c.input), c.result) << Where(c);
-        EXPECT_EQ(DecodeFromLessAmbig(std::string(c.input)), c.result) << Where(c);
-        if (c.input.find('\0') == std::string::npos) {
-            EXPECT_EQ(DecodeFromLessAmbig(c.input.c_str()), c.result) << Where(c);
-        }
-        bool accepted = false;
-        EXPECT_EQ(ThroughC(c, accepted), c.result) << Where(c);
-        EXPECT_EQ(accepted, c.accepted) << Where(c);
-    }
+    for (const ReferenceCase& c : ReferenceCasesOf("decode"))
+        ExpectEveryCallForm(
+            c, [](auto&& text) { return DecodeFromLessAmbig(std::forward<decltype(text)>(text)); });
 }
 
 TEST(ReferenceCases, DecodeUtf8ByCharacter) {
