@@ -50,7 +50,10 @@ std::vector<std::string> SampleTexts() {
         for (const std::size_t length :
              {1u, 2u, 3u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 200u, 1000u}) {
             texts.push_back(random.From(pool, length));
-            texts.push_back("p" + random.From(pool, length) + "p");
+            // Appended one by one: GCC 12 warns of an overlap in "p" + string.
+            std::string framed = "p";
+            framed += random.From(pool, length);
+            texts.push_back(framed += 'p');
         }
     }
     return texts;
