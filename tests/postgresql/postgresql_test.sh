@@ -61,7 +61,7 @@ pg_sql -c "CREATE TABLE case_lines (kind text, input text, encoded text, decoded
   -c "\\copy case_lines FROM '$pg_dir/cases.tsv'" \
   -c "CREATE TABLE cases AS SELECT kind, decode(input, 'hex') AS input, decode(encoded, 'hex') AS encoded,
         decode(decoded, 'hex') AS decoded, comes_back = 1 AS comes_back FROM case_lines"
-expect "the table of cases holds every kind" "any|bytes|text" \
+expect "the table of cases holds every kind" "any|bytes|loose_text|text" \
   pg_sql -c "SELECT string_agg(DISTINCT kind, '|' ORDER BY kind) FROM cases WHERE (SELECT count(*) FROM cases) > 600"
 expect "the cases as text" "" pg_sql -c "
   SELECT kind, encode(input, 'hex') FROM cases, LATERAL (SELECT convert_from(input, 'UTF8') AS t) AS given

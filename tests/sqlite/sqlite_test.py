@@ -74,12 +74,12 @@ class Cases(unittest.TestCase):
 
     def test_table_holds_every_kind(self):
         kinds = {case[0] for case in self.cases}
-        self.assertEqual(kinds, {"any", "bytes", "text"})
+        self.assertEqual(kinds, {"any", "bytes", "text", "loose_text"})
         self.assertGreater(len(self.cases), 600)
 
     def test_texts(self):
         for kind, given, encoded, decoded, check in self.cases:
-            if kind == "bytes":
+            if kind not in ("any", "text"):
                 continue
             text = given.decode("utf-8")
             with self.subTest(text=text):
@@ -88,7 +88,7 @@ class Cases(unittest.TestCase):
 
     def test_blobs(self):
         for kind, given, encoded, decoded, check in self.cases:
-            if kind == "text":
+            if kind not in ("any", "bytes"):
                 continue
             with self.subTest(blob=given):
                 self.assertEqual(self.convert(given), (encoded, decoded, check, "blob", "blob"))
@@ -103,23 +103,17 @@ class Cases(unittest.TestCase):
         self.assertEqual(self.db.execute("SELECT lessambig_decode(73733)").fetchone(), ("373",))
 
     def test_text_that_is_no_valid_utf8(self):
-        # A byte that starts no valid sequence is a character of its own, shown as U+FFFD.
-        cases = {
-            "ff3070": UNACCEPTABLE + "\ufffd",
-            "ff30ff": UNACCEPTABLE + "\ufffd",
-            "c3": "",
-            "70c370": UNACCEPTABLE + "p",
-            "61626364e282": UNACCEPTABLE + "a",
-            "61626364c3a9": "bcd",
-            "c3a9c3": "",
-            "ed a0 80 61 62".replace(" ", ""): UNACCEPTABLE + "\ufffd",
-        }
-        for given, decoded in cases.items():
+        # SQLite hands such a TEXT over unchecked: a byte that starts no valid
+        # sequence is a character of its own, shown as U+FFFD.
+        for kind, given, encoded, decoded, check in self.cases:
+            if kind != "loose_text":
+                continue
             with self.subTest(text=given):
                 row = self.db.execute(
-                    "SELECT lessambig_decode(CAST(?1 AS TEXT)), lessambig_encode(CAST(?1 AS TEXT)),"
-                    " lessambig_check(CAST(?1 AS TEXT))", (bytes.fromhex(given),)).fetchone()
-                self.assertEqual(row, (decoded, INVALID, 0))
+                    "SELECT lessambig_encode(CAST(?1 AS TEXT)), lessambig_decode(CAST(?1 AS TEXT)),"
+                    " lessambig_check(CAST(?1 AS TEXT)), typeof(lessambig_decode(CAST(?1 AS TEXT)))",
+                    (given,)).fetchone()
+                self.assertEqual(row, (encoded.decode("utf-8"), decoded.decode("utf-8"), check, "text"))
 
     def test_utf16_database(self):
         db = sqlite3.connect(":memory:")
