@@ -1,29 +1,36 @@
-// The PostgreSQL functions lessambig_encode, lessambig_decode and
-// lessambig_check, for text and for bytea (the SQL definitions are in
-// qzt38.sql). bytea is converted byte by byte; text, held in the database's
-// encoding, character by character, so that every result is valid there.
+// The PostgreSQL functions of QZT38, over the core's C interface (the SQL
+// definitions are in qzt38.sql; each C function is named after the SQL
+// function it serves). bytea is converted byte by byte; text, held in the
+// database's encoding, character by character, so that every result is
+// valid there.
+//
+// A result is written once, straight into the value, allocated so that
+// running out of memory is a status rather than an error raised on the
+// spot. Every failure is reported by the entry point: running
+// out of memory as ERRCODE_OUT_OF_MEMORY, a result above
+// qzt38.max_result_bytes as ERRCODE_PROGRAM_LIMIT_EXCEEDED.
 //
 // PostgreSQL reports errors by a long jump, which must cross no C++ frame
-// holding an object with a destructor, and no C++ exception may reach it. So
-// each entry point takes its argument and reports an error in plain C code,
-// and the C++ work runs in between, in a function that returns what happened.
+// holding an object with a destructor. So the entry points hold none, and
+// every error is raised by them once the work below has returned; the C
+// interface throws nothing.
 extern "C" {
 #include <postgres.h>
 // postgres.h first.
+#include <catalog/pg_type.h>
 #include <fmgr.h>
 #include <mb/pg_wchar.h>
+#include <utils/array.h>
+#include <utils/builtins.h>
 #include <utils/guc.h>
 #include <utils/memutils.h>
 }
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
-#include <new>
-#include <string>
-#include <string_view>
 
-#include "character_text.h"
-#include "qzt38/less_ambig.h"
+#include "qzt38/qzt38.h"
 
 namespace qzt38::postgresql {
 namespace {
@@ -34,108 +41,214 @@ constexpr int kLargestResult = static_cast<int>(MaxAllocSize - VARHDRSZ);
 // error. At most what one value can hold.
 int maxResultBytes = kLargestResult;
 
-enum class Conversion { kEncode, kDecode };
-enum class Input { kBytes, kCharacters };
-enum class Outcome { kDone, kTooLong, kOutOfMemory, kInternalError };
+// A batch call of the C interface.
+using Batch = qzt38_status (*)(const char*, size_t, qzt38_lines*) noexcept;
 
-// The frame of a text in the database's encoding. Every byte of a multi-byte
-// character of a server encoding lies above 127, so an ASCII last byte is the
-// last character; otherwise the characters are counted from the start.
-dbtext::Frame FrameOf(std::string_view text) {
-    if (text.empty()) return {0, 0, {}};
-    const auto characterAt = [&text](std::size_t at) {
-        const auto size = static_cast<std::size_t>(pg_mblen(text.data() + at));
-        return size == 0 ? 1 : std::min(size, text.size() - at);
+// True when `status` says that a result was written: a conversion's, or the
+// refusal text.
+bool Produced(qzt38_status status) {
+    return status == QZT38_ACCEPTED || status == QZT38_REFUSED;
+}
+
+bool FitsTheLimit(std::size_t size) {
+    return size <= static_cast<std::size_t>(maxResultBytes);
+}
+
+// The sizes of the first and the last character of the `size` bytes at
+// `text`, in the database's encoding. Every byte of a multi-byte character of
+// a server encoding lies above 127, so an ASCII last byte is the last
+// character; otherwise the characters are counted from the start.
+void FrameOf(const char* text, std::size_t size, std::size_t* first, std::size_t* last) {
+    *first = 0;
+    *last = 0;
+    if (size == 0) return;
+    const auto characterAt = [text, size](std::size_t at) {
+        const auto length = static_cast<std::size_t>(pg_mblen(text + at));
+        return length == 0 ? 1 : std::min(length, size - at);
     };
-    const std::size_t first = characterAt(0);
-    std::size_t lastStart = text.size() - 1;
-    if (static_cast<unsigned char>(text.back()) > 127) {
-        for (std::size_t at = 0; at < text.size(); at += characterAt(at)) lastStart = at;
+    *first = characterAt(0);
+    std::size_t lastStart = size - 1;
+    if (static_cast<unsigned char>(text[size - 1]) > 127) {
+        for (std::size_t at = 0; at < size; at += characterAt(at)) lastStart = at;
     }
-    return {first, text.size() - lastStart, text.substr(0, first)};
+    *last = size - lastStart;
 }
 
-std::string Converted(Conversion conversion, Input input, std::string_view text) {
-    if (conversion == Conversion::kEncode) return EncodeToLessAmbig(text);
-    if (input == Input::kCharacters) return dbtext::DecodeCharacters(text, FrameOf(text));
-    return DecodeFromLessAmbig(text);
+// qzt38_decode_characters with the frame in the database's encoding.
+qzt38_status DecodeInDatabaseEncoding(const char* text, size_t size, char* out, size_t capacity,
+                                      size_t* resultSize) noexcept {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    FrameOf(text, size, &first, &last);
+    return qzt38_decode_characters(text, size, first, last, out, capacity, resultSize);
 }
 
-// Converts `text` into a new value in the current memory context. Neither the
-// conversion nor the allocation (which is asked not to raise an error) leaves
-// this function by a long jump.
-Outcome ConvertInto(Conversion conversion, Input input, std::string_view text, varlena** result) noexcept {
-    try {
-        const std::string converted = Converted(conversion, input, text);
-        if (converted.size() > static_cast<std::size_t>(maxResultBytes)) return Outcome::kTooLong;
-        const std::size_t size = converted.size() + VARHDRSZ;
-        auto* value = static_cast<varlena*>(palloc_extended(size, MCXT_ALLOC_NO_OOM));
-        if (value == nullptr) return Outcome::kOutOfMemory;
-        SET_VARSIZE(value, size);
-        if (!converted.empty()) std::memcpy(VARDATA(value), converted.data(), converted.size());
-        *result = value;
-        return Outcome::kDone;
-    } catch (const std::bad_alloc&) {
-        return Outcome::kOutOfMemory;
-    } catch (...) {
-        return Outcome::kInternalError;
+// Room for a short result. The first call writes one into it at once; a
+// longer one that call measures, and a second writes it into a value of its
+// size. Each call runs the scheme set-up afresh, which for a short text
+// costs as much as its conversion.
+constexpr std::size_t kFirstRoom = 256;
+
+// A new value in the current memory context holding what `write` gives.
+// `write(out, capacity, &size)` works as a one-text call: it writes the
+// result where it fits, and otherwise tells its size. Neither this nor the
+// allocation (asked not to raise an error) leaves by a long jump.
+template <typename Write>
+qzt38_status NewValue(Write write, varlena** value) {
+    auto* result = static_cast<varlena*>(palloc_extended(VARHDRSZ + kFirstRoom, MCXT_ALLOC_NO_OOM));
+    if (result == nullptr) return QZT38_OUT_OF_MEMORY;
+    std::size_t size = 0;
+    qzt38_status status = write(VARDATA(result), kFirstRoom, &size);
+    if (status == QZT38_BUFFER_TOO_SMALL && FitsTheLimit(size)) {
+        pfree(result);
+        result = static_cast<varlena*>(palloc_extended(VARHDRSZ + size, MCXT_ALLOC_NO_OOM));
+        if (result == nullptr) return QZT38_OUT_OF_MEMORY;
+        status = write(VARDATA(result), size, &size);
     }
-}
-
-Outcome CheckInto(std::string_view text, bool* comesBack) noexcept {
-    try {
-        // The encoding is ASCII, so its decoding is the same read as bytes or as characters.
-        *comesBack = DecodeFromLessAmbig(EncodeToLessAmbig(text)) == text;
-        return Outcome::kDone;
-    } catch (const std::bad_alloc&) {
-        return Outcome::kOutOfMemory;
-    } catch (...) {
-        return Outcome::kInternalError;
+    if ((Produced(status) || status == QZT38_BUFFER_TOO_SMALL) && !FitsTheLimit(size))
+        status = QZT38_TOO_LARGE;
+    if (!Produced(status)) {
+        pfree(result);
+        return status;
     }
+    SET_VARSIZE(result, VARHDRSZ + size);
+    *value = result;
+    return status;
 }
 
-std::string_view ViewOf(const varlena* value) {
-    return {VARDATA_ANY(value), VARSIZE_ANY_EXHDR(value)};
+// The `count` indices at `indices` as a new int4[] value (its subscripts
+// from 1, as PostgreSQL's arrays have them), empty when there are none. The
+// indices number the texts of a block of less than 1 GB, so each fits an
+// int4.
+qzt38_status NewIndexArray(const size_t* indices, std::size_t count, ArrayType** value) {
+    if (count > static_cast<std::size_t>(kLargestResult) / sizeof(int32)) return QZT38_TOO_LARGE;
+    // The header of an array of no dimension, or of one, without NULLs.
+    const std::size_t header = count == 0 ? ARR_OVERHEAD_NONULLS(0) : ARR_OVERHEAD_NONULLS(1);
+    const std::size_t size = header + count * sizeof(int32);
+    if (!FitsTheLimit(size - VARHDRSZ)) return QZT38_TOO_LARGE;
+    auto* array = static_cast<ArrayType*>(palloc_extended(size, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+    if (array == nullptr) return QZT38_OUT_OF_MEMORY;
+    SET_VARSIZE(array, size);
+    array->ndim = count == 0 ? 0 : 1;
+    array->dataoffset = 0;
+    array->elemtype = INT4OID;
+    if (count > 0) {
+        auto* const bounds = reinterpret_cast<int*>(reinterpret_cast<char*>(array) + sizeof(ArrayType));
+        bounds[0] = static_cast<int>(count);  // the size of the dimension
+        bounds[1] = 1;                        // and its lower bound
+        auto* const elements = reinterpret_cast<int32*>(reinterpret_cast<char*>(array) + header);
+        for (std::size_t i = 0; i < count; ++i) elements[i] = static_cast<int32>(indices[i]);
+    }
+    *value = array;
+    return QZT38_ACCEPTED;
 }
 
-void ReportFailure(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::kDone:
+// Raises the error for `status`, if it is a failure.
+void ReportFailure(qzt38_status status) {
+    switch (status) {
+        case QZT38_ACCEPTED:
+        case QZT38_REFUSED:
             return;
-        case Outcome::kTooLong:
+        case QZT38_TOO_LARGE:
             ereport(ERROR, (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
                             errmsg("less-ambiguous conversion result exceeds %d bytes", maxResultBytes),
                             errhint("The limit is qzt38.max_result_bytes.")));
             break;
-        case Outcome::kOutOfMemory:
+        case QZT38_OUT_OF_MEMORY:
             ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
                             errdetail("A less-ambiguous conversion could not allocate its result.")));
             break;
-        case Outcome::kInternalError:
-            ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("less-ambiguous conversion failed")));
+        case QZT38_BUFFER_TOO_SMALL:
+        case QZT38_INVALID_ARGUMENT:
+            ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR),
+                            errmsg("less-ambiguous conversion failed: %s", qzt38_status_text(status))));
             break;
     }
 }
 
-Datum ConvertArgument(FunctionCallInfo fcinfo, Conversion conversion, Input input) {
+// The argument's bytes.
+struct Argument {
+    const char* data;
+    std::size_t size;
+};
+
+Argument ArgumentOf(FunctionCallInfo fcinfo) {
     const varlena* argument = PG_GETARG_VARLENA_PP(0);
+    return {VARDATA_ANY(argument), VARSIZE_ANY_EXHDR(argument)};
+}
+
+Datum ConvertArgument(FunctionCallInfo fcinfo, qzt38_text_call call) {
+    const Argument argument = ArgumentOf(fcinfo);
     varlena* result = nullptr;
-    ReportFailure(ConvertInto(conversion, input, ViewOf(argument), &result));
+    const qzt38_status status =
+        NewValue([&](char* out, std::size_t capacity,
+                     std::size_t* size) { return call(argument.data, argument.size, out, capacity, size); },
+                 &result);
+    ReportFailure(status);
     PG_RETURN_POINTER(result);
 }
 
+// The batch decoding reads bytes: the texts of a text are decoded by
+// character one by one.
+Datum DecodeTextLines(FunctionCallInfo fcinfo) {
+    const Argument argument = ArgumentOf(fcinfo);
+    varlena* result = nullptr;
+    const qzt38_status status = NewValue(
+        [&](char* out, std::size_t capacity, std::size_t* size) {
+            return qzt38_each_line(&DecodeInDatabaseEncoding, argument.data, argument.size, out, capacity,
+                                   size);
+        },
+        &result);
+    ReportFailure(status);
+    PG_RETURN_POINTER(result);
+}
+
+// The results of a batch call lie in the library's memory: they are copied
+// into the value, and released before any error is raised.
+Datum ConvertLines(FunctionCallInfo fcinfo, Batch batch) {
+    const Argument argument = ArgumentOf(fcinfo);
+    qzt38_lines lines = QZT38_LINES_INIT;
+    qzt38_status status = batch(argument.data, argument.size, &lines);
+    varlena* result = nullptr;
+    if (Produced(status)) {
+        status = NewValue(
+            [&lines](char* out, std::size_t capacity, std::size_t* size) {
+                *size = lines.size;
+                if (lines.size > capacity) return QZT38_BUFFER_TOO_SMALL;
+                if (lines.size != 0) std::memcpy(out, lines.text, lines.size);
+                return QZT38_ACCEPTED;
+            },
+            &result);
+    }
+    qzt38_lines_free(&lines);
+    ReportFailure(status);
+    PG_RETURN_POINTER(result);
+}
+
+Datum CheckLines(FunctionCallInfo fcinfo) {
+    const Argument argument = ArgumentOf(fcinfo);
+    qzt38_lines lines = QZT38_LINES_INIT;
+    qzt38_status status = qzt38_check_lines(argument.data, argument.size, &lines);
+    ArrayType* result = nullptr;
+    if (Produced(status)) status = NewIndexArray(lines.refused, lines.refused_count, &result);
+    qzt38_lines_free(&lines);
+    ReportFailure(status);
+    PG_RETURN_ARRAYTYPE_P(result);
+}
+
+// The encoding is ASCII, so the verdict is the same read as bytes or as characters.
 Datum CheckArgument(FunctionCallInfo fcinfo) {
-    const varlena* argument = PG_GETARG_VARLENA_PP(0);
-    bool comesBack = false;
-    ReportFailure(CheckInto(ViewOf(argument), &comesBack));
-    PG_RETURN_BOOL(comesBack);
+    const Argument argument = ArgumentOf(fcinfo);
+    const qzt38_status status = qzt38_check(argument.data, argument.size);
+    ReportFailure(status);
+    PG_RETURN_BOOL(status == QZT38_ACCEPTED);
 }
 
 }  // namespace
 }  // namespace qzt38::postgresql
 
-using qzt38::postgresql::Conversion;
-using qzt38::postgresql::Input;
+using qzt38::postgresql::ConvertArgument;
+using qzt38::postgresql::ConvertLines;
 
 extern "C" {
 
@@ -151,29 +264,55 @@ void _PG_init(void) {
     MarkGUCPrefixReserved("qzt38");
 }
 
-PG_FUNCTION_INFO_V1(qzt38_encode_text);
-Datum qzt38_encode_text(PG_FUNCTION_ARGS) {
-    return qzt38::postgresql::ConvertArgument(fcinfo, Conversion::kEncode, Input::kCharacters);
+// Encoding reads bytes, and writes ASCII alone: the same for text and bytea.
+PG_FUNCTION_INFO_V1(lessambig_encode);
+Datum lessambig_encode(PG_FUNCTION_ARGS) {
+    return ConvertArgument(fcinfo, &qzt38_encode);
 }
 
-PG_FUNCTION_INFO_V1(qzt38_decode_text);
-Datum qzt38_decode_text(PG_FUNCTION_ARGS) {
-    return qzt38::postgresql::ConvertArgument(fcinfo, Conversion::kDecode, Input::kCharacters);
+PG_FUNCTION_INFO_V1(lessambig_decode_text);
+Datum lessambig_decode_text(PG_FUNCTION_ARGS) {
+    return ConvertArgument(fcinfo, &qzt38::postgresql::DecodeInDatabaseEncoding);
 }
 
-PG_FUNCTION_INFO_V1(qzt38_encode_bytea);
-Datum qzt38_encode_bytea(PG_FUNCTION_ARGS) {
-    return qzt38::postgresql::ConvertArgument(fcinfo, Conversion::kEncode, Input::kBytes);
+PG_FUNCTION_INFO_V1(lessambig_decode_bytea);
+Datum lessambig_decode_bytea(PG_FUNCTION_ARGS) {
+    return ConvertArgument(fcinfo, &qzt38_decode);
 }
 
-PG_FUNCTION_INFO_V1(qzt38_decode_bytea);
-Datum qzt38_decode_bytea(PG_FUNCTION_ARGS) {
-    return qzt38::postgresql::ConvertArgument(fcinfo, Conversion::kDecode, Input::kBytes);
-}
-
-PG_FUNCTION_INFO_V1(qzt38_check_value);
-Datum qzt38_check_value(PG_FUNCTION_ARGS) {
+PG_FUNCTION_INFO_V1(lessambig_check);
+Datum lessambig_check(PG_FUNCTION_ARGS) {
     return qzt38::postgresql::CheckArgument(fcinfo);
+}
+
+PG_FUNCTION_INFO_V1(lessambig_encode_lines);
+Datum lessambig_encode_lines(PG_FUNCTION_ARGS) {
+    return ConvertLines(fcinfo, &qzt38_encode_lines);
+}
+
+PG_FUNCTION_INFO_V1(lessambig_decode_lines_text);
+Datum lessambig_decode_lines_text(PG_FUNCTION_ARGS) {
+    return qzt38::postgresql::DecodeTextLines(fcinfo);
+}
+
+PG_FUNCTION_INFO_V1(lessambig_decode_lines_bytea);
+Datum lessambig_decode_lines_bytea(PG_FUNCTION_ARGS) {
+    return ConvertLines(fcinfo, &qzt38_decode_lines);
+}
+
+PG_FUNCTION_INFO_V1(lessambig_check_lines);
+Datum lessambig_check_lines(PG_FUNCTION_ARGS) {
+    return qzt38::postgresql::CheckLines(fcinfo);
+}
+
+PG_FUNCTION_INFO_V1(lessambig_invalid_input_text);
+Datum lessambig_invalid_input_text(PG_FUNCTION_ARGS) {
+    PG_RETURN_TEXT_P(cstring_to_text(qzt38_invalid_input_text()));
+}
+
+PG_FUNCTION_INFO_V1(lessambig_unacceptable_input_prefix);
+Datum lessambig_unacceptable_input_prefix(PG_FUNCTION_ARGS) {
+    PG_RETURN_TEXT_P(cstring_to_text(qzt38_unacceptable_input_prefix()));
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "qzt38/internal/scheme_tables.h"
 #include "qzt38/less_ambig.h"
 #include "qzt38/qzt38.h"
+#include "text_lines.h"
 #include "utf8_characters.h"
 
 namespace qzt38::internal {
@@ -234,6 +235,38 @@ qzt38_status qzt38_decode_lines(const char* block, size_t size, qzt38_lines* res
 
 qzt38_status qzt38_check_lines(const char* block, size_t size, qzt38_lines* result) noexcept {
     return RunLines(&qzt38::CheckLines, block, size, result);
+}
+
+qzt38_status qzt38_each_line(qzt38_text_call call, const char* block, size_t size, char* out, size_t capacity,
+                             size_t* result_size) noexcept {
+    if (call == nullptr || !ValidArguments(block, size, out, capacity, result_size))
+        return QZT38_INVALID_ARGUMENT;
+    std::size_t needed = 0;
+    bool refused = false;
+    const char* in = block;
+    const char* const end = block + size;
+    while (in < end) {
+        const void* lf = std::memchr(in, '\n', static_cast<std::size_t>(end - in));
+        const char* const lineEnd = lf != nullptr ? static_cast<const char*>(lf) : end;
+        const std::string_view text = TextBefore(in, lineEnd, lf != nullptr);
+        // Once a result did not fit, the rest are only measured.
+        const std::size_t room = needed < capacity ? capacity - needed : 0;
+        std::size_t textResult = 0;
+        const qzt38_status status =
+            call(text.data(), text.size(), room > 0 ? out + needed : nullptr, room, &textResult);
+        if (status == QZT38_REFUSED) {
+            refused = true;
+        } else if (status != QZT38_ACCEPTED && status != QZT38_BUFFER_TOO_SMALL) {
+            return status;
+        }
+        if (textResult >= kLargestResult - needed) return QZT38_TOO_LARGE;
+        if (status != QZT38_BUFFER_TOO_SMALL && textResult < room) out[needed + textResult] = '\n';
+        needed += textResult + 1;
+        in = lf != nullptr ? lineEnd + 1 : end;
+    }
+    *result_size = needed;
+    if (needed > capacity) return QZT38_BUFFER_TOO_SMALL;
+    return refused ? QZT38_REFUSED : QZT38_ACCEPTED;
 }
 
 void qzt38_lines_free(qzt38_lines* result) noexcept {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "allocation_watch.h"
@@ -167,6 +168,59 @@ TEST(CInterface, BatchCallsGiveTheTextsResultsAndRefusals) {
     ASSERT_EQ(qzt38_encode_lines(nullptr, 0, &lines), QZT38_ACCEPTED);
     EXPECT_EQ(lines.count, 0u);
     qzt38_lines_free(&lines);
+}
+
+// A one-text call over a block gives what the batch calls give, and where
+// they read bytes, what the call gives for each text.
+TEST(CInterface, EachLineOfABlockThroughAOneTextCall) {
+    const Call encodeLines = [](const char* block, size_t size, char* out, size_t capacity,
+                                size_t* resultSize) {
+        return qzt38_each_line(&qzt38_encode, block, size, out, capacity, resultSize);
+    };
+    const Call decodeLines = [](const char* block, size_t size, char* out, size_t capacity,
+                                size_t* resultSize) {
+        return qzt38_each_line(&qzt38_decode, block, size, out, capacity, resultSize);
+    };
+    const Call decodeUtf8Lines = [](const char* block, size_t size, char* out, size_t capacity,
+                                    size_t* resultSize) {
+        return qzt38_each_line(&qzt38_decode_utf8, block, size, out, capacity, resultSize);
+    };
+    for (const std::string_view block : {"", "\n", "Hello\r\na b\n\nx\rz\npHex9x9x6p\r\n!", "pAx8p\npx3p\r\n",
+                                         "\xc3\xa9"
+                                         "abc\xc3\xa9\n\xc3\xa9!\xc3\xa9"}) {
+        for (const auto& [call, batch] :
+             {std::pair(encodeLines, &qzt38_encode_lines), std::pair(decodeLines, &qzt38_decode_lines)}) {
+            qzt38_lines lines = QZT38_LINES_INIT;
+            const qzt38_status status = batch(block.data(), block.size(), &lines);
+            const Outcome outcome = Measured(call, block);
+            EXPECT_EQ(outcome.status, status) << block;
+            EXPECT_EQ(outcome.result, std::string_view(lines.text, lines.size)) << block;
+            qzt38_lines_free(&lines);
+        }
+        std::string expected;
+        for (const std::string_view text : reference::TextsOf(block))
+            expected += Measured(&qzt38_decode_utf8, text).result + "\n";
+        EXPECT_EQ(Measured(decodeUtf8Lines, block).result, expected) << block;
+    }
+
+    // Room for all but the last LF: nothing of it is a result, and the size is told.
+    std::string out(11, '#');
+    std::size_t size = 0;
+    EXPECT_EQ(qzt38_each_line(&qzt38_encode, "A1\nx", 4, out.data(), 10, &size), QZT38_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, 11u);
+    EXPECT_EQ(out[10], '#');
+    EXPECT_EQ(qzt38_each_line(&qzt38_encode, "A1\nx", 4, out.data(), 11, &size), QZT38_ACCEPTED);
+    EXPECT_EQ(out, "pAx8p\npx3p\n");
+
+    // A call's failure ends the block.
+    const qzt38_text_call failsAtBang = [](const char* text, size_t textSize, char* to, size_t capacity,
+                                           size_t* resultSize) noexcept {
+        if (textSize > 0 && text[0] == '!') return QZT38_OUT_OF_MEMORY;
+        return qzt38_encode(text, textSize, to, capacity, resultSize);
+    };
+    EXPECT_EQ(qzt38_each_line(failsAtBang, "a\n!\nb", 5, nullptr, 0, &size), QZT38_OUT_OF_MEMORY);
+    EXPECT_EQ(qzt38_each_line(nullptr, "a", 1, nullptr, 0, &size), QZT38_INVALID_ARGUMENT);
+    EXPECT_EQ(qzt38_each_line(&qzt38_encode, nullptr, 1, nullptr, 0, &size), QZT38_INVALID_ARGUMENT);
 }
 
 TEST(CInterface, OneTextAllocatesNothing) {

@@ -7,6 +7,7 @@
 #   pg_server_start            # makes the folder, runs initdb, starts the server
 #   trap pg_server_remove EXIT # stops it and removes the folder, whatever happens
 #   pg_sql -c 'SELECT 1'       # psql on it, as the superuser postgres
+#   pg_server_restart          # stops it and starts it again, under the caller's limits
 #
 # initdb and the server refuse to run as root: as root they run as the user
 # postgres (through runuser), in a folder under /tmp that it can reach.
@@ -34,11 +35,22 @@ pg_server_start() {
     cat "$pg_dir/initdb.log" >&2
     return 1
   }
+  pg_server_run
+}
+
+pg_server_run() {
   pg_as_owner "$pg_bin/pg_ctl" --pgdata="$pg_dir/data" --log="$pg_dir/server.log" --wait --timeout=60 \
     --options="-c listen_addresses='' -c unix_socket_directories='$pg_dir' -c fsync=off" start > /dev/null || {
     cat "$pg_dir/server.log" >&2
     return 1
   }
+}
+
+# The server takes the resource limits of the shell that starts it, so
+# `(ulimit -v ...; pg_server_restart)` caps every process of it.
+pg_server_restart() {
+  pg_as_owner "$pg_bin/pg_ctl" --pgdata="$pg_dir/data" --mode=fast --wait --timeout=60 stop > /dev/null &&
+    pg_server_run
 }
 
 # Stops the server (if it runs) and removes the folder; safe to call at any point.

@@ -7,9 +7,10 @@
 #       CREATE EXTENSION qzt38
 #
 # CASE_TABLE is the program that prints the table of cases. Checks the cases
-# for text (in UTF-8, LATIN1 and EUC_JP databases) and bytea, the markings in
-# pg_proc, an expression index and a generated column, a parallel plan, and
-# the limit on a result's size.
+# for text (in UTF-8, LATIN1 and EUC_JP databases) and bytea, one at a time
+# and in blocks of lines, the refusal texts, the markings in pg_proc, an
+# expression index and a generated column, a parallel plan, the limit on a
+# result's size, and memory that runs out.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,20 +49,31 @@ pg_sql -c "CREATE DATABASE latin1 ENCODING 'LATIN1' LOCALE 'C' TEMPLATE template
   -c "CREATE DATABASE euc_jp ENCODING 'EUC_JP' LOCALE 'C' TEMPLATE template0"
 for database in postgres latin1 euc_jp; do load_functions "$database"; done
 
-# --- The markings.
+# --- The markings, and the module's exports: its functions alone, no part of the core.
 expect "volatility, parallel safety and strictness in pg_proc" \
-  "$(printf '%s|i|s|t\n' 'lessambig_check(bytea)' 'lessambig_check(text)' 'lessambig_decode(bytea)' \
-    'lessambig_decode(text)' 'lessambig_encode(bytea)' 'lessambig_encode(text)')" \
+  "$(printf '%s|i|s|t\n' 'lessambig_check(bytea)' 'lessambig_check(text)' 'lessambig_check_lines(bytea)' \
+    'lessambig_check_lines(text)' 'lessambig_decode(bytea)' 'lessambig_decode(text)' \
+    'lessambig_decode_lines(bytea)' 'lessambig_decode_lines(text)' 'lessambig_encode(bytea)' \
+    'lessambig_encode(text)' 'lessambig_encode_lines(bytea)' 'lessambig_encode_lines(text)' \
+    'lessambig_invalid_input_text()' 'lessambig_unacceptable_input_prefix()')" \
   pg_sql -c "SELECT oid::regprocedure, provolatile, proparallel, proisstrict FROM pg_proc
       WHERE proname LIKE 'lessambig%' ORDER BY oid::regprocedure::text"
+if [ "$module" != --installed ]; then
+  exported() {
+    nm -D --defined-only "$module" | awk '{ print $3 }' | grep -v '^pg_finfo_' | sort | tr '\n' ' '
+  }
+  expect "the exported symbols" "Pg_magic_func _PG_init lessambig_check lessambig_check_lines \
+lessambig_decode_bytea lessambig_decode_lines_bytea lessambig_decode_lines_text lessambig_decode_text \
+lessambig_encode lessambig_encode_lines lessambig_invalid_input_text lessambig_unacceptable_input_prefix " exported
+fi
 
 # --- The table of cases.
 "$case_table" > "$pg_dir/cases.tsv"
-pg_sql -c "CREATE TABLE case_lines (kind text, input text, encoded text, decoded text, comes_back int)" \
-  -c "\\copy case_lines FROM '$pg_dir/cases.tsv'" \
-  -c "CREATE TABLE cases AS SELECT kind, decode(input, 'hex') AS input, decode(encoded, 'hex') AS encoded,
+pg_sql -c "CREATE TABLE case_lines (id serial, kind text, input text, encoded text, decoded text, comes_back int)" \
+  -c "\\copy case_lines (kind, input, encoded, decoded, comes_back) FROM '$pg_dir/cases.tsv'" \
+  -c "CREATE TABLE cases AS SELECT id, kind, decode(input, 'hex') AS input, decode(encoded, 'hex') AS encoded,
         decode(decoded, 'hex') AS decoded, comes_back = 1 AS comes_back FROM case_lines"
-expect "the table of cases holds every kind" "any|bytes|text" \
+expect "the table of cases holds every kind" "any|bytes|loose_text|text" \
   pg_sql -c "SELECT string_agg(DISTINCT kind, '|' ORDER BY kind) FROM cases WHERE (SELECT count(*) FROM cases) > 600"
 expect "the cases as text" "" pg_sql -c "
   SELECT kind, encode(input, 'hex') FROM cases, LATERAL (SELECT convert_from(input, 'UTF8') AS t) AS given
@@ -80,6 +92,11 @@ expect "text and bytea give their own type" "text|bytea|boolean" \
   pg_sql -c "SELECT pg_typeof(lessambig_encode('a'::text)), pg_typeof(lessambig_decode('\\x70'::bytea)),
         pg_typeof(lessambig_check('a'::text))"
 
+expect "a long text and its encoding, as text and as bytea" "2002|t|t" pg_sql -c "
+  SELECT length(lessambig_encode(repeat('x0', 500))),
+    lessambig_decode(lessambig_encode(repeat('x0', 500))) = repeat('x0', 500),
+    lessambig_decode(lessambig_encode(repeat('x0', 500)::bytea)) = repeat('x0', 500)::bytea"
+
 # --- Characters in the database's encoding: the unacceptable-input text ends
 # in the first character whole, in as many bytes as it takes there.
 prefix="Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: "
@@ -90,12 +107,78 @@ expect "UTF-8 database" "${prefix}é|89|${prefix}日|90|abc|" pg_sql -d postgres
 expect "LATIN1 database" "${prefix}é|88|abc||f" pg_sql -d latin1 -c "
   SELECT lessambig_decode('é0é'), octet_length(lessambig_decode('é0é')), lessambig_decode('éabcé'),
     lessambig_decode('éé'), lessambig_check('é')"
+expect "UTF-8 database: a last character of 2, 3 and 4 bytes, a first one of 4" "Ab|Ab|Ab|${prefix}😀|91" \
+  pg_sql -d postgres -c "SELECT lessambig_decode('pAbé'), lessambig_decode('pAb€'), lessambig_decode('pAb😀'),
+    lessambig_decode('😀0b'), octet_length(lessambig_decode('😀0b'))"
 expect "EUC_JP database" "${prefix}日|89|abc||${prefix}p" pg_sql -d euc_jp -c "
   SELECT lessambig_decode('日0本'), octet_length(lessambig_decode('日0本')), lessambig_decode('日abc本'),
     lessambig_decode('日本'), lessambig_decode('p日本p')"
+# ¡ and 丂 take three bytes in EUC_JP (0x8F and two more), ｱ two (0x8E and one).
+expect "EUC_JP database: a last character of 2 and 3 bytes, a first one of 3" "Ab|Ab|Ab|${prefix}丂|90" \
+  pg_sql -d euc_jp -c "SELECT lessambig_decode('pAb日'), lessambig_decode('pAbｱ'), lessambig_decode('pAb¡'),
+    lessambig_decode('丂0b'), octet_length(lessambig_decode('丂0b'))"
 expect "bytea is read byte by byte: the unacceptable-input text ends in the first byte" '\xc3|88|\x' pg_sql -c "
   SELECT substr(lessambig_decode(convert_to('é0é', 'UTF8')), 88),
     length(lessambig_decode(convert_to('é0é', 'UTF8'))), lessambig_decode(convert_to('é', 'UTF8'))"
+
+# --- Blocks of lines: each text's result, as the table has it, followed by an
+# LF; the check gives the indices (from 0) of the texts that do not come back.
+# The table's texts that hold no line end, the empty ones first, since the last
+# text of a block without a last line end cannot be empty.
+block_check() {
+  local kinds=$1 as=$2 separator=$3 end=$4 lf="'\\x0a'::bytea"
+  if [ "$as" = text ]; then
+    lf="E'\\n'"
+    as="convert_from(%s, 'UTF8')"
+  else
+    as="%s"
+  fi
+  # shellcheck disable=SC2059 # the formats are the ways of writing a value
+  pg_sql -c "
+    WITH given AS (
+      SELECT row_number() OVER (ORDER BY input <> '', id) - 1 AS i, $(printf "$as" input) AS t,
+        $(printf "$as" encoded) AS e, $(printf "$as" decoded) AS d, comes_back FROM cases
+      WHERE kind IN ($kinds) AND position('\x0a'::bytea IN input) = 0 AND position('\x0d'::bytea IN input) = 0),
+    block AS (
+      SELECT string_agg(t, $separator ORDER BY i) || $end AS b, string_agg(e || $lf, '' ORDER BY i) AS e,
+        string_agg(d || $lf, '' ORDER BY i) AS d,
+        coalesce(array_agg(i::int ORDER BY i) FILTER (WHERE NOT comes_back), '{}') AS refused, count(*) AS n
+      FROM given)
+    SELECT n > 300, lessambig_encode_lines(b) = e, lessambig_decode_lines(b) = d,
+      lessambig_check_lines(b) = refused FROM block"
+}
+for line_end in "E'\\n'|E'\\n'" "E'\\r\\n'|E'\\r\\n'" "E'\\n'|''"; do
+  expect "a block of texts, lines ending in ${line_end%%|*}, the last in ${line_end#*|}" "t|t|t|t" \
+    block_check "'any', 'text'" text "${line_end%%|*}" "${line_end#*|}"
+done
+expect "a block of bytea, lines ending in CR LF" "t|t|t|t" \
+  block_check "'any', 'bytes'" bytea "'\\x0d0a'::bytea" "'\\x0d0a'::bytea"
+expect "a block of bytea, the last line without an end" "t|t|t|t" \
+  block_check "'any', 'bytes'" bytea "'\\x0a'::bytea" "''::bytea"
+
+invalid="pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p"
+expect "the texts of a block" "pAx8p/$invalid/px3p/|/${prefix}A//|{1}|$invalid/|${prefix}a/|{0}||{}|t" \
+  pg_sql -c "SELECT replace(lessambig_encode_lines(E'A1\\r\\nA 1\\nx'), E'\\n', '/'),
+      replace(lessambig_decode_lines(E'A1\\r\\nA 1\\nx'), E'\\n', '/'), lessambig_check_lines(E'A1\\r\\nA 1\\nx'),
+      replace(lessambig_encode_lines(E'a\\rb\\r\\n'), E'\\n', '/'), replace(lessambig_decode_lines(E'a\\rb\\r\\n'), E'\\n', '/'),
+      lessambig_check_lines(E'a\\rb\\r\\n'), lessambig_encode_lines(''), lessambig_check_lines(''),
+      lessambig_decode_lines('') = ''"
+expect "the indices of a check as rows" "1 3" \
+  pg_sql -c "SELECT string_agg(i::text, ' ') FROM unnest(lessambig_check_lines(E'a\\n!\\nb\\n?\\n')) AS i"
+expect "a block of characters in EUC_JP" "abc/${prefix}丂/Ab/" pg_sql -d euc_jp -c "
+  SELECT replace(lessambig_decode_lines('日abc本' || E'\\n' || '丂0b' || E'\\r\\n' || 'pAb¡'), E'\\n', '/')"
+expect "blocks give their own types, NULL gives NULL" "text|bytea|text|bytea|integer[]|integer[]|t" pg_sql -c "
+  SELECT pg_typeof(lessambig_encode_lines('a'::text)), pg_typeof(lessambig_encode_lines('a'::bytea)),
+    pg_typeof(lessambig_decode_lines('a'::text)), pg_typeof(lessambig_decode_lines('a'::bytea)),
+    pg_typeof(lessambig_check_lines('a'::text)), pg_typeof(lessambig_check_lines('a'::bytea)),
+    (lessambig_encode_lines(NULL::text), lessambig_decode_lines(NULL::bytea), lessambig_check_lines(NULL::text))
+      IS NULL"
+
+# --- The refusal texts, as functions.
+expect "the refusal texts" "$invalid|$prefix|t|t" pg_sql -d euc_jp -c "
+  SELECT lessambig_invalid_input_text(), lessambig_unacceptable_input_prefix(),
+    lessambig_encode('a b') = lessambig_invalid_input_text(),
+    lessambig_decode('q!q') = lessambig_unacceptable_input_prefix() || 'q'"
 
 # --- An expression index, a generated column, and a parallel plan.
 pg_sql -c "CREATE TABLE keys AS SELECT i AS id, substr(md5(i::text), 1, 8)
@@ -134,16 +217,55 @@ expect_match "workers were launched" "Workers Launched: [1-9]" pg_sql -c "$paral
 expect "the parallel plan's result" "$expected" pg_sql -c "$parallel" -c "$query"
 # The planner does look at the marking: the same C function, not marked
 # parallel safe, keeps the query in the leader.
-pg_sql -c "CREATE FUNCTION unmarked_encode(text) RETURNS text AS '$module_path', 'qzt38_encode_text'
+pg_sql -c "CREATE FUNCTION unmarked_encode(text) RETURNS text AS '$module_path', 'lessambig_encode'
   LANGUAGE C IMMUTABLE STRICT"
 expect_match "a function not marked parallel safe is planned without workers" "^Aggregate" pg_sql -c "$parallel" \
   -c "EXPLAIN (COSTS OFF) SELECT sum(length(unmarked_encode(key))) FROM keys"
 
-# --- A result larger than the set limit is an error, not a cut result.
-expect "a result of the limit's size" "100" pg_sql -c "SET qzt38.max_result_bytes = 100" \
-  -c "SELECT length(lessambig_encode(repeat('0', 49)))"
+# --- A result larger than the set limit is an error, not a cut result. An
+# array takes 4 bytes an index, and 20 more.
+expect "results of the limit's size" "100|100|20" pg_sql -c "SET qzt38.max_result_bytes = 100" \
+  -c "SELECT length(lessambig_encode(repeat('0', 49))), length(lessambig_encode_lines(repeat('0', 47) || E'\\n\\n')),
+        cardinality(lessambig_check_lines(repeat(E'!\\n', 20)))"
 # psql fails, so its message is what the check reads.
 expect_match "a result above the limit" "ERROR: +less-ambiguous conversion result exceeds 100 bytes" \
   pg_sql_fails -c "SET qzt38.max_result_bytes = 100" -c "SELECT lessambig_encode(repeat('0', 50))"
+# What a query gives, or its error's SQLSTATE, message and detail, caught in
+# the session, which goes on.
+pg_sql -c "CREATE FUNCTION outcome(query text) RETURNS text LANGUAGE plpgsql AS \$\$
+  DECLARE result text; detail text;
+  BEGIN
+    EXECUTE query INTO result;
+    RETURN result;
+  EXCEPTION WHEN OTHERS THEN
+    GET STACKED DIAGNOSTICS detail = PG_EXCEPTION_DETAIL;
+    RETURN SQLSTATE || ' ' || SQLERRM || coalesce(' (' || nullif(detail, '') || ')', '');
+  END \$\$"
+too_large="54000 less-ambiguous conversion result exceeds 100 bytes"
+expect "results above the limit: program_limit_exceeded" "$(printf '%s\n' "$too_large"{,,,,,})"$'\ntrue' \
+  pg_sql -c "SET qzt38.max_result_bytes = 100" -c "SELECT outcome(query) FROM unnest(ARRAY[
+    'SELECT lessambig_encode(repeat(''0'', 50)::bytea)', 'SELECT lessambig_decode(repeat(''p'', 103))',
+    'SELECT lessambig_encode_lines(repeat(''0'', 48) || E''\\n\\n'')',
+    'SELECT lessambig_decode_lines(repeat(E''p!p\\n'', 2))',
+    'SELECT lessambig_decode_lines(repeat(E''p!p\\n'', 2)::bytea)',
+    'SELECT lessambig_check_lines(repeat(E''!\\n'', 21))',
+    'SELECT lessambig_check(repeat(''0'', 1000))']) WITH ORDINALITY AS q (query, n) ORDER BY n"
+
+# --- Memory that runs out is an error, and the session goes on. The server
+# runs again with its address space capped 400 MB above what it uses: a text
+# of 200 MB fits, its encoding (400 MB) or a block's (500 MB) does not.
+postmaster=$(head -n 1 "$pg_dir/data/postmaster.pid")
+used_kb=$(awk '/^VmSize:/ { print $2 }' "/proc/$postmaster/status")
+(ulimit -v $((used_kb + 400 * 1024)) && pg_server_restart)
+out_of_memory="53200 out of memory (A less-ambiguous conversion could not allocate its result.)"
+expect "running out of memory" "200000000
+$out_of_memory
+$out_of_memory
+$out_of_memory
+pAx8bxGp" pg_sql -c "SELECT outcome(query) FROM unnest(ARRAY[
+    'SELECT length(repeat(''0'', 200000000))', 'SELECT length(lessambig_encode(repeat(''0'', 200000000)))',
+    'SELECT length(lessambig_encode_lines(repeat(E''0\\n'', 100000000)))',
+    'SELECT cardinality(lessambig_check_lines(repeat(E''0\\n'', 100000000)))',
+    'SELECT lessambig_encode(''A1b2'')']) WITH ORDINALITY AS q (query, n) ORDER BY n"
 
 finish_checks 20 PostgreSQL

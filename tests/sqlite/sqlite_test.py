@@ -54,7 +54,9 @@ class Loading(unittest.TestCase):
         ).fetchall()
         deterministic, innocuous = 0x800, 0x200000
         self.assertEqual([(name, narg) for name, narg, _ in rows],
-                         [("lessambig_check", 1), ("lessambig_decode", 1), ("lessambig_encode", 1)])
+                         [("lessambig_check", 1), ("lessambig_check_lines", 1), ("lessambig_decode", 1),
+                          ("lessambig_decode_lines", 1), ("lessambig_encode", 1), ("lessambig_encode_lines", 1),
+                          ("lessambig_invalid_input_text", 0), ("lessambig_unacceptable_input_prefix", 0)])
         for name, _, flags in rows:
             self.assertEqual(flags & (deterministic | innocuous), deterministic | innocuous, name)
 
@@ -74,12 +76,12 @@ class Cases(unittest.TestCase):
 
     def test_table_holds_every_kind(self):
         kinds = {case[0] for case in self.cases}
-        self.assertEqual(kinds, {"any", "bytes", "text"})
+        self.assertEqual(kinds, {"any", "bytes", "text", "loose_text"})
         self.assertGreater(len(self.cases), 600)
 
     def test_texts(self):
         for kind, given, encoded, decoded, check in self.cases:
-            if kind == "bytes":
+            if kind not in ("any", "text"):
                 continue
             text = given.decode("utf-8")
             with self.subTest(text=text):
@@ -88,7 +90,7 @@ class Cases(unittest.TestCase):
 
     def test_blobs(self):
         for kind, given, encoded, decoded, check in self.cases:
-            if kind == "text":
+            if kind not in ("any", "bytes"):
                 continue
             with self.subTest(blob=given):
                 self.assertEqual(self.convert(given), (encoded, decoded, check, "blob", "blob"))
@@ -103,23 +105,17 @@ class Cases(unittest.TestCase):
         self.assertEqual(self.db.execute("SELECT lessambig_decode(73733)").fetchone(), ("373",))
 
     def test_text_that_is_no_valid_utf8(self):
-        # A byte that starts no valid sequence is a character of its own, shown as U+FFFD.
-        cases = {
-            "ff3070": UNACCEPTABLE + "\ufffd",
-            "ff30ff": UNACCEPTABLE + "\ufffd",
-            "c3": "",
-            "70c370": UNACCEPTABLE + "p",
-            "61626364e282": UNACCEPTABLE + "a",
-            "61626364c3a9": "bcd",
-            "c3a9c3": "",
-            "ed a0 80 61 62".replace(" ", ""): UNACCEPTABLE + "\ufffd",
-        }
-        for given, decoded in cases.items():
+        # SQLite hands such a TEXT over unchecked: a byte that starts no valid
+        # sequence is a character of its own, shown as U+FFFD.
+        for kind, given, encoded, decoded, check in self.cases:
+            if kind != "loose_text":
+                continue
             with self.subTest(text=given):
                 row = self.db.execute(
-                    "SELECT lessambig_decode(CAST(?1 AS TEXT)), lessambig_encode(CAST(?1 AS TEXT)),"
-                    " lessambig_check(CAST(?1 AS TEXT))", (bytes.fromhex(given),)).fetchone()
-                self.assertEqual(row, (decoded, INVALID, 0))
+                    "SELECT lessambig_encode(CAST(?1 AS TEXT)), lessambig_decode(CAST(?1 AS TEXT)),"
+                    " lessambig_check(CAST(?1 AS TEXT)), typeof(lessambig_decode(CAST(?1 AS TEXT)))",
+                    (given,)).fetchone()
+                self.assertEqual(row, (encoded.decode("utf-8"), decoded.decode("utf-8"), check, "text"))
 
     def test_utf16_database(self):
         db = sqlite3.connect(":memory:")
@@ -135,9 +131,95 @@ class Cases(unittest.TestCase):
         db = connect()
         db.setlimit(sqlite3.SQLITE_LIMIT_LENGTH, 1000)
         self.assertEqual(db.execute("SELECT length(lessambig_encode(?))", ("0" * 499,)).fetchone(), (1000,))
-        for value in ("0" * 500, b"0" * 500):
-            with self.assertRaisesRegex(sqlite3.DataError, "too big"):
-                db.execute("SELECT lessambig_encode(?)", (value,)).fetchone()
+        # Two texts: 497 zeros and the empty text.
+        self.assertEqual(db.execute("SELECT length(lessambig_encode_lines(?))", ("0" * 497 + "\n\n",)).fetchone(),
+                         (1000,))
+        too_big = [("lessambig_encode(?)", "0" * 500), ("lessambig_encode(?)", b"0" * 500),
+                   ("lessambig_encode_lines(?)", "0" * 499), ("lessambig_encode_lines(?)", b"0\n" * 250),
+                   ("lessambig_decode_lines(?)", "p!p\n" * 12), ("lessambig_decode_lines(?)", b"p!p\n" * 12),
+                   ("lessambig_check_lines(?)", "!\n" * 300)]
+        for query, value in too_big:
+            with self.subTest(query=query, value=value[:8]), self.assertRaisesRegex(sqlite3.DataError, "too big"):
+                db.execute("SELECT " + query, (value,)).fetchone()
+        # A refusal text is a result like any other.
+        db.setlimit(sqlite3.SQLITE_LIMIT_LENGTH, 50)
+        with self.assertRaisesRegex(sqlite3.DataError, "too big"):
+            db.execute("SELECT lessambig_decode('p!p')").fetchone()
+
+
+def block_of(texts, line_end, last_line_end):
+    return line_end.join(texts) + (line_end if last_line_end else b"")
+
+
+class Lines(unittest.TestCase):
+    """The batch functions, over blocks made of the table's cases."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.db = connect()
+        cls.db.text_factory = bytes
+        # A text of a block holds no LF, and no CR that would end up before one.
+        cls.cases = [case for case in read_cases() if b"\n" not in case[1] and b"\r" not in case[1]]
+
+    def lines(self, value, as_text=False):
+        argument = "CAST(?1 AS TEXT)" if as_text else "?1"
+        return self.db.execute(
+            "SELECT lessambig_encode_lines({0}), lessambig_decode_lines({0}), lessambig_check_lines({0}),"
+            " typeof(lessambig_encode_lines({0})), typeof(lessambig_decode_lines({0}))".format(argument),
+            (value,)).fetchone()
+
+    def expect_block(self, cases, kind):
+        # The empty texts first: at the end of a block without a last line end, one would be no text.
+        cases = sorted(cases, key=lambda case: case[1] != b"")
+        texts = [case[1] for case in cases]
+        expected = (b"".join(case[2] + b"\n" for case in cases), b"".join(case[3] + b"\n" for case in cases),
+                    ("[" + ",".join(str(i) for i, case in enumerate(cases) if not case[4]) + "]").encode())
+        for line_end, last_line_end in ((b"\n", True), (b"\r\n", True), (b"\n", False)):
+            with self.subTest(kind=kind, line_end=line_end, last_line_end=last_line_end):
+                self.assertEqual(self.lines(block_of(texts, line_end, last_line_end), kind == "text"),
+                                 expected + ((b"blob", b"blob") if kind == "blob" else (b"text", b"text")))
+
+    def test_each_text_gives_what_one_call_gives(self):
+        self.expect_block([c for c in self.cases if c[0] in ("any", "text", "loose_text")], "text")
+        self.expect_block([c for c in self.cases if c[0] in ("any", "bytes")], "blob")
+
+    def test_texts_of_a_block(self):
+        cases = [
+            ("", ("", "", "[]")),
+            ("\n", ("pp\n", UNACCEPTABLE + "\n", "[]")),
+            ("A1\r\nA 1\nx", ("pAx8p\n" + INVALID + "\npx3p\n", "\n" + UNACCEPTABLE + "A\n\n", "[1]")),
+            # A CR before anything but the LF is the text's own.
+            ("a\rb\r\n", (INVALID + "\n", UNACCEPTABLE + "a\n", "[0]")),
+            ("p\u00e9p\n\u00e9abc\u00e9\n\u00e9!\u00e9",
+             (INVALID + "\n" + INVALID + "\n" + INVALID + "\n", UNACCEPTABLE + "p\nabc\n" + UNACCEPTABLE + "\u00e9\n",
+              "[0,1,2]")),
+        ]
+        for block, expected in cases:
+            with self.subTest(block=block):
+                self.assertEqual(self.lines(block)[:3], tuple(text.encode() for text in expected))
+
+    def test_the_check_is_json_that_json_each_reads(self):
+        self.assertEqual(self.db.execute(
+            "SELECT group_concat(value, ' ') FROM json_each(lessambig_check_lines(?))", ("a\n!\nb\n?\n",)).fetchone(),
+            (b"1 3",))
+        self.assertEqual(self.db.execute("SELECT json_valid(lessambig_check_lines('a'))").fetchone(), (1,))
+
+    def test_null_gives_null(self):
+        self.assertEqual(self.lines(None), (None, None, None, b"null", b"null"))
+
+
+class RefusalTexts(unittest.TestCase):
+    def test_the_refusal_texts(self):
+        db = connect()
+        self.assertEqual(db.execute(
+            "SELECT lessambig_invalid_input_text(), lessambig_unacceptable_input_prefix(),"
+            " typeof(lessambig_invalid_input_text()), typeof(lessambig_unacceptable_input_prefix())").fetchone(),
+            (INVALID, UNACCEPTABLE, "text", "text"))
+        self.assertEqual(db.execute(
+            "SELECT lessambig_encode('a b') = lessambig_invalid_input_text(),"
+            " lessambig_decode('q!q') = lessambig_unacceptable_input_prefix() || 'q',"
+            " substr(lessambig_decode('p0p'), 1, length(lessambig_unacceptable_input_prefix()))"
+            " = lessambig_unacceptable_input_prefix()").fetchone(), (1, 1, 1))
 
 
 # Run in a process of its own whose address space is capped a little above
@@ -150,7 +232,8 @@ db.execute("SELECT load_extension(?)", (sys.argv[1],))
 used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
 resource.setrlimit(resource.RLIMIT_AS, (used + 200 * 2**20, resource.RLIM_INFINITY))
 for query in ("length(hex(zeroblob(30000000)))", "length(lessambig_encode(hex(zeroblob(30000000))))",
-              "lessambig_check(hex(zeroblob(30000000)))", "lessambig_encode('A1b2')"):
+              "lessambig_check(hex(zeroblob(30000000)))", "length(lessambig_encode_lines(hex(zeroblob(30000000))))",
+              "length(lessambig_check_lines(hex(zeroblob(30000000))))", "lessambig_encode('A1b2')"):
     try:
         print(db.execute("SELECT " + query).fetchone()[0])
     except MemoryError:
@@ -163,7 +246,7 @@ class OutOfMemory(unittest.TestCase):
         done = subprocess.run(["/usr/bin/python3", "-c", OUT_OF_MEMORY, MODULE], capture_output=True, text=True,
                               timeout=60)
         self.assertEqual((done.returncode, done.stdout.split("\n")),
-                         (0, ["60000000", "out of memory", "out of memory", "pAx8bxGp", ""]), done.stderr)
+                         (0, ["60000000"] + ["out of memory"] * 4 + ["pAx8bxGp", ""]), done.stderr)
 
 
 class Schema(unittest.TestCase):

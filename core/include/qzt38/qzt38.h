@@ -154,6 +154,24 @@ QZT38_API qzt38_status qzt38_decode_lines(const char* block, size_t size, qzt38_
 QZT38_API qzt38_status qzt38_check_lines(const char* block, size_t size, qzt38_lines* result) QZT38_NOEXCEPT;
 QZT38_API void qzt38_lines_free(qzt38_lines* result) QZT38_NOEXCEPT;
 
+/* A one-text call: qzt38_encode, qzt38_decode, qzt38_decode_utf8, or one of
+ * the caller's own that keeps their contract and throws nothing (such as
+ * qzt38_decode_characters with the character sizes of another encoding). */
+typedef qzt38_status (*qzt38_text_call)(const char* text, size_t size, char* out, size_t capacity,
+                                        size_t* result_size) QZT38_NOEXCEPT;
+
+/* The texts of a block, found as the batch calls find them, each through
+ * `call`, into the caller's buffer as a one-text call writes: each text's
+ * result followed by one LF. A block's results that do not fit give
+ * QZT38_BUFFER_TOO_SMALL with *result_size set to the size they need (what
+ * the call wrote into `out` is then no result), so that out = NULL and
+ * capacity 0 tell the size to allocate. Once written, the call returns
+ * QZT38_ACCEPTED when `call` accepted every text, QZT38_REFUSED when it
+ * refused some; any other status of `call` ends the call with that status.
+ * The batch calls above are faster for the library's own conversions. */
+QZT38_API qzt38_status qzt38_each_line(qzt38_text_call call, const char* block, size_t size, char* out,
+                                       size_t capacity, size_t* result_size) QZT38_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif
