@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "qzt38/vcl/startup.h"
 #include "qzt38u1.h"
-#include "vcl/startup.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ std::string Megabyte(std::size_t seed) {
 
 int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const vcl::TPlatformLifetime platform(argc, argv);
-    vcl::Application->CreateForm(QZT38f1);
+    const qzt38::vcl::TPlatformLifetime platform(argc, argv);
+    qzt38::vcl::Application->CreateForm(QZT38f1);
     QWidget* window = QZT38f1->Window();
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) {
@@ -120,6 +120,6 @@ int main(int argc, char** argv) {
     std::printf("first extents query after a new text: %.1f ms (%.1f-%.1f)\n", f.median, f.low, f.high);
     std::printf("the field taking and painting the new text: %.1f ms (%.1f-%.1f)\n", t.median, t.low, t.high);
     std::printf("ratio: %.2f (%.2f-%.2f)\n", r.median, r.low, r.high);
-    vcl::Application->DestroyForms();
+    qzt38::vcl::Application->DestroyForms();
     return 0;
 }

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "qzt38/less_ambig.h"
+#include "qzt38/vcl/startup.h"
 #include "qzt38u1.h"
-#include "vcl/startup.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void ExpectExposed(QWidget* window) {
 
 // Paste, Enter, To Original, as a user would, until the window has painted.
 double WindowRoundTrip(const QString& text) {
-    vcl::Application->CreateForm(QZT38f1);
+    qzt38::vcl::Application->CreateForm(QZT38f1);
     QWidget* window = QZT38f1->Window();
     window->show();
     ExpectExposed(window);
@@ -67,7 +67,7 @@ double WindowRoundTrip(const QString& text) {
         std::fprintf(stderr, "window_bench: the round trip lost text\n");
         std::exit(1);
     }
-    vcl::Application->DestroyForms();
+    qzt38::vcl::Application->DestroyForms();
     QApplication::processEvents();
     return ms;
 }
@@ -97,7 +97,7 @@ double ToolkitShowing(const QString& original, const QString& encoded) {
 
 int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const vcl::TPlatformLifetime platform(argc, argv);
+    const qzt38::vcl::TPlatformLifetime platform(argc, argv);
     const std::string big = Megabyte();
     const QString text = QString::fromStdString(big);
     const QString encoded = QString::fromStdString(qzt38::EncodeToLessAmbig(big));

@@ -2,7 +2,7 @@
 
 #include "qzt38/less_ambig.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 namespace qzt38::ui {
 

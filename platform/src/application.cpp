@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 #include "window/form_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 TApplication* Application = nullptr;
 
@@ -115,4 +115,4 @@ void TApplication::DestroyForms() {
     forms_.clear();
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -18,11 +18,11 @@
 #include "qzt38/less_ambig.h"
 #include "text/text_units.h"
 
-using vcl::text::FindUnit;
-using vcl::text::Neighbour;
-using vcl::text::TextRange;
-using vcl::text::TextUnit;
-using vcl::text::UnitContaining;
+using qzt38::vcl::text::FindUnit;
+using qzt38::vcl::text::Neighbour;
+using qzt38::vcl::text::TextRange;
+using qzt38::vcl::text::TextUnit;
+using qzt38::vcl::text::UnitContaining;
 
 namespace {
 
@@ -82,7 +82,7 @@ class CallDeadline {
     std::thread thread_;
 };
 
-QAccessibleInterface* Accessible(vcl::TControl* control) {
+QAccessibleInterface* Accessible(qzt38::vcl::TControl* control) {
     return QAccessible::queryAccessibleInterface(control->Widget());
 }
 
@@ -174,7 +174,7 @@ const QString kMismatch = QString::fromStdString(check_label_texts::kMismatch);
 
 class AccessibilityTest : public MainFormTest {
   protected:
-    static QString Description(vcl::TButton* button) {
+    static QString Description(qzt38::vcl::TButton* button) {
         return Accessible(button)->text(QAccessible::Description);
     }
     // The notifications under the window, found as a screen reader finds them.
@@ -200,10 +200,10 @@ TEST_F(AccessibilityTest, TheWindowIsAFrameNamedByItsCaption) {
 
 TEST_F(AccessibilityTest, EveryControlHasANameAndEachFieldItsLabel) {
     struct Case {
-        vcl::TControl* control;
+        qzt38::vcl::TControl* control;
         QAccessible::Role role;
         QString name;
-        vcl::TLabel* labelledBy;
+        qzt38::vcl::TLabel* labelledBy;
     };
     const std::vector<Case> cases = {
         {form->Memo1, QAccessible::EditableText, "About this program", nullptr},
@@ -243,7 +243,7 @@ TEST_F(AccessibilityTest, EveryControlHasANameAndEachFieldItsLabel) {
 }
 
 TEST_F(AccessibilityTest, FieldsAreEditableAndTheMemoIsReadOnlyText) {
-    for (vcl::TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig}) {
+    for (qzt38::vcl::TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig}) {
         const QAccessible::State state = Accessible(edit)->state();
         EXPECT_TRUE(state.editable && !state.readOnly && !state.multiLine) << edit->Name();
         EXPECT_NE(Accessible(edit)->editableTextInterface(), nullptr) << edit->Name();
@@ -296,12 +296,13 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
     const std::vector<Text> texts = {
         {"", 1}, {"Hello", 5}, {"pHex9x9x6p", 10}, {big, static_cast<int>(word.size())}};
     struct Field {
-        vcl::TControl* control;
+        qzt38::vcl::TControl* control;
         std::function<void(const QString&)> set;
     };
     const std::vector<Field> fields = {
-        {form->eLessAmbig, [&](const QString& t) { form->eLessAmbig->Text = vcl::qt::FromQString(t); }},
-        {form->Memo1, [&](const QString& t) { form->Memo1->Lines = {vcl::qt::FromQString(t)}; }},
+        {form->eLessAmbig,
+         [&](const QString& t) { form->eLessAmbig->Text = qzt38::vcl::qt::FromQString(t); }},
+        {form->Memo1, [&](const QString& t) { form->Memo1->Lines = {qzt38::vcl::qt::FromQString(t)}; }},
     };
     const std::vector<std::pair<QAccessible::TextBoundaryType, const char*>> boundaries = {
         {QAccessible::CharBoundary, "char"},           {QAccessible::WordBoundary, "word"},
@@ -369,7 +370,7 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
 TEST_F(AccessibilityTest, TheMemoIsReadByScreenLinesAndParagraphs) {
     QString paragraph;
     while (paragraph.size() < 400) paragraph += QStringLiteral("wrapping words ");
-    form->Memo1->Lines = {vcl::qt::FromQString(paragraph), "second"};
+    form->Memo1->Lines = {qzt38::vcl::qt::FromQString(paragraph), "second"};
     form->Window()->show();
     QApplication::processEvents();
     QAccessibleTextInterface* text = Accessible(form->Memo1)->textInterface();
@@ -457,7 +458,7 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
         QString announced;    // by the window's notification
     };
     const auto typeInOriginal = [&](const QString& s) { TypeText(EditOf(form->eAmbigOrig), s); };
-    const auto press = [&](vcl::TButton* b) { QTest::mouseClick(ButtonOf(b), Qt::LeftButton); };
+    const auto press = [&](qzt38::vcl::TButton* b) { QTest::mouseClick(ButtonOf(b), Qt::LeftButton); };
     const std::vector<Step> steps = {
         {"at start", [] {}, "", ""},
         {"type", [&] { typeInOriginal("Hello"); }, "", ""},
@@ -490,7 +491,7 @@ TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong)
     form->Window()->show();
     QLineEdit* original = EditOf(form->eAmbigOrig);
     const QString longOriginal = QString(120, QLatin1Char('0')) + QString(180, QLatin1Char('a'));
-    const std::string longResult = qzt38::EncodeToLessAmbig(vcl::qt::FromQString(longOriginal));
+    const std::string longResult = qzt38::EncodeToLessAmbig(qzt38::vcl::qt::FromQString(longOriginal));
     ASSERT_GT(longResult.size(), 200u);
     const QString cut = QString::fromStdString(longResult.substr(0, 200)) +
                         QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(longResult.size());
@@ -513,26 +514,26 @@ TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong)
     };
     QAccessibleInterface* announcer = Notifications().front();
     for (const Step& step : steps) {
-        form->eAmbigOrig->Text = vcl::qt::FromQString(step.original);
-        vcl::accessibility::Withdraw(form->Window());
+        form->eAmbigOrig->Text = qzt38::vcl::qt::FromQString(step.original);
+        qzt38::vcl::accessibility::Withdraw(form->Window());
         step.convert();
         EXPECT_EQ(announcer->text(QAccessible::Name), step.announced) << step.what;
         EXPECT_EQ(Description(form->buToLessAmbig), "") << step.what;
     }
-    EXPECT_EQ(vcl::accessibility::AnnouncedText(QString(200, QLatin1Char('a'))),
+    EXPECT_EQ(qzt38::vcl::accessibility::AnnouncedText(QString(200, QLatin1Char('a'))),
               QString(200, QLatin1Char('a')));
 }
 
 TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakesOne) {
-    form->buToLessAmbig->OnClick = [&](vcl::TObject*) {
+    form->buToLessAmbig->OnClick = [&](qzt38::vcl::TObject*) {
         form->laAmbidOrig->Caption = "first set";
         form->laCheckMatch->Caption = "second set";
         form->laAmbidOrig->Caption = "first set";  // a label set twice is told once
     };
-    form->buQuit->OnClick = [&](vcl::TObject*) { form->laCheckMatch->Caption = "second again"; };
+    form->buQuit->OnClick = [&](qzt38::vcl::TObject*) { form->laCheckMatch->Caption = "second again"; };
     struct Step {
         const char* what;
-        vcl::TButton* pressed;
+        qzt38::vcl::TButton* pressed;
         QString both;       // buToLessAmbig's description afterwards
         QString second;     // buQuit's
         QString announced;  // by the window's notification
@@ -559,37 +560,39 @@ TEST_F(AccessibilityTest, RenamingALabelRenamesItsField) {
 
 // ---- any form: each field is named by the nearest label before it
 
-class TPairingForm : public vcl::TForm {
+class TPairingForm : public qzt38::vcl::TForm {
   public:
-    explicit TPairingForm(vcl::TApplication* Owner) : TForm(Owner) {}
-    static const vcl::TFormDesign<TPairingForm>& Design();
+    explicit TPairingForm(qzt38::vcl::TApplication* Owner) : TForm(Owner) {}
+    static const qzt38::vcl::TFormDesign<TPairingForm>& Design();
 
-    vcl::TLabel* laFirst = nullptr;
-    vcl::TLabel* laSecond = nullptr;
-    vcl::TEdit* eNamed = nullptr;
-    vcl::TLabel* laAcross = nullptr;
-    vcl::TButton* buBetween = nullptr;
-    vcl::TEdit* eAcross = nullptr;
-    vcl::TEdit* eBare = nullptr;
-    vcl::TMemo* meNotes = nullptr;
-    vcl::TLabel* laAlone = nullptr;
-    vcl::TLabel* laBeforeMemo = nullptr;
-    vcl::TMemo* meLabelled = nullptr;
+    qzt38::vcl::TLabel* laFirst = nullptr;
+    qzt38::vcl::TLabel* laSecond = nullptr;
+    qzt38::vcl::TEdit* eNamed = nullptr;
+    qzt38::vcl::TLabel* laAcross = nullptr;
+    qzt38::vcl::TButton* buBetween = nullptr;
+    qzt38::vcl::TEdit* eAcross = nullptr;
+    qzt38::vcl::TEdit* eBare = nullptr;
+    qzt38::vcl::TMemo* meNotes = nullptr;
+    qzt38::vcl::TLabel* laAlone = nullptr;
+    qzt38::vcl::TLabel* laBeforeMemo = nullptr;
+    qzt38::vcl::TMemo* meLabelled = nullptr;
 };
 
-const vcl::TFormDesign<TPairingForm>& TPairingForm::Design() {
+const qzt38::vcl::TFormDesign<TPairingForm>& TPairingForm::Design() {
     using F = TPairingForm;
-    using Label = vcl::TLabelDesign<F>;
-    using Edit = vcl::TEditDesign<F>;
-    using Button = vcl::TButtonDesign<F>;
-    using Memo = vcl::TMemoDesign<F>;
-    static const vcl::TFormDesign<F> design{
+    using Label = qzt38::vcl::TLabelDesign<F>;
+    using Edit = qzt38::vcl::TEditDesign<F>;
+    using Button = qzt38::vcl::TButtonDesign<F>;
+    using Memo = qzt38::vcl::TMemoDesign<F>;
+    static const qzt38::vcl::TFormDesign<F> design{
         .Caption = "pairing",
         .Left = 0,
         .Top = 0,
         .Width = 300,
         .Height = 400,
-        .Font = vcl::TFontDesign{.Name = "MS Sans Serif", .Height = -11, .Color = vcl::clWindowText},
+        .Font =
+            qzt38::vcl::TFontDesign{
+                .Name = "MS Sans Serif", .Height = -11, .Color = qzt38::vcl::clWindowText},
         .Controls =
             {
                 Label{.Field = &F::laFirst, .Name = "laFirst", .Left = 8, .Top = 0, .Caption = "first"},
@@ -644,9 +647,9 @@ using PairingTest = FormTest<TPairingForm>;
 
 TEST_F(PairingTest, EachFieldIsNamedByTheNearestLabelBeforeIt) {
     struct Case {
-        vcl::TControl* field;
+        qzt38::vcl::TControl* field;
         QString name;
-        vcl::TLabel* label;
+        qzt38::vcl::TLabel* label;
     };
     const std::vector<Case> cases = {
         {form->eNamed, "second", form->laSecond},
@@ -666,7 +669,7 @@ TEST_F(PairingTest, EachFieldIsNamedByTheNearestLabelBeforeIt) {
         }
     }
     // A label that a nearer one overrides, or that no field follows, names nothing.
-    for (vcl::TLabel* label : {form->laFirst, form->laAlone})
+    for (qzt38::vcl::TLabel* label : {form->laFirst, form->laAlone})
         EXPECT_TRUE(Related(Accessible(label), QAccessible::Labelled).empty()) << label->Name();
     EXPECT_EQ(Accessible(form->buBetween)->text(QAccessible::Name), "between");
 }

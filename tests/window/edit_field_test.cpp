@@ -11,7 +11,7 @@
 
 #include "window_fixture.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "qt_bridge.h"
-#include "vcl/startup.h"
+#include "qzt38/vcl/startup.h"
 #include "window_fixture.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 class TLayerTestForm : public TForm {
   public:

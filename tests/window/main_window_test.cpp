@@ -13,7 +13,7 @@
 #include "qzt38/less_ambig.h"
 #include "shared_texts.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 namespace {
 
@@ -310,7 +310,7 @@ TEST_F(MainWindowTest, APastedMegabyteRoundTripsWhole) {
 TEST_F(MainWindowTest, QuitEndsTheMessageLoopWithoutAQuestion) {
     QTimer::singleShot(0, [&] { Click(form->buQuit); });
     form->Window()->show();
-    vcl::Application->Run();
+    qzt38::vcl::Application->Run();
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -324,11 +324,11 @@ TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
         form->laCheckMatch->Caption = "handler finished";
     };
     QTimer::singleShot(0, [&] { Click(form->buToLessAmbig); });
-    vcl::Application->Run();
+    qzt38::vcl::Application->Run();
     qzt38::SetBrokenSchemeReaction(previous);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, vcl::TMessageBoxKind::Message);
-    EXPECT_EQ(boxes[0].caption, vcl::Application->Title());
+    EXPECT_EQ(boxes[0].kind, qzt38::vcl::TMessageBoxKind::Message);
+    EXPECT_EQ(boxes[0].caption, qzt38::vcl::Application->Title());
     EXPECT_EQ(boxes[0].text, qzt38::texts::kImpossibleScheme);
     EXPECT_EQ(form->eLessAmbig->Text.Get(), "pHexAxAx7p");
     EXPECT_EQ(form->laCheckMatch->Caption.Get(), "handler finished");

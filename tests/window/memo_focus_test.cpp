@@ -9,7 +9,7 @@
 
 namespace {
 
-using vcl::qt::ContrastRatio;
+using qzt38::vcl::qt::ContrastRatio;
 
 QPalette SchemeOf(const char* base, const char* face, const char* highlight) {
     QPalette palette;
@@ -68,10 +68,10 @@ TEST_F(MemoFocusTest, TheFocusRingStandsOutFromTheFaceAndTheMemosBackground) {
         ASSERT_TRUE(memo->hasFocus()) << c.name;
         const Edge focused = EdgeOf(memo);
         for (const QColor& ring : {focused.outer, focused.inner}) {
-            EXPECT_GE(ContrastRatio(ring, focused.face), vcl::qt::kMinimumIndicatorContrast)
+            EXPECT_GE(ContrastRatio(ring, focused.face), qzt38::vcl::qt::kMinimumIndicatorContrast)
                 << c.name << ": ring " << ring.name().toStdString() << " on the face "
                 << focused.face.name().toStdString();
-            EXPECT_GE(ContrastRatio(ring, focused.background), vcl::qt::kMinimumIndicatorContrast)
+            EXPECT_GE(ContrastRatio(ring, focused.background), qzt38::vcl::qt::kMinimumIndicatorContrast)
                 << c.name << ": ring " << ring.name().toStdString() << " by the background "
                 << focused.background.name().toStdString();
         }

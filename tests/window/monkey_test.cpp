@@ -19,7 +19,7 @@
 #include "reference_conversions.h"
 #include "shared_texts.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 namespace {
 
@@ -138,7 +138,7 @@ class MonkeyTest : public MainFormTest {
                 const QString text = ShortText(8, Source::Keyboard);
                 QTest::keyClick(edit, Qt::Key_End);
                 TypeText(edit, text);
-                expectedText = before[target] + vcl::qt::FromQString(text);
+                expectedText = before[target] + qzt38::vcl::qt::FromQString(text);
                 known = true;
                 break;
             }
@@ -146,7 +146,7 @@ class MonkeyTest : public MainFormTest {
                 action_ = "paste over all";
                 const QString text = ShortText(40);
                 Paste(field, text, true);
-                expectedText = vcl::qt::FromQString(vcl::qt::FirstLineOf(text));
+                expectedText = qzt38::vcl::qt::FromQString(qzt38::vcl::qt::FirstLineOf(text));
                 known = true;
                 break;
             }
@@ -256,7 +256,7 @@ class MonkeyTest : public MainFormTest {
             const Check shownBefore = Shown();
             action_ = "paste a short text over a big field";
             const QString shortText = ShortText(10);
-            const std::string expected = vcl::qt::FromQString(vcl::qt::FirstLineOf(shortText));
+            const std::string expected = qzt38::vcl::qt::FromQString(qzt38::vcl::qt::FirstLineOf(shortText));
             Paste(Field(target), shortText, true);
             if (!CheckAfter(before, shownBefore, target, &expected, false, false)) return false;
         }
@@ -285,8 +285,8 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsKeepTheInvariants) {
         const bool passed = RunSession(seeds[i], steps, i == 0 ? bigPastes : std::vector<BigPaste>{});
         std::printf("monkey seed %u: %s after %d steps\n", seeds[i], passed ? "passed" : "failed", steps);
         if (!passed) return;
-        vcl::Application->DestroyForms();
-        vcl::Application->CreateForm(qzt38::ui::QZT38f1);
+        qzt38::vcl::Application->DestroyForms();
+        qzt38::vcl::Application->CreateForm(qzt38::ui::QZT38f1);
         form = qzt38::ui::QZT38f1;
     }
 }

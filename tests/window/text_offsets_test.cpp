@@ -10,9 +10,9 @@
 #include "text/code_point_offsets.h"
 #include "text/prefix_widths.h"
 
-using vcl::text::CodePointOffsets;
-using vcl::text::PrefixWidths;
-using vcl::text::TextRange;
+using qzt38::vcl::text::CodePointOffsets;
+using qzt38::vcl::text::PrefixWidths;
+using qzt38::vcl::text::TextRange;
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(PrefixWidths, AgreeWithTheWholeTextsAdvanceAndNeverSplitAPair) {
 
 class TextOffsetsTest : public MainFormTest {
   protected:
-    static QAccessibleTextInterface* TextOf(vcl::TControl* control) {
+    static QAccessibleTextInterface* TextOf(qzt38::vcl::TControl* control) {
         return QAccessible::queryAccessibleInterface(control->Widget())->textInterface();
     }
 };

@@ -13,8 +13,8 @@ const std::string kUnacceptable(qzt38::texts::kUnacceptablePrefix);
 
 class WesternTextTest : public MainFormTest {
   protected:
-    void Click(vcl::TButton* button) { QTest::mouseClick(ButtonOf(button), Qt::LeftButton); }
-    void Type(vcl::TEdit* edit, const char* utf8) {
+    void Click(qzt38::vcl::TButton* button) { QTest::mouseClick(ButtonOf(button), Qt::LeftButton); }
+    void Type(qzt38::vcl::TEdit* edit, const char* utf8) {
         edit->Text = "";
         TypeText(EditOf(edit), QString::fromUtf8(utf8));
     }

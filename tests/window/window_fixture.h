@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "event_loop_watchdog.h"
+#include "qzt38/vcl/forms.h"
 #include "type_text.h"
-#include "vcl/forms.h"
 
 struct RecordedBox {
-    vcl::TMessageBoxKind kind;
+    qzt38::vcl::TMessageBoxKind kind;
     std::string caption;
     std::string text;
 };
@@ -29,22 +29,24 @@ struct RecordedBox {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        vcl::SetMessageBoxPresenter(
-            [this](vcl::TMessageBoxKind kind, const std::string& caption, const std::string& text) {
+        qzt38::vcl::SetMessageBoxPresenter(
+            [this](qzt38::vcl::TMessageBoxKind kind, const std::string& caption, const std::string& text) {
                 boxes.push_back({kind, caption, text});
             });
     }
     void TearDown() override {
-        vcl::Application->DestroyForms();
-        vcl::SetMessageBoxPresenter(nullptr);
+        qzt38::vcl::Application->DestroyForms();
+        qzt38::vcl::SetMessageBoxPresenter(nullptr);
         // Takes any quit request the test left behind, so it ends no later loop.
         QApplication::processEvents();
     }
 
-    static QLineEdit* EditOf(vcl::TEdit* edit) { return static_cast<QLineEdit*>(edit->Widget()); }
-    static QLabel* LabelOf(vcl::TLabel* label) { return static_cast<QLabel*>(label->Widget()); }
-    static QPushButton* ButtonOf(vcl::TButton* button) { return static_cast<QPushButton*>(button->Widget()); }
-    static QColor TextColorOf(vcl::TControl* control) {
+    static QLineEdit* EditOf(qzt38::vcl::TEdit* edit) { return static_cast<QLineEdit*>(edit->Widget()); }
+    static QLabel* LabelOf(qzt38::vcl::TLabel* label) { return static_cast<QLabel*>(label->Widget()); }
+    static QPushButton* ButtonOf(qzt38::vcl::TButton* button) {
+        return static_cast<QPushButton*>(button->Widget());
+    }
+    static QColor TextColorOf(qzt38::vcl::TControl* control) {
         return control->Widget()->palette().color(QPalette::WindowText);
     }
 
@@ -58,7 +60,7 @@ class FormTest : public WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        vcl::Application->CreateForm(Reference());
+        qzt38::vcl::Application->CreateForm(Reference());
         form = Reference();
     }
     // The variable that CreateForm sets: the program's own, for its form.

@@ -2,7 +2,7 @@
 
 #include "accessibility/accessible_text.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 AccessibleEdit::AccessibleEdit(QLineEdit* edit, QWidget* label) : AccessibleTextControl(edit, label) {}
 
 QLineEdit* AccessibleEdit::edit() const {
@@ -112,4 +112,4 @@ void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& 
     edit()->insert(text);
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -1,6 +1,6 @@
 #include "accessibility/accessible_label.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 AccessibleLabel::AccessibleLabel(QLabel* label, QWidget* field)
     : QAccessibleWidget(label, QAccessible::StaticText), field_(field) {}
@@ -24,4 +24,4 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> AccessibleLabel::rela
     return related;
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 class AccessibleLabel : public QAccessibleWidget {
   public:
@@ -22,4 +22,4 @@ class AccessibleLabel : public QAccessibleWidget {
     QPointer<QWidget> field_;
 };
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

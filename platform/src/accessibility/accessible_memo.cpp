@@ -4,7 +4,7 @@
 
 #include "accessibility/accessible_text.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 AccessibleMemo::AccessibleMemo(QPlainTextEdit* memo, QWidget* label) : AccessibleTextControl(memo, label) {}
 
 QPlainTextEdit* AccessibleMemo::memo() const {
@@ -103,4 +103,4 @@ int AccessibleMemo::offsetAtPoint(const QPoint& point) const {
     return offsets().toCharacters(memo()->cursorForPosition(local).position());
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

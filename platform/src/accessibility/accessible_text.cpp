@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 AccessibleTextControl::AccessibleTextControl(QWidget* widget, QWidget* label)
     : QAccessibleWidget(widget, QAccessible::EditableText), label_(label) {}
 
@@ -145,4 +145,4 @@ QString AccessibleTextControl::attributes(int /*offset*/, int* startOffset, int*
     return QString();
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -16,7 +16,7 @@
 #include "text/prefix_widths.h"
 #include "text/text_units.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 using text::CodePointOffsets;
 using text::FindUnit;
@@ -142,4 +142,4 @@ class AccessibleMemo : public AccessibleTextControl {
     QPlainTextEdit* memo() const;
 };
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

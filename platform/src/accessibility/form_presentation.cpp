@@ -6,7 +6,7 @@
 #include "accessibility/text_change_events.h"
 #include "window/form_window.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 namespace {
 
 using TLabelling = TControl::TLabelling;
@@ -77,4 +77,4 @@ void PresentForm(TForm::WindowImpl& window, const std::vector<std::unique_ptr<TC
     }
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

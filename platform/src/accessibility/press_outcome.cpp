@@ -7,7 +7,7 @@
 #include "text/code_point_offsets.h"
 #include "window/form_window.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 namespace {
 
 PressRegistry* RegistryOf(QWidget* inWindow) {
@@ -129,4 +129,4 @@ QString AnnouncedText(const QString& text) {
            QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(offsets.count());
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

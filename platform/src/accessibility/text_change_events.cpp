@@ -5,7 +5,7 @@
 
 #include "accessibility/accessible_text.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 namespace {
 
 QAccessible::UpdateHandler& Previous() {
@@ -63,4 +63,4 @@ void CountChangesInCharacters() {
     (void)installed;
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

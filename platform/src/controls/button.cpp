@@ -1,4 +1,4 @@
-#include "vcl/button.h"
+#include "qzt38/vcl/button.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -6,9 +6,9 @@
 
 #include "accessibility/press_outcome.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQString;
 
@@ -62,4 +62,4 @@ int TButton::FixedCaptionWidth(const QFontMetrics& metrics) const {
     return metrics.horizontalAdvance(ToQString(Caption)) + 2 * kCaptionPadding;
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -1,14 +1,14 @@
-#include "vcl/control.h"
+#include "qzt38/vcl/control.h"
 
 #include <QPalette>
 #include <QWidget>
 
 #include "qt_bridge.h"
+#include "qzt38/vcl/forms.h"
 #include "readable_colour.h"
-#include "vcl/forms.h"
 #include "window/form_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::ToQString;
 
 TFont::TFont(std::function<void()> changed)
@@ -69,4 +69,4 @@ void TControl::Place() {
                          owner_->Scaled(height_));
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -1,4 +1,4 @@
-#include "vcl/edit.h"
+#include "qzt38/vcl/edit.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -8,9 +8,9 @@
 #include "accessibility/press_outcome.h"
 #include "controls/line_field.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQString;
 
@@ -68,4 +68,4 @@ QAccessibleInterface* TEdit::CreateAccessible(QWidget* partner) const {
     return new accessibility::AccessibleEdit(edit_, partner);
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

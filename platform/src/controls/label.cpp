@@ -1,4 +1,4 @@
-#include "vcl/label.h"
+#include "qzt38/vcl/label.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include "accessibility/accessible_label.h"
 #include "accessibility/press_outcome.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQColor;
 using qt::ToQString;
@@ -92,4 +92,4 @@ int TLabel::FixedCaptionWidth(const QFontMetrics& metrics) const {
     return autoSize_ ? 0 : metrics.horizontalAdvance(ToQString(Caption));
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -1,4 +1,4 @@
-#include "vcl/memo.h"
+#include "qzt38/vcl/memo.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,10 +9,10 @@
 
 #include "accessibility/accessible_text.h"
 #include "qt_bridge.h"
+#include "qzt38/vcl/forms.h"
 #include "readable_colour.h"
-#include "vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQString;
 
@@ -126,4 +126,4 @@ QAccessibleInterface* TMemo::CreateAccessible(QWidget* partner) const {
     return new accessibility::AccessibleMemo(memo_, partner);
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

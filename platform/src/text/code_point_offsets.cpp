@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 CodePointOffsets::CodePointOffsets(const QString& text) : units_(static_cast<int>(text.size())) {
     const QChar* units = text.constData();
@@ -35,4 +35,4 @@ int CodePointOffsets::toCharacters(int offset) const {
     return offset - low;
 }
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

@@ -8,7 +8,7 @@
 
 #include "text/text_units.h"
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 class CodePointOffsets {
   public:
@@ -31,4 +31,4 @@ class CodePointOffsets {
     std::vector<int> pairs_;  // the character offset of each pair, ascending
 };
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 void PrefixWidths::index(const QString& text, const QFont& font) {
     text_ = text;
@@ -32,4 +32,4 @@ qreal PrefixWidths::advanceTo(const QString& text, const QFont& font, int units)
     return advance + QFontMetricsF(font).horizontalAdvance(text.mid(start, at - start));
 }
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

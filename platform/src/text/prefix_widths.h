@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 class PrefixWidths {
   public:
@@ -32,4 +32,4 @@ class PrefixWidths {
     std::vector<std::pair<int, qreal>> blocks_;
 };
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

@@ -1,6 +1,6 @@
 #include "text/text_units.h"
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 namespace {
 
 char32_t CodePointAt(const QString& text, int offset) {
@@ -117,4 +117,4 @@ TextRange FindUnit(int length, int offset, Neighbour which, bool emptyAtEnd,
     return at.end < length ? containing(at.end) : TextRange{length, length};
 }
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 struct TextRange {
     int start = 0;
@@ -31,4 +31,4 @@ enum class Neighbour { Before, At, After };
 TextRange FindUnit(int length, int offset, Neighbour which, bool emptyAtEnd,
                    const std::function<TextRange(int)>& containing);
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

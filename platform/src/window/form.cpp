@@ -8,10 +8,10 @@
 
 #include "accessibility/form_presentation.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 #include "window/form_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::ToQColor;
 using qt::ToQString;
 
@@ -138,4 +138,4 @@ void TForm::RaiseCreate() {
     if (OnCreate) DispatchEvent([this] { OnCreate(this); });
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

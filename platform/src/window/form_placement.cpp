@@ -11,7 +11,7 @@
 #include "window/frame_fit.h"
 #include "window/x11_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 namespace {
 
@@ -78,4 +78,4 @@ void TForm::WindowImpl::fitFrame(int left, int right, int top, int bottom) {
     x11::PlaceFrame(winId(), frame.topLeft(), frame.size() - QSize(left + right, top + bottom));
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

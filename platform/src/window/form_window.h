@@ -8,9 +8,9 @@
 
 #include "accessibility/announcer.h"
 #include "accessibility/press_outcome.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter {
   public:
@@ -60,4 +60,4 @@ inline TForm::WindowImpl* FormWindowHolding(QWidget* widget) {
     return widget != nullptr ? dynamic_cast<TForm::WindowImpl*>(widget->window()) : nullptr;
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "vcl/control.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/control.h"
+#include "qzt38/vcl/design.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TEdit;
 
@@ -63,4 +63,4 @@ class TEdit : public TControl {
     bool announceText_ = false;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

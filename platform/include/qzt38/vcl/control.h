@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "vcl/types.h"
+#include "qzt38/vcl/types.h"
 
 class QAccessibleInterface;
 class QFontMetrics;
 class QWidget;
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TForm;
 
@@ -92,4 +92,4 @@ class TControl : public TObject {
     int tabOrder_ = -1;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "vcl/control.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/control.h"
+#include "qzt38/vcl/design.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TButton;
 
@@ -43,4 +43,4 @@ class TButton : public TControl {
     class Native;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace vcl {
+namespace qzt38::vcl {
 
 // An 8-bit string, one byte a character, in the Western Windows code page
 // (1252): what a field shows and what its text reads are the same length. A
@@ -73,4 +73,4 @@ class TProperty {
     Setter set_;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/controls.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/controls.h"
+#include "qzt38/vcl/design.h"
 
 class QWidget;
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TApplication;
 
@@ -151,4 +151,4 @@ void TForm::Build(TFormClass& form, const TFormDesign<TFormClass>& design) {
     FinishBuild();
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "vcl/control.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/control.h"
+#include "qzt38/vcl/design.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TLabel;
 
@@ -58,4 +58,4 @@ class TLabel : public TControl {
     TColor color_ = clBtnFace;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "vcl/control.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/control.h"
+#include "qzt38/vcl/design.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TMemo;
 
@@ -50,4 +50,4 @@ class TMemo : public TControl {
     Native* memo_;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl
