@@ -27,7 +27,7 @@ void ShowBox(TMessageBoxKind kind, const String& text) {
     QWidget* parent = Application != nullptr && Application->MainForm() != nullptr
                           ? Application->MainForm()->Window()
                           : nullptr;
-    QMessageBox box(kind == TMessageBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+    QMessageBox box(kind == TMessageBoxKind::kError ? QMessageBox::Critical : QMessageBox::NoIcon,
                     qt::ToQString(caption), qt::ToQString(text), QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -59,7 +59,7 @@ TMessageBoxPresenter SetMessageBoxPresenter(TMessageBoxPresenter presenter) {
 }
 
 void ShowMessage(const String& Msg) {
-    ShowBox(TMessageBoxKind::Message, Msg);
+    ShowBox(TMessageBoxKind::kMessage, Msg);
 }
 
 bool DispatchEvent(const std::function<void()>& handler) {
@@ -107,7 +107,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const String& Message) {
-    ShowBox(TMessageBoxKind::Error, Message);
+    ShowBox(TMessageBoxKind::kError, Message);
 }
 
 void TApplication::DestroyForms() {

@@ -104,16 +104,16 @@ struct UnitCase {
 
 TEST(TextUnits, CoverTheTextAndEndWhereReadersExpect) {
     const std::vector<UnitCase> cases = {
-        {"Hello", TextUnit::Word, {{0, 5}}},
-        {"Hello", TextUnit::Character, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
-        {"  two words  ", TextUnit::Word, {{0, 2}, {2, 6}, {6, 13}}},
-        {"a-b c", TextUnit::Word, {{0, 2}, {2, 4}, {4, 5}}},
-        {"One two. Three!\nFour", TextUnit::Sentence, {{0, 9}, {9, 16}, {16, 20}}},
-        {"Say \"Hi.\" Then go", TextUnit::Sentence, {{0, 10}, {10, 17}}},
-        {"v1.2 is out", TextUnit::Sentence, {{0, 11}}},
-        {"One two. Three!\nFour", TextUnit::Paragraph, {{0, 16}, {16, 20}}},
-        {"a\n\nb\n", TextUnit::Paragraph, {{0, 2}, {2, 3}, {3, 5}}},
-        {"a\n\nb\n", TextUnit::Whole, {{0, 5}}},
+        {"Hello", TextUnit::kWord, {{0, 5}}},
+        {"Hello", TextUnit::kCharacter, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {"  two words  ", TextUnit::kWord, {{0, 2}, {2, 6}, {6, 13}}},
+        {"a-b c", TextUnit::kWord, {{0, 2}, {2, 4}, {4, 5}}},
+        {"One two. Three!\nFour", TextUnit::kSentence, {{0, 9}, {9, 16}, {16, 20}}},
+        {"Say \"Hi.\" Then go", TextUnit::kSentence, {{0, 10}, {10, 17}}},
+        {"v1.2 is out", TextUnit::kSentence, {{0, 11}}},
+        {"One two. Three!\nFour", TextUnit::kParagraph, {{0, 16}, {16, 20}}},
+        {"a\n\nb\n", TextUnit::kParagraph, {{0, 2}, {2, 3}, {3, 5}}},
+        {"a\n\nb\n", TextUnit::kWhole, {{0, 5}}},
     };
     for (const UnitCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -136,15 +136,15 @@ TEST(TextUnits, KeepSurrogatePairsWhole) {
     const QString text = QString::fromUtf8(
         "a\xF0\x9F\x98\x80"
         "b");  // a, one emoji (two code units), b
-    EXPECT_EQ(UnitContaining(text, 1, TextUnit::Character), (TextRange{1, 3}));
-    EXPECT_EQ(UnitContaining(text, 2, TextUnit::Character), (TextRange{1, 3}));
+    EXPECT_EQ(UnitContaining(text, 1, TextUnit::kCharacter), (TextRange{1, 3}));
+    EXPECT_EQ(UnitContaining(text, 2, TextUnit::kCharacter), (TextRange{1, 3}));
     const QString word = QString::fromUtf8("x\xF0\x90\x90\x80y z");  // a letter beyond the BMP inside a word
-    EXPECT_EQ(UnitContaining(word, 2, TextUnit::Word), (TextRange{0, 5}));
+    EXPECT_EQ(UnitContaining(word, 2, TextUnit::kWord), (TextRange{0, 5}));
 }
 
 TEST(TextUnits, FindUnitAtTheEndsAndOutside) {
     const QString text = QStringLiteral("ab cd");
-    const auto words = [&](int at) { return UnitContaining(text, at, TextUnit::Word); };
+    const auto words = [&](int at) { return UnitContaining(text, at, TextUnit::kWord); };
     struct Case {
         int offset;
         Neighbour which;
@@ -152,11 +152,11 @@ TEST(TextUnits, FindUnitAtTheEndsAndOutside) {
         TextRange expected;
     };
     const std::vector<Case> cases = {
-        {5, Neighbour::At, false, {3, 5}},      {5, Neighbour::At, true, {5, 5}},
-        {5, Neighbour::Before, false, {0, 3}},  {5, Neighbour::Before, true, {3, 5}},
-        {5, Neighbour::After, false, {5, 5}},   {0, Neighbour::Before, false, {0, 0}},
-        {0, Neighbour::After, false, {3, 5}},   {-1, Neighbour::At, false, {-1, -1}},
-        {6, Neighbour::After, false, {-1, -1}},
+        {5, Neighbour::kAt, false, {3, 5}},      {5, Neighbour::kAt, true, {5, 5}},
+        {5, Neighbour::kBefore, false, {0, 3}},  {5, Neighbour::kBefore, true, {3, 5}},
+        {5, Neighbour::kAfter, false, {5, 5}},   {0, Neighbour::kBefore, false, {0, 0}},
+        {0, Neighbour::kAfter, false, {3, 5}},   {-1, Neighbour::kAt, false, {-1, -1}},
+        {6, Neighbour::kAfter, false, {-1, -1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindUnit(5, c.offset, c.which, c.emptyAtEnd, words), c.expected)
@@ -272,11 +272,11 @@ TextRange Expected(int length, int period, int offset, QAccessible::TextBoundary
     int index = (offset < length ? offset : length - 1) / size;
     if (type == QAccessible::CharBoundary && offset == length) index = count;  // the empty unit at the end
     switch (which) {
-        case Neighbour::At:
+        case Neighbour::kAt:
             return index < count ? unitOf(index, size) : TextRange{length, length};
-        case Neighbour::Before:
+        case Neighbour::kBefore:
             return index > 0 ? unitOf(index - 1, size) : TextRange{0, 0};
-        case Neighbour::After:
+        case Neighbour::kAfter:
             break;
     }
     return index + 1 < count ? unitOf(index + 1, size) : TextRange{length, length};
@@ -310,7 +310,7 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
         {QAccessible::ParagraphBoundary, "paragraph"}, {QAccessible::NoBoundary, "none"},
     };
     const std::vector<std::pair<Neighbour, const char*>> neighbours = {
-        {Neighbour::Before, "before"}, {Neighbour::At, "at"}, {Neighbour::After, "after"}};
+        {Neighbour::kBefore, "before"}, {Neighbour::kAt, "at"}, {Neighbour::kAfter, "after"}};
 
     form->Window()->show();
     for (const Field& field : fields) {
@@ -329,9 +329,9 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
                                                  " " + whichName;
                         int start = -2, end = -2;
                         deadline.Arm(what);
-                        const QString found = which == Neighbour::Before
+                        const QString found = which == Neighbour::kBefore
                                                   ? text->textBeforeOffset(offset, boundary, &start, &end)
-                                              : which == Neighbour::At
+                                              : which == Neighbour::kAt
                                                   ? text->textAtOffset(offset, boundary, &start, &end)
                                                   : text->textAfterOffset(offset, boundary, &start, &end);
                         deadline.Disarm();
@@ -344,7 +344,7 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
                             ASSERT_EQ(end, expected.end) << what;
                         } else if (offset >= 0) {
                             ASSERT_TRUE(0 <= start && start <= end && end <= n) << what;
-                            if (which == Neighbour::At) {
+                            if (which == Neighbour::kAt) {
                                 ASSERT_TRUE(start <= offset && (offset < end || end == n)) << what;
                             }
                         }

@@ -59,17 +59,17 @@ class EditFieldTest : public FormTest<TFieldTestForm> {
 };
 
 // The ways text arrives from outside the field, each given the same text.
-enum class Arrival { CtrlV, ShiftInsert, ContextMenu, Drop };
+enum class Arrival { kCtrlV, kShiftInsert, kContextMenu, kDrop };
 
 const char* NameOf(Arrival arrival) {
     switch (arrival) {
-        case Arrival::CtrlV:
+        case Arrival::kCtrlV:
             return "Ctrl+V";
-        case Arrival::ShiftInsert:
+        case Arrival::kShiftInsert:
             return "Shift+Insert";
-        case Arrival::ContextMenu:
+        case Arrival::kContextMenu:
             return "context menu";
-        case Arrival::Drop:
+        case Arrival::kDrop:
             return "drop";
     }
     return "?";
@@ -77,15 +77,15 @@ const char* NameOf(Arrival arrival) {
 
 void Deliver(QLineEdit* edit, Arrival arrival, const QString& text) {
     switch (arrival) {
-        case Arrival::CtrlV:
+        case Arrival::kCtrlV:
             QApplication::clipboard()->setText(text);
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
             break;
-        case Arrival::ShiftInsert:
+        case Arrival::kShiftInsert:
             QApplication::clipboard()->setText(text);
             QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
             break;
-        case Arrival::ContextMenu: {
+        case Arrival::kContextMenu: {
             QApplication::clipboard()->setText(text);
             // Choose Paste in the menu as soon as it is up; shared, as a menu
             // that never comes up leaves the choice pending past this call.
@@ -106,7 +106,7 @@ void Deliver(QLineEdit* edit, Arrival arrival, const QString& text) {
                 << "the context menu's Paste was not chosen";
             break;
         }
-        case Arrival::Drop: {
+        case Arrival::kDrop: {
             QMimeData data;
             data.setText(text);
             const QPointF at(edit->width() - 2, edit->height() / 2);
@@ -129,13 +129,13 @@ TEST_F(EditFieldTest, APasteOrDropKeepsWhatComesBeforeTheFirstLineBreak) {
         {"AB\nCD\nEF", "AB"}, {"\nABCD", ""},       {"ABCD", "ABCD"},   {"AB\rCD", "AB"},
     };
     for (const Arrival arrival :
-         {Arrival::CtrlV, Arrival::ShiftInsert, Arrival::ContextMenu, Arrival::Drop}) {
+         {Arrival::kCtrlV, Arrival::kShiftInsert, Arrival::kContextMenu, Arrival::kDrop}) {
         for (const Case& c : cases) {
             form->eField->Text = "x";
             Field()->selectAll();
             Deliver(Field(), arrival, QString::fromLatin1(c.arriving));
             // A drop inserts at the point of the drop, here the end.
-            const std::string expected = arrival == Arrival::Drop ? std::string("x").append(c.kept) : c.kept;
+            const std::string expected = arrival == Arrival::kDrop ? std::string("x").append(c.kept) : c.kept;
             EXPECT_EQ(form->eField->Text.Get(), expected)
                 << NameOf(arrival) << " of " << testing::PrintToString(c.arriving);
         }
@@ -145,7 +145,7 @@ TEST_F(EditFieldTest, APasteOrDropKeepsWhatComesBeforeTheFirstLineBreak) {
 TEST_F(EditFieldTest, APasteAtTheCursorInsertsTheFirstLineThere) {
     form->eField->Text = "1234";
     Field()->setCursorPosition(2);
-    Deliver(Field(), Arrival::CtrlV, QStringLiteral("ab\ncd"));
+    Deliver(Field(), Arrival::kCtrlV, QStringLiteral("ab\ncd"));
     EXPECT_EQ(form->eField->Text.Get(), "12ab34");
     EXPECT_EQ(Field()->cursorPosition(), 4);
     QTest::keyClick(Field(), Qt::Key_Z, Qt::ControlModifier);

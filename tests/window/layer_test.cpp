@@ -207,7 +207,7 @@ TEST_F(LayerTest, ErrorInAHandlerIsShownAndTheWindowGoesOn) {
     };
     QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, TMessageBoxKind::Error);
+    EXPECT_EQ(boxes[0].kind, TMessageBoxKind::kError);
     EXPECT_EQ(boxes[0].caption, Application->Title());
     EXPECT_EQ(boxes[0].text, "Something went wrong");
     EXPECT_EQ(form->laOut->Caption.Get(), "step one");

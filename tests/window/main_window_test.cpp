@@ -26,7 +26,7 @@ const std::string kUnacceptableP = qzt38::texts::Unacceptable("p");
 
 class MainWindowTest : public MainFormTest {
   public:
-    enum class Check { Neutral, Match, Mismatch };
+    enum class Check { kNeutral, kMatch, kMismatch };
 
   protected:
     void TypeInto(TEdit* edit, const QString& text) { TypeText(EditOf(edit), text); }
@@ -36,15 +36,15 @@ class MainWindowTest : public MainFormTest {
     void ExpectCheck(Check state) {
         const QColor color = TextColorOf(form->laCheckMatch);
         switch (state) {
-            case Check::Neutral:
+            case Check::kNeutral:
                 EXPECT_EQ(form->laCheckMatch->Caption.Get(), kNeutral);
                 EXPECT_EQ(color, QApplication::palette().color(QPalette::Base));
                 break;
-            case Check::Match:
+            case Check::kMatch:
                 EXPECT_EQ(form->laCheckMatch->Caption.Get(), kMatch);
                 EXPECT_EQ(color, QColor(0, 128, 0));
                 break;
-            case Check::Mismatch:
+            case Check::kMismatch:
                 EXPECT_EQ(form->laCheckMatch->Caption.Get(), kMismatch);
                 EXPECT_EQ(color, QColor(255, 0, 0));
                 break;
@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, StartsAsDesignedAfterFormCreate) {
     EXPECT_EQ(form->eAmbigOrig->Text.Get(), "");
     EXPECT_EQ(form->eLessAmbig->Text.Get(), "eLessAmbig");
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "eOrigFrmLessAmbig");
-    ExpectCheck(Check::Neutral);
+    ExpectCheck(Check::kNeutral);
     EXPECT_EQ(form->laAmbidOrig->Caption.Get(),
               "1) Enter an Ambiguous Original. Then click \"Convert Original...\" button, or press the "
               "\"enter\" key.");
@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDesignPutsThem) {
 
 // Type into eAmbigOrig, convert, convert back, and what the three fields and
 // the check label must then show.
-enum class Convert { ByEnter, ByButton };
+enum class Convert { kByEnter, kByButton };
 struct RoundTrip {
     const char* name;
     const char* typed;     // UTF-8, typed key by key into the field, empty at start
@@ -173,28 +173,28 @@ struct RoundTrip {
 };
 
 const RoundTrip kRoundTrips[] = {
-    {"Empty", "", "", Convert::ByEnter, "pp", "", MainWindowTest::Check::Match},
-    {"EveryEscapableKind", "Hello0OIl1", "Hello0OIl1", Convert::ByButton, "pHex9x9x6x4x7xCx9x8p",
-     "Hello0OIl1", MainWindowTest::Check::Match},
-    {"EscapeLetterAndDigit", "x1", "x1", Convert::ByEnter, "px3x8p", "x1", MainWindowTest::Check::Match},
-    {"AllEscapable", "x0oO1lLiI5sS2zZ", "x0oO1lLiI5sS2zZ", Convert::ByButton,
-     "px3x4x6x7x8x9xAxBxCxDxExFxGxHxJp", "x0oO1lLiI5sS2zZ", MainWindowTest::Check::Match},
-    {"PlainOnly", "key", "key", Convert::ByEnter, "pkeyp", "key", MainWindowTest::Check::Match},
-    {"ABlank", "hello world", "hello world", Convert::ByEnter, kInvalidInput, kUnacceptableP,
-     MainWindowTest::Check::Mismatch},
-    {"BeyondAscii", "caf\xc3\xa9", "caf\xe9", Convert::ByEnter, kInvalidInput, kUnacceptableP,
-     MainWindowTest::Check::Mismatch},
-    {"BeyondTheCodePage", "a\xe4\xb8\xad", "a?", Convert::ByEnter, kInvalidInput, kUnacceptableP,
-     MainWindowTest::Check::Mismatch},
-    {"BeyondTheBmp", "a\xf0\x9f\x98\x80", "a?", Convert::ByButton, kInvalidInput, kUnacceptableP,
-     MainWindowTest::Check::Mismatch},
+    {"Empty", "", "", Convert::kByEnter, "pp", "", MainWindowTest::Check::kMatch},
+    {"EveryEscapableKind", "Hello0OIl1", "Hello0OIl1", Convert::kByButton, "pHex9x9x6x4x7xCx9x8p",
+     "Hello0OIl1", MainWindowTest::Check::kMatch},
+    {"EscapeLetterAndDigit", "x1", "x1", Convert::kByEnter, "px3x8p", "x1", MainWindowTest::Check::kMatch},
+    {"AllEscapable", "x0oO1lLiI5sS2zZ", "x0oO1lLiI5sS2zZ", Convert::kByButton,
+     "px3x4x6x7x8x9xAxBxCxDxExFxGxHxJp", "x0oO1lLiI5sS2zZ", MainWindowTest::Check::kMatch},
+    {"PlainOnly", "key", "key", Convert::kByEnter, "pkeyp", "key", MainWindowTest::Check::kMatch},
+    {"ABlank", "hello world", "hello world", Convert::kByEnter, kInvalidInput, kUnacceptableP,
+     MainWindowTest::Check::kMismatch},
+    {"BeyondAscii", "caf\xc3\xa9", "caf\xe9", Convert::kByEnter, kInvalidInput, kUnacceptableP,
+     MainWindowTest::Check::kMismatch},
+    {"BeyondTheCodePage", "a\xe4\xb8\xad", "a?", Convert::kByEnter, kInvalidInput, kUnacceptableP,
+     MainWindowTest::Check::kMismatch},
+    {"BeyondTheBmp", "a\xf0\x9f\x98\x80", "a?", Convert::kByButton, kInvalidInput, kUnacceptableP,
+     MainWindowTest::Check::kMismatch},
     // The text typed is what the invalid-input text decodes to: a match.
     {"TheUnacceptableInputText",
      "Sorry... characters in input are unacceptable to coding scheme in use, code "
      "scheme ID: p",
      "Sorry... characters in input are unacceptable to coding scheme in use, code "
      "scheme ID: p",
-     Convert::ByEnter, kInvalidInput, kUnacceptableP, MainWindowTest::Check::Match},
+     Convert::kByEnter, kInvalidInput, kUnacceptableP, MainWindowTest::Check::kMatch},
 };
 
 void PrintTo(const RoundTrip& trip, std::ostream* out) {
@@ -207,14 +207,14 @@ TEST_P(MainWindowRoundTrip, ShowsTheConversionsAndTheCheck) {
     const RoundTrip& trip = GetParam();
     TypeInto(form->eAmbigOrig, QString::fromUtf8(trip.typed));
     EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.original);
-    if (trip.convert == Convert::ByEnter) {
+    if (trip.convert == Convert::kByEnter) {
         PressEnterIn(form->eAmbigOrig);
     } else {
         Click(form->buToLessAmbig);
     }
     EXPECT_EQ(form->eLessAmbig->Text.Get(), trip.lessAmbiguous);
     EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.original);  // converting leaves the original alone
-    ExpectCheck(Check::Neutral);
+    ExpectCheck(Check::kNeutral);
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), trip.regenerated);
     ExpectCheck(trip.check);
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, MainWindowRoundTrip, ::testing::ValuesIn(kRo
 TEST_F(MainWindowTest, ConvertingBackStraightAfterStartIsAMismatch) {
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), kUnacceptable + "e");
-    ExpectCheck(Check::Mismatch);
+    ExpectCheck(Check::kMismatch);
 }
 
 TEST_F(MainWindowTest, ACaseChangeMadeByHandIsAMismatch) {
@@ -239,34 +239,34 @@ TEST_F(MainWindowTest, ACaseChangeMadeByHandIsAMismatch) {
     EXPECT_EQ(form->eAmbigOrig->Text.Get(), "a");
     EditOf(form->eLessAmbig)->selectAll();
     TypeInto(form->eLessAmbig, "pAp");
-    ExpectCheck(Check::Neutral);  // typing in eLessAmbig moves nothing
+    ExpectCheck(Check::kNeutral);  // typing in eLessAmbig moves nothing
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "A");
-    ExpectCheck(Check::Mismatch);
+    ExpectCheck(Check::kMismatch);
 }
 
 TEST_F(MainWindowTest, TypingAfterAMatchIsNeutralAtOnceAndKeepsTheOldTexts) {
     TypeInto(form->eAmbigOrig, "key");
     PressEnterIn(form->eAmbigOrig);
     Click(form->buToOriginal);
-    ExpectCheck(Check::Match);
+    ExpectCheck(Check::kMatch);
     TypeInto(form->eAmbigOrig, "s");
-    ExpectCheck(Check::Neutral);
+    ExpectCheck(Check::kNeutral);
     EXPECT_EQ(form->eLessAmbig->Text.Get(), "pkeyp");
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "key");
     Click(form->buToOriginal);  // compares the old decoding with the new text
-    ExpectCheck(Check::Mismatch);
+    ExpectCheck(Check::kMismatch);
 }
 
 TEST_F(MainWindowTest, RepeatedEnterGivesTheSameTextAndLeavesTheLabel) {
     TypeInto(form->eAmbigOrig, "x1");
     PressEnterIn(form->eAmbigOrig);
     Click(form->buToOriginal);
-    ExpectCheck(Check::Match);
+    ExpectCheck(Check::kMatch);
     for (int i = 0; i < 3; ++i) {
         PressEnterIn(form->eAmbigOrig);
         EXPECT_EQ(form->eLessAmbig->Text.Get(), "px3x8p");
-        ExpectCheck(Check::Match);
+        ExpectCheck(Check::kMatch);
     }
     EXPECT_EQ(form->eAmbigOrig->Text.Get(), "x1");
 }
@@ -276,17 +276,17 @@ TEST_F(MainWindowTest, TextTypedIntoTheResultFieldNeverCounts) {
     PressEnterIn(form->eAmbigOrig);
     EditOf(form->eOrigFrmLessAmbig)->selectAll();
     TypeInto(form->eOrigFrmLessAmbig, "something else");
-    ExpectCheck(Check::Neutral);
+    ExpectCheck(Check::kNeutral);
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "abc");
-    ExpectCheck(Check::Match);
+    ExpectCheck(Check::kMatch);
 }
 
 TEST_F(MainWindowTest, AnEmptyLessAmbiguousFieldIsDecodedLikeAnyOther) {
     form->eLessAmbig->Text = "";
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), kUnacceptable);
-    ExpectCheck(Check::Mismatch);
+    ExpectCheck(Check::kMismatch);
 }
 
 TEST_F(MainWindowTest, APastedMegabyteRoundTripsWhole) {
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, APastedMegabyteRoundTripsWhole) {
     EXPECT_EQ(form->eLessAmbig->Text.Get(), encoded);
     Click(form->buToOriginal);
     EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), big);
-    ExpectCheck(Check::Match);
+    ExpectCheck(Check::kMatch);
 }
 
 TEST_F(MainWindowTest, QuitEndsTheMessageLoopWithoutAQuestion) {
@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
     qzt38::vcl::Application->Run();
     qzt38::SetBrokenSchemeReaction(previous);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, qzt38::vcl::TMessageBoxKind::Message);
+    EXPECT_EQ(boxes[0].kind, qzt38::vcl::TMessageBoxKind::kMessage);
     EXPECT_EQ(boxes[0].caption, qzt38::vcl::Application->Title());
     EXPECT_EQ(boxes[0].text, qzt38::texts::kImpossibleScheme);
     EXPECT_EQ(form->eLessAmbig->Text.Get(), "pHexAxAx7p");

@@ -23,15 +23,15 @@ using namespace qzt38::vcl;
 
 namespace {
 
-enum class Check { Neutral, Match, Mismatch };
+enum class Check { kNeutral, kMatch, kMismatch };
 
 const char* Name(Check check) {
     switch (check) {
-        case Check::Neutral:
+        case Check::kNeutral:
             return "neutral";
-        case Check::Match:
+        case Check::kMatch:
             return "match";
-        case Check::Mismatch:
+        case Check::kMismatch:
             return "mismatch";
     }
     return "?";
@@ -70,9 +70,9 @@ class MonkeyTest : public MainFormTest {
 
     Check Shown() const {
         const std::string caption = form->laCheckMatch->Caption.Get();
-        if (caption == "Both encode and decode seem to be working") return Check::Match;
-        if (caption == "There is a problem with encode and/or decode") return Check::Mismatch;
-        return Check::Neutral;
+        if (caption == "Both encode and decode seem to be working") return Check::kMatch;
+        if (caption == "There is a problem with encode and/or decode") return Check::kMismatch;
+        return Check::kNeutral;
     }
 
     bool Fail(const std::string& what) {
@@ -85,12 +85,12 @@ class MonkeyTest : public MainFormTest {
     // printable ASCII, and characters beyond ASCII: some in the fields' code
     // page, some not, one outside the BMP. A pasted text also holds control
     // characters and line breaks, which no key types.
-    enum class Source { Keyboard, Clipboard };
-    QString ShortText(std::size_t most, Source source = Source::Clipboard) {
+    enum class Source { kKeyboard, kClipboard };
+    QString ShortText(std::size_t most, Source source = Source::kClipboard) {
         static const QString printable =
             QString::fromUtf8("0oO1lLiI5sS2zZx .-_~\xc2\xa0\xc3\xa9\xc3\x9f\xe4\xb8\xad\xf0\x9f\x98\x80");
         static const QString any = printable + QString::fromUtf8("\t\x01\x1b\x7f\r\n");
-        const QString& others = source == Source::Keyboard ? printable : any;
+        const QString& others = source == Source::kKeyboard ? printable : any;
         const std::string_view alnum = qzt38::texts::kAlphaNum;
         QString text;
         const std::size_t length = Pick(most + 1);
@@ -135,7 +135,7 @@ class MonkeyTest : public MainFormTest {
         switch (Pick(11)) {
             case 0: {
                 action_ = "type at the end";
-                const QString text = ShortText(8, Source::Keyboard);
+                const QString text = ShortText(8, Source::kKeyboard);
                 QTest::keyClick(edit, Qt::Key_End);
                 TypeText(edit, text);
                 expectedText = before[target] + qzt38::vcl::qt::FromQString(text);
@@ -213,13 +213,13 @@ class MonkeyTest : public MainFormTest {
             // Every byte is one character of a field, so the decoding arrives whole.
             if (after[2] != qzt38::reference::Decode(before[1]))
                 return Fail("eOrigFrmLessAmbig is not the decoding");
-            const Check due = after[2] == after[0] ? Check::Match : Check::Mismatch;
+            const Check due = after[2] == after[0] ? Check::kMatch : Check::kMismatch;
             if (shown != due)
                 return Fail(std::string("the check shows ") + Name(shown) + ", due " + Name(due));
         } else if (after[0] != before[0]) {
-            if (shown != Check::Neutral)
+            if (shown != Check::kNeutral)
                 return Fail(std::string("eAmbigOrig changed, the check shows ") + Name(shown));
-        } else if (shown != shownBefore && !(target == 0 && shown == Check::Neutral)) {
+        } else if (shown != shownBefore && !(target == 0 && shown == Check::kNeutral)) {
             // Only an edit of eAmbigOrig that leaves its text as it was may
             // still count as a change.
             return Fail(std::string("the check moved from ") + Name(shownBefore) + " to " + Name(shown));

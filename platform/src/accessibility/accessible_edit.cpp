@@ -78,7 +78,7 @@ QRect AccessibleEdit::characterRect(int offset) const {
     const QFont font = edit()->font();
     const qreal caretAdvance = widths_.advanceTo(all, font, edit()->cursorPosition());
     const auto xOf = [&](int at) { return caretX + qRound(widths_.advanceTo(all, font, at) - caretAdvance); };
-    const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::Character);
+    const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::kCharacter);
     const int left = xOf(character.start);
     const QRect local(left, caret.y(), std::max(1, xOf(character.end) - left), caret.height());
     return QRect(edit()->mapToGlobal(local.topLeft()), local.size());

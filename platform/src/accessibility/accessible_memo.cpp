@@ -20,7 +20,7 @@ bool AccessibleMemo::isReadOnly() const {
 }
 
 TextRange AccessibleMemo::lineContaining(const QString& text, int offset) const {
-    const TextRange paragraph = UnitContaining(text, offset, TextUnit::Paragraph);
+    const TextRange paragraph = UnitContaining(text, offset, TextUnit::kParagraph);
     const QTextBlock block = memo()->document()->findBlock(offset);
     const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
     // A paragraph not laid out yet counts as one line.
@@ -83,7 +83,7 @@ QRect AccessibleMemo::characterRect(int offset) const {
     const QString all = plainText();
     const CodePointOffsets& characters = offsetsOf(all);
     if (offset < 0 || offset >= characters.count()) return {};
-    const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::Character);
+    const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::kCharacter);
     QTextCursor cursor(memo()->document());
     cursor.setPosition(character.start);
     const QRect left = memo()->cursorRect(cursor);

@@ -76,21 +76,21 @@ int AccessibleTextControl::characterCount() const {
 TextRange AccessibleTextControl::find(const QString& text, int offset,
                                       QAccessible::TextBoundaryType boundaryType, Neighbour which) const {
     const bool closedByBreak = text.endsWith(QLatin1Char('\n'));
-    TextUnit unit = TextUnit::Whole;
+    TextUnit unit = TextUnit::kWhole;
     bool emptyAtEnd = false;
     switch (boundaryType) {
         case QAccessible::CharBoundary:
-            unit = TextUnit::Character;
+            unit = TextUnit::kCharacter;
             emptyAtEnd = true;
             break;
         case QAccessible::WordBoundary:
-            unit = TextUnit::Word;
+            unit = TextUnit::kWord;
             break;
         case QAccessible::SentenceBoundary:
-            unit = TextUnit::Sentence;
+            unit = TextUnit::kSentence;
             break;
         case QAccessible::ParagraphBoundary:
-            unit = TextUnit::Paragraph;
+            unit = TextUnit::kParagraph;
             emptyAtEnd = closedByBreak;
             break;
         case QAccessible::LineBoundary:
@@ -126,17 +126,17 @@ QString AccessibleTextControl::query(int offset, QAccessible::TextBoundaryType b
 
 QString AccessibleTextControl::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                 int* startOffset, int* endOffset) const {
-    return query(offset, boundaryType, Neighbour::Before, startOffset, endOffset);
+    return query(offset, boundaryType, Neighbour::kBefore, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                int* startOffset, int* endOffset) const {
-    return query(offset, boundaryType, Neighbour::After, startOffset, endOffset);
+    return query(offset, boundaryType, Neighbour::kAfter, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int* startOffset, int* endOffset) const {
-    return query(offset, boundaryType, Neighbour::At, startOffset, endOffset);
+    return query(offset, boundaryType, Neighbour::kAt, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::attributes(int /*offset*/, int* startOffset, int* endOffset) const {

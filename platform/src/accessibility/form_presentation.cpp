@@ -39,14 +39,14 @@ std::vector<std::pair<const TControl*, const TControl*>> PairWithLabels(
     const TControl* pending = nullptr;
     for (const auto& control : controls) {
         switch (control->Labelling()) {
-            case TLabelling::NamesAField:
+            case TLabelling::kNamesAField:
                 pending = control.get();
                 break;
-            case TLabelling::NamedByALabel:
+            case TLabelling::kNamedByALabel:
                 pairs.emplace_back(control.get(), pending);
                 pending = nullptr;
                 break;
-            case TLabelling::None:
+            case TLabelling::kNone:
                 break;
         }
     }

@@ -14,14 +14,14 @@ struct TextRange {
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
-enum class TextUnit { Character, Word, Sentence, Paragraph, Whole };
+enum class TextUnit { kCharacter, kWord, kSentence, kParagraph, kWhole };
 
 // The unit of `text` that holds the character at `offset`, 0 <= offset < length.
 // Words and sentences carry the blanks that follow them, paragraphs their line
 // break, so that the units of a kind cover the text without gaps.
 TextRange UnitContaining(const QString& text, int offset, TextUnit unit);
 
-enum class Neighbour { Before, At, After };
+enum class Neighbour { kBefore, kAt, kAfter };
 
 // A query at `offset` (0 <= offset <= length) for the unit holding it or the
 // unit before or after that one. `containing` gives the unit holding a

@@ -53,8 +53,8 @@ class TControl : public TObject {
     // What the layer's screen-reader presentation asks of each kind of
     // control. A label names the first field after it in the design, unless
     // another label or field comes first; other controls do not count.
-    enum class TLabelling { None, NamesAField, NamedByALabel };
-    virtual TLabelling Labelling() const { return TLabelling::None; }
+    enum class TLabelling { kNone, kNamesAField, kNamedByALabel };
+    virtual TLabelling Labelling() const { return TLabelling::kNone; }
     // The control's accessible interface, for the layer to present; null
     // keeps the toolkit's own. `partner` is the widget of the field that a
     // label names, or of the label that names a field; null for none.

@@ -50,7 +50,7 @@ class TEdit : public TControl {
     }
 
   private:
-    TLabelling Labelling() const override { return TLabelling::NamedByALabel; }
+    TLabelling Labelling() const override { return TLabelling::kNamedByALabel; }
     QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     class Native;
     void Place() override;

@@ -128,7 +128,7 @@ bool DispatchEvent(const std::function<void()>& handler);
 // icon, one OK button. Waits until the user closes it.
 void ShowMessage(const String& Msg);
 
-enum class TMessageBoxKind { Message, Error };
+enum class TMessageBoxKind { kMessage, kError };
 using TMessageBoxPresenter =
     std::function<void(TMessageBoxKind kind, const String& caption, const String& text)>;
 // Replaces how message boxes are shown (tests record them instead of

@@ -45,7 +45,7 @@ class TLabel : public TControl {
     }
 
   private:
-    TLabelling Labelling() const override { return TLabelling::NamesAField; }
+    TLabelling Labelling() const override { return TLabelling::kNamesAField; }
     QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     void ApplyFont() override;
     void ApplyColours() override;

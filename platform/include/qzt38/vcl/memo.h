@@ -42,7 +42,7 @@ class TMemo : public TControl {
     }
 
   private:
-    TLabelling Labelling() const override { return TLabelling::NamedByALabel; }
+    TLabelling Labelling() const override { return TLabelling::kNamedByALabel; }
     QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     class Native;
     TColor Background() const override { return clWindow; }
