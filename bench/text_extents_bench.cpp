@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     auto* field = static_cast<QLineEdit*>(QZT38f1->eLessAmbig->Widget());
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
     const std::string texts[2] = {Megabyte(0), Megabyte(1)};
-    QZT38f1->eLessAmbig->Text = texts[0];
+    QZT38f1->eLessAmbig->SetText(texts[0]);
     QApplication::processEvents();
     const int n = text->characterCount();
     const std::vector<int> offsets = {0, n / 4, n / 2, 3 * n / 4, n - 1};
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         }
         // A new text, then the first extents query on it.
         const double t = Milliseconds([&] {
-            QZT38f1->eLessAmbig->Text = texts[(round + 1) % 2];
+            QZT38f1->eLessAmbig->SetText(texts[(round + 1) % 2]);
             field->repaint();
         });
         const double f = Milliseconds([&] { text->characterRect(0); });

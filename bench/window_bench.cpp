@@ -63,7 +63,7 @@ double WindowRoundTrip(const QString& text) {
     QTest::mouseClick(QZT38f1->buToOriginal->Widget(), Qt::LeftButton);
     window->repaint();
     const double ms = Milliseconds(Clock::now() - start);
-    if (QZT38f1->eOrigFrmLessAmbig->Text.Get() != text.toStdString()) {
+    if (QZT38f1->eOrigFrmLessAmbig->Text() != text.toStdString()) {
         std::fprintf(stderr, "window_bench: the round trip lost text\n");
         std::exit(1);
     }

@@ -301,8 +301,8 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
     };
     const std::vector<Field> fields = {
         {form->eLessAmbig,
-         [&](const QString& t) { form->eLessAmbig->Text = qzt38::vcl::qt::FromQString(t); }},
-        {form->Memo1, [&](const QString& t) { form->Memo1->Lines = {qzt38::vcl::qt::FromQString(t)}; }},
+         [&](const QString& t) { form->eLessAmbig->SetText(qzt38::vcl::qt::FromQString(t)); }},
+        {form->Memo1, [&](const QString& t) { form->Memo1->SetLines({qzt38::vcl::qt::FromQString(t)}); }},
     };
     const std::vector<std::pair<QAccessible::TextBoundaryType, const char*>> boundaries = {
         {QAccessible::CharBoundary, "char"},           {QAccessible::WordBoundary, "word"},
@@ -370,7 +370,7 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
 TEST_F(AccessibilityTest, TheMemoIsReadByScreenLinesAndParagraphs) {
     QString paragraph;
     while (paragraph.size() < 400) paragraph += QStringLiteral("wrapping words ");
-    form->Memo1->Lines = {qzt38::vcl::qt::FromQString(paragraph), "second"};
+    form->Memo1->SetLines({qzt38::vcl::qt::FromQString(paragraph), "second"});
     form->Window()->show();
     QApplication::processEvents();
     QAccessibleTextInterface* text = Accessible(form->Memo1)->textInterface();
@@ -404,16 +404,16 @@ TEST_F(AccessibilityTest, SelectionCaretAndEditingGoThroughTheField) {
     QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
     ASSERT_NE(editable, nullptr);
 
-    form->laCheckMatch->Caption = "x";
+    form->laCheckMatch->SetCaption("x");
     editable->insertText(0, QStringLiteral("Hello"));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "Hello");
-    EXPECT_EQ(form->laCheckMatch->Caption.Get(), "- - -");  // the field's change event ran
+    EXPECT_EQ(form->eAmbigOrig->Text(), "Hello");
+    EXPECT_EQ(form->laCheckMatch->Caption(), "- - -");  // the field's change event ran
     editable->replaceText(1, 4, QStringLiteral("ELL"));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "HELLo");
+    EXPECT_EQ(form->eAmbigOrig->Text(), "HELLo");
     editable->deleteText(0, 1);
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "ELLo");
+    EXPECT_EQ(form->eAmbigOrig->Text(), "ELLo");
     iface->setText(QAccessible::Value, QStringLiteral("World"));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "World");
+    EXPECT_EQ(form->eAmbigOrig->Text(), "World");
 
     text->setSelection(0, 1, 3);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("or"));
@@ -431,7 +431,7 @@ TEST_F(AccessibilityTest, SelectionCaretAndEditingGoThroughTheField) {
 
 TEST_F(AccessibilityTest, CharacterPlacesAndPointsAgree) {
     form->Window()->show();
-    form->eLessAmbig->Text = "pHex9x9x6p";
+    form->eLessAmbig->SetText("pHex9x9x6p");
     QApplication::processEvents();
     QAccessibleTextInterface* text = Accessible(form->eLessAmbig)->textInterface();
     int previousLeft = -1;
@@ -484,7 +484,7 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
         EXPECT_TRUE(announcer->state().invisible) << step.what;  // never on the screen
     }
     // Nothing the user sees is touched: the label shows what the handlers set.
-    EXPECT_EQ(form->laCheckMatch->Caption.Get(), "- - -");
+    EXPECT_EQ(form->laCheckMatch->Caption(), "- - -");
 }
 
 TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong) {
@@ -510,11 +510,12 @@ TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong)
         {"a refused key", "a b", enter, refused},
         {"a long result", longOriginal, enter, cut},
         {"typing alone", "Hello", [] {}, ""},
-        {"set by the program, outside a user's action", "Hello", [&] { form->eLessAmbig->Text = "set"; }, ""},
+        {"set by the program, outside a user's action", "Hello", [&] { form->eLessAmbig->SetText("set"); },
+         ""},
     };
     QAccessibleInterface* announcer = Notifications().front();
     for (const Step& step : steps) {
-        form->eAmbigOrig->Text = qzt38::vcl::qt::FromQString(step.original);
+        form->eAmbigOrig->SetText(qzt38::vcl::qt::FromQString(step.original));
         qzt38::vcl::accessibility::Withdraw(form->Window());
         step.convert();
         EXPECT_EQ(announcer->text(QAccessible::Name), step.announced) << step.what;
@@ -526,11 +527,11 @@ TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong)
 
 TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakesOne) {
     form->buToLessAmbig->OnClick = [&](qzt38::vcl::TObject*) {
-        form->laAmbidOrig->Caption = "first set";
-        form->laCheckMatch->Caption = "second set";
-        form->laAmbidOrig->Caption = "first set";  // a label set twice is told once
+        form->laAmbidOrig->SetCaption("first set");
+        form->laCheckMatch->SetCaption("second set");
+        form->laAmbidOrig->SetCaption("first set");  // a label set twice is told once
     };
-    form->buQuit->OnClick = [&](qzt38::vcl::TObject*) { form->laCheckMatch->Caption = "second again"; };
+    form->buQuit->OnClick = [&](qzt38::vcl::TObject*) { form->laCheckMatch->SetCaption("second again"); };
     struct Step {
         const char* what;
         qzt38::vcl::TButton* pressed;
@@ -554,7 +555,7 @@ TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakes
 }
 
 TEST_F(AccessibilityTest, RenamingALabelRenamesItsField) {
-    form->laLessAmib->Caption = "Renamed";
+    form->laLessAmib->SetCaption("Renamed");
     EXPECT_EQ(Accessible(form->eLessAmbig)->text(QAccessible::Name), "Renamed");
 }
 

@@ -131,30 +131,30 @@ TEST_F(EditFieldTest, APasteOrDropKeepsWhatComesBeforeTheFirstLineBreak) {
     for (const Arrival arrival :
          {Arrival::kCtrlV, Arrival::kShiftInsert, Arrival::kContextMenu, Arrival::kDrop}) {
         for (const Case& c : cases) {
-            form->eField->Text = "x";
+            form->eField->SetText("x");
             Field()->selectAll();
             Deliver(Field(), arrival, QString::fromLatin1(c.arriving));
             // A drop inserts at the point of the drop, here the end.
             const std::string expected = arrival == Arrival::kDrop ? std::string("x").append(c.kept) : c.kept;
-            EXPECT_EQ(form->eField->Text.Get(), expected)
+            EXPECT_EQ(form->eField->Text(), expected)
                 << NameOf(arrival) << " of " << testing::PrintToString(c.arriving);
         }
     }
 }
 
 TEST_F(EditFieldTest, APasteAtTheCursorInsertsTheFirstLineThere) {
-    form->eField->Text = "1234";
+    form->eField->SetText("1234");
     Field()->setCursorPosition(2);
     Deliver(Field(), Arrival::kCtrlV, QStringLiteral("ab\ncd"));
-    EXPECT_EQ(form->eField->Text.Get(), "12ab34");
+    EXPECT_EQ(form->eField->Text(), "12ab34");
     EXPECT_EQ(Field()->cursorPosition(), 4);
     QTest::keyClick(Field(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form->eField->Text.Get(), "1234");  // undo takes the paste back
+    EXPECT_EQ(form->eField->Text(), "1234");  // undo takes the paste back
 }
 
 TEST_F(EditFieldTest, TextSetByTheProgramKeepsItsLineBreaks) {
-    form->eField->Text = "AB\nCD\r\n";
-    EXPECT_EQ(form->eField->Text.Get(), "AB\nCD\r\n");
+    form->eField->SetText("AB\nCD\r\n");
+    EXPECT_EQ(form->eField->Text(), "AB\nCD\r\n");
 }
 
 TEST_F(EditFieldTest, EachKeyReportsItsCharacterToOnKeyPress) {
@@ -181,7 +181,7 @@ TEST_F(EditFieldTest, EachKeyReportsItsCharacterToOnKeyPress) {
     };
     for (const Case& c : cases) {
         form->keys.clear();
-        form->eField->Text = "";
+        form->eField->SetText("");
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
         QApplication::sendEvent(Field(), &press);
         EXPECT_EQ(form->keys, c.keys) << c.name;
@@ -201,7 +201,7 @@ TEST_F(EditFieldTest, CommittedInputMethodTextPassesKeyPressCharacterByCharacter
     commit.setCommitString(QString::fromUtf8("\xc3\xa9xab"));
     QApplication::sendEvent(Field(), &commit);
     EXPECT_EQ(form->keys, (std::vector<char32_t>{U'\u00e9', U'x', U'a', U'b'}));
-    EXPECT_EQ(form->eField->Text.Get(),
+    EXPECT_EQ(form->eField->Text(),
               "\xe9"
               "aB");
 }
@@ -210,7 +210,7 @@ TEST_F(EditFieldTest, CommittedTextReachesAFieldWithoutHandlers) {
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
     QApplication::sendEvent(EditOf(form->eQuiet), &commit);
-    EXPECT_EQ(form->eQuiet->Text.Get(), "\xe9t\xe9");
+    EXPECT_EQ(form->eQuiet->Text(), "\xe9t\xe9");
 }
 
 // One character of the field is one byte of Text, in the Western code page.
@@ -238,8 +238,8 @@ TEST_F(EditFieldTest, TextIsOneByteForEachCharacterOfTheField) {
     };
     for (const Case& c : cases) {
         Field()->setText(QString::fromUtf8(c.shown));
-        EXPECT_EQ(form->eField->Text.Get(), c.text) << c.shown;
-        form->eQuiet->Text = c.text;
+        EXPECT_EQ(form->eField->Text(), c.text) << c.shown;
+        form->eQuiet->SetText(c.text);
         const QString expectedShown = c.text.find('?') == std::string::npos
                                           ? QString::fromUtf8(c.shown)
                                           : QString::fromLatin1(c.text.c_str());
@@ -250,16 +250,16 @@ TEST_F(EditFieldTest, TextIsOneByteForEachCharacterOfTheField) {
 TEST_F(EditFieldTest, EveryByteSurvivesTheFieldBothWays) {
     std::string all;
     for (int byte = 1; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
-    form->eField->Text = all;
+    form->eField->SetText(all);
     EXPECT_EQ(EditOf(form->eField)->text().size(), 255);
-    EXPECT_EQ(form->eField->Text.Get(), all);
+    EXPECT_EQ(form->eField->Text(), all);
 }
 
 TEST_F(EditFieldTest, SettingTheTextAFieldShowsForAnUnmappableCharacterStillChangesIt) {
     TypeText(Field(), QString::fromUtf8("\xe4\xb8\xad"));
-    ASSERT_EQ(form->eField->Text.Get(), "?");
+    ASSERT_EQ(form->eField->Text(), "?");
     form->changes = 0;
-    form->eField->Text = "?";  // reads the same, but the field shows another character
+    form->eField->SetText("?");  // reads the same, but the field shows another character
     EXPECT_EQ(Field()->text(), QStringLiteral("?"));
     EXPECT_EQ(form->changes, 1);
 }

@@ -37,15 +37,15 @@ class MainWindowTest : public MainFormTest {
         const QColor color = TextColorOf(form->laCheckMatch);
         switch (state) {
             case Check::kNeutral:
-                EXPECT_EQ(form->laCheckMatch->Caption.Get(), kNeutral);
+                EXPECT_EQ(form->laCheckMatch->Caption(), kNeutral);
                 EXPECT_EQ(color, QApplication::palette().color(QPalette::Base));
                 break;
             case Check::kMatch:
-                EXPECT_EQ(form->laCheckMatch->Caption.Get(), kMatch);
+                EXPECT_EQ(form->laCheckMatch->Caption(), kMatch);
                 EXPECT_EQ(color, QColor(0, 128, 0));
                 break;
             case Check::kMismatch:
-                EXPECT_EQ(form->laCheckMatch->Caption.Get(), kMismatch);
+                EXPECT_EQ(form->laCheckMatch->Caption(), kMismatch);
                 EXPECT_EQ(color, QColor(255, 0, 0));
                 break;
         }
@@ -54,26 +54,26 @@ class MainWindowTest : public MainFormTest {
 
 TEST_F(MainWindowTest, StartsAsDesignedAfterFormCreate) {
     EXPECT_EQ(qzt38::ui::QZT38f1, form);
-    EXPECT_EQ(form->Caption.Get(), kVersionCaption);
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "");
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), "eLessAmbig");
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "eOrigFrmLessAmbig");
+    EXPECT_EQ(form->Caption(), kVersionCaption);
+    EXPECT_EQ(form->eAmbigOrig->Text(), "");
+    EXPECT_EQ(form->eLessAmbig->Text(), "eLessAmbig");
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), "eOrigFrmLessAmbig");
     ExpectCheck(Check::kNeutral);
-    EXPECT_EQ(form->laAmbidOrig->Caption.Get(),
+    EXPECT_EQ(form->laAmbidOrig->Caption(),
               "1) Enter an Ambiguous Original. Then click \"Convert Original...\" button, or press the "
               "\"enter\" key.");
-    EXPECT_EQ(form->laLessAmib->Caption.Get(), "Less ambiguous alternative");
-    EXPECT_EQ(form->laAmbigFrmLessAmbig->Caption.Get(), "Ambiguous regenerated from less ambiguous");
-    EXPECT_EQ(form->buToLessAmbig->Caption.Get(), "2) Convert Original to Less Ambiguous");
-    EXPECT_EQ(form->buToOriginal->Caption.Get(),
+    EXPECT_EQ(form->laLessAmib->Caption(), "Less ambiguous alternative");
+    EXPECT_EQ(form->laAmbigFrmLessAmbig->Caption(), "Ambiguous regenerated from less ambiguous");
+    EXPECT_EQ(form->buToLessAmbig->Caption(), "2) Convert Original to Less Ambiguous");
+    EXPECT_EQ(form->buToOriginal->Caption(),
               "3) Convert from Less Ambiguous back to Ambiguous version. Check will be made for match with "
               "original.");
-    EXPECT_EQ(form->buQuit->Caption.Get(), "Quit");
+    EXPECT_EQ(form->buQuit->Caption(), "Quit");
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(MainWindowTest, MemoHoldsItsEightLinesReadOnly) {
-    const std::vector<std::string> lines = form->Memo1->Lines;
+    const std::vector<std::string> lines = form->Memo1->Lines();
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0].back(), ' ');
     EXPECT_EQ(lines[1], "typefaces, 0s and O's are hard to distinguish.");
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, MemoHoldsItsEightLinesReadOnly) {
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(0, 0, 0));
     QTest::keyClicks(memo, "typed");
-    EXPECT_EQ(std::vector<std::string>(form->Memo1->Lines), lines);
+    EXPECT_EQ(form->Memo1->Lines(), lines);
 }
 
 TEST_F(MainWindowTest, TabOrderAndFirstFocusFollowTheDesign) {
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
     }
     QLabel* check = LabelOf(form->laCheckMatch);
     for (const std::string& caption : {kMatch, kMismatch}) {
-        form->laCheckMatch->Caption = caption;
+        form->laCheckMatch->SetCaption(caption);
         EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), check->width()) << caption;
     }
     for (TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig}) {
@@ -206,20 +206,20 @@ class MainWindowRoundTrip : public MainWindowTest, public ::testing::WithParamIn
 TEST_P(MainWindowRoundTrip, ShowsTheConversionsAndTheCheck) {
     const RoundTrip& trip = GetParam();
     TypeInto(form->eAmbigOrig, QString::fromUtf8(trip.typed));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.original);
+    EXPECT_EQ(form->eAmbigOrig->Text(), trip.original);
     if (trip.convert == Convert::kByEnter) {
         PressEnterIn(form->eAmbigOrig);
     } else {
         Click(form->buToLessAmbig);
     }
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), trip.lessAmbiguous);
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), trip.original);  // converting leaves the original alone
+    EXPECT_EQ(form->eLessAmbig->Text(), trip.lessAmbiguous);
+    EXPECT_EQ(form->eAmbigOrig->Text(), trip.original);  // converting leaves the original alone
     ExpectCheck(Check::kNeutral);
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), trip.regenerated);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), trip.regenerated);
     ExpectCheck(trip.check);
     Click(form->buToOriginal);  // a second press changes nothing
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), trip.regenerated);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), trip.regenerated);
     ExpectCheck(trip.check);
 }
 
@@ -228,20 +228,20 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, MainWindowRoundTrip, ::testing::ValuesIn(kRo
 
 TEST_F(MainWindowTest, ConvertingBackStraightAfterStartIsAMismatch) {
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), kUnacceptable + "e");
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), kUnacceptable + "e");
     ExpectCheck(Check::kMismatch);
 }
 
 TEST_F(MainWindowTest, ACaseChangeMadeByHandIsAMismatch) {
     TypeInto(form->eAmbigOrig, "a");
     PressEnterIn(form->eAmbigOrig);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), "pap");
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "a");
+    EXPECT_EQ(form->eLessAmbig->Text(), "pap");
+    EXPECT_EQ(form->eAmbigOrig->Text(), "a");
     EditOf(form->eLessAmbig)->selectAll();
     TypeInto(form->eLessAmbig, "pAp");
     ExpectCheck(Check::kNeutral);  // typing in eLessAmbig moves nothing
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "A");
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), "A");
     ExpectCheck(Check::kMismatch);
 }
 
@@ -252,8 +252,8 @@ TEST_F(MainWindowTest, TypingAfterAMatchIsNeutralAtOnceAndKeepsTheOldTexts) {
     ExpectCheck(Check::kMatch);
     TypeInto(form->eAmbigOrig, "s");
     ExpectCheck(Check::kNeutral);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), "pkeyp");
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "key");
+    EXPECT_EQ(form->eLessAmbig->Text(), "pkeyp");
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), "key");
     Click(form->buToOriginal);  // compares the old decoding with the new text
     ExpectCheck(Check::kMismatch);
 }
@@ -265,10 +265,10 @@ TEST_F(MainWindowTest, RepeatedEnterGivesTheSameTextAndLeavesTheLabel) {
     ExpectCheck(Check::kMatch);
     for (int i = 0; i < 3; ++i) {
         PressEnterIn(form->eAmbigOrig);
-        EXPECT_EQ(form->eLessAmbig->Text.Get(), "px3x8p");
+        EXPECT_EQ(form->eLessAmbig->Text(), "px3x8p");
         ExpectCheck(Check::kMatch);
     }
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "x1");
+    EXPECT_EQ(form->eAmbigOrig->Text(), "x1");
 }
 
 TEST_F(MainWindowTest, TextTypedIntoTheResultFieldNeverCounts) {
@@ -278,14 +278,14 @@ TEST_F(MainWindowTest, TextTypedIntoTheResultFieldNeverCounts) {
     TypeInto(form->eOrigFrmLessAmbig, "something else");
     ExpectCheck(Check::kNeutral);
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), "abc");
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), "abc");
     ExpectCheck(Check::kMatch);
 }
 
 TEST_F(MainWindowTest, AnEmptyLessAmbiguousFieldIsDecodedLikeAnyOther) {
-    form->eLessAmbig->Text = "";
+    form->eLessAmbig->SetText("");
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), kUnacceptable);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), kUnacceptable);
     ExpectCheck(Check::kMismatch);
 }
 
@@ -299,11 +299,11 @@ TEST_F(MainWindowTest, APastedMegabyteRoundTripsWhole) {
     encoded += "p";
     QApplication::clipboard()->setText(QString::fromStdString(big));
     QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), big);
+    EXPECT_EQ(form->eAmbigOrig->Text(), big);
     PressEnterIn(form->eAmbigOrig);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), encoded);
+    EXPECT_EQ(form->eLessAmbig->Text(), encoded);
     Click(form->buToOriginal);
-    EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), big);
+    EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), big);
     ExpectCheck(Check::kMatch);
 }
 
@@ -320,8 +320,8 @@ TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
     const auto previous = qzt38::SetBrokenSchemeReaction(qzt38::ui::ShowBrokenSchemeAndQuit);
     constexpr qzt38::internal::SchemeConstants kBroken{"x0oO1lLiI5sS2zZ", 'x', 'p', qzt38::sAlphaNum};
     form->buToLessAmbig->OnClick = [&](TObject*) {
-        form->eLessAmbig->Text = qzt38::internal::EncodeToLessAmbigUsing(kBroken, "Hello");
-        form->laCheckMatch->Caption = "handler finished";
+        form->eLessAmbig->SetText(qzt38::internal::EncodeToLessAmbigUsing(kBroken, "Hello"));
+        form->laCheckMatch->SetCaption("handler finished");
     };
     QTimer::singleShot(0, [&] { Click(form->buToLessAmbig); });
     qzt38::vcl::Application->Run();
@@ -330,8 +330,8 @@ TEST_F(MainWindowTest, BrokenSchemeReportShowsTheMessageThenEndsTheProgram) {
     EXPECT_EQ(boxes[0].kind, qzt38::vcl::TMessageBoxKind::kMessage);
     EXPECT_EQ(boxes[0].caption, qzt38::vcl::Application->Title());
     EXPECT_EQ(boxes[0].text, qzt38::texts::kImpossibleScheme);
-    EXPECT_EQ(form->eLessAmbig->Text.Get(), "pHexAxAx7p");
-    EXPECT_EQ(form->laCheckMatch->Caption.Get(), "handler finished");
+    EXPECT_EQ(form->eLessAmbig->Text(), "pHexAxAx7p");
+    EXPECT_EQ(form->laCheckMatch->Caption(), "handler finished");
 }
 
 }  // namespace

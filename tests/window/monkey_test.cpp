@@ -69,7 +69,7 @@ class MonkeyTest : public MainFormTest {
     }
 
     Check Shown() const {
-        const std::string caption = form->laCheckMatch->Caption.Get();
+        const std::string caption = form->laCheckMatch->Caption();
         if (caption == "Both encode and decode seem to be working") return Check::kMatch;
         if (caption == "There is a problem with encode and/or decode") return Check::kMismatch;
         return Check::kNeutral;
@@ -126,7 +126,7 @@ class MonkeyTest : public MainFormTest {
         const int target = static_cast<int>(Pick(3));
         TEdit* field = Field(target);
         QLineEdit* edit = EditOf(field);
-        const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+        const std::string before[3] = {Field(0)->Text(), Field(1)->Text(), Field(2)->Text()};
         const Check shownBefore = Shown();
         std::string expectedText;  // what `field` must hold afterwards, where that is known
         bool known = false;
@@ -200,7 +200,7 @@ class MonkeyTest : public MainFormTest {
 
     bool CheckAfter(const std::string (&before)[3], Check shownBefore, int target,
                     const std::string* expected, bool converted, bool checked) {
-        const std::string after[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+        const std::string after[3] = {Field(0)->Text(), Field(1)->Text(), Field(2)->Text()};
         if (expected != nullptr && after[target] != *expected) {
             return Fail("field " + std::to_string(target) + " holds " + std::to_string(after[target].size()) +
                         " bytes, expected " + std::to_string(expected->size()));
@@ -235,7 +235,7 @@ class MonkeyTest : public MainFormTest {
         while (big.size() < size) big += qzt38::texts::kAlphaNum[Pick(qzt38::texts::kAlphaNum.size())];
         const QString text = QString::fromStdString(big);
         for (int i = 0; i < 3; ++i) {
-            const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+            const std::string before[3] = {Field(0)->Text(), Field(1)->Text(), Field(2)->Text()};
             const Check shownBefore = Shown();
             if (i == 0) {
                 action_ = "paste " + std::to_string(size) + " bytes over eAmbigOrig";
@@ -252,7 +252,7 @@ class MonkeyTest : public MainFormTest {
             }
         }
         for (int target : {0, 1, 2}) {
-            const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+            const std::string before[3] = {Field(0)->Text(), Field(1)->Text(), Field(2)->Text()};
             const Check shownBefore = Shown();
             action_ = "paste a short text over a big field";
             const QString shortText = ShortText(10);

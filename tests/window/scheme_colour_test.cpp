@@ -154,9 +154,9 @@ TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsF
         QApplication::setPalette(*scheme.palette);
         for (const Verdict& verdict : verdicts) {
             const std::string what = std::string(verdict.what) + " on " + scheme.name;
-            form->eAmbigOrig->Text = qzt38::vcl::qt::FromQString(verdict.original);
+            form->eAmbigOrig->SetText(qzt38::vcl::qt::FromQString(verdict.original));
             if (!verdict.original.isEmpty()) QTest::mouseClick(ButtonOf(form->buToLessAmbig), Qt::LeftButton);
-            if (verdict.original.isEmpty()) form->eLessAmbig->Text = "eLessAmbig";
+            if (verdict.original.isEmpty()) form->eLessAmbig->SetText("eLessAmbig");
             QTest::mouseClick(ButtonOf(form->buToOriginal), Qt::LeftButton);
             const QColor drawn = Role(form->laCheckMatch, QPalette::WindowText);
             const QImage pixels = label->grab().toImage();

@@ -136,7 +136,7 @@ void ExpectReadInCharacters(QAccessibleTextInterface* text, const std::string& w
 TEST_F(TextOffsetsTest, AFieldIsReadInCharacters) {
     form->Window()->show();
     QLineEdit* edit = EditOf(form->eLessAmbig);
-    form->eLessAmbig->Text = "";
+    form->eLessAmbig->SetText("");
     edit->setFocus();
     TypeText(edit, kMixed);  // as typed: the fields show what the keyboard gives them
     QApplication::processEvents();

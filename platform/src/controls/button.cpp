@@ -48,18 +48,21 @@ QPushButton* ButtonOf(QWidget* widget) {
 constexpr int kCaptionPadding = 6;
 }  // namespace
 
-TButton::TButton(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new Native(this)),
-      Caption([this] { return FromQString(ButtonOf(Widget())->text()); },
-              [this](const String& caption) {
-                  const QString text = ToQString(caption);
-                  if (ButtonOf(Widget())->text() != text) ButtonOf(Widget())->setText(text);
-              }) {
+TButton::TButton(TForm* Owner, String Name) : TControl(Owner, std::move(Name), new Native(this)) {
     Widget()->setFocusPolicy(Qt::StrongFocus);
 }
 
+String TButton::Caption() const {
+    return FromQString(ButtonOf(Widget())->text());
+}
+
+void TButton::SetCaption(const String& Caption) {
+    const QString text = ToQString(Caption);
+    if (ButtonOf(Widget())->text() != text) ButtonOf(Widget())->setText(text);
+}
+
 int TButton::FixedCaptionWidth(const QFontMetrics& metrics) const {
-    return metrics.horizontalAdvance(ToQString(Caption)) + 2 * kCaptionPadding;
+    return metrics.horizontalAdvance(ToQString(Caption())) + 2 * kCaptionPadding;
 }
 
 }  // namespace qzt38::vcl

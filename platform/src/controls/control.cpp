@@ -11,23 +11,22 @@
 namespace qzt38::vcl {
 using qt::ToQString;
 
-TFont::TFont(std::function<void()> changed)
-    : Color([this] { return color_; },
-            [this](const TColor& color) {
-                if (color == color_) return;
-                color_ = color;
-                if (changed_) changed_();
-            }),
-      changed_(std::move(changed)) {}
+TFont::TFont(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+void TFont::SetColor(TColor Color) {
+    if (Color == color_) return;
+    color_ = Color;
+    if (changed_) changed_();
+}
 
 // ---- TControl
 
 TControl::TControl(TForm* Owner, String Name, QWidget* widget)
-    : Font(std::make_unique<TFont>([this] { ApplyColours(); })),
+    : font_(std::make_unique<TFont>([this] { ApplyColours(); })),
       owner_(Owner),
       name_(std::move(Name)),
       widget_(widget) {
-    Font->Color = Owner->FontDesign().Color;
+    font_->SetColor(Owner->FontDesign().Color);
     widget_->setParent(Owner->Client());
     widget_->setObjectName(ToQString(name_));
     widget_->setFocusPolicy(Qt::NoFocus);
@@ -57,7 +56,7 @@ void TControl::SetAccessibleName(const String& Name) {
 
 void TControl::ApplyColours() {
     QPalette palette = widget_->palette();
-    const QColor color = qt::ReadableTextColour(Font->Color, Background());
+    const QColor color = qt::ReadableTextColour(font_->Color(), Background());
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);

@@ -26,23 +26,26 @@ class TEdit::Native : public qt::LineField {
 };
 
 TEdit::TEdit(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new Native(this)),
-      Text([this] { return FromQString(edit_->text()); },
-           [this](const String& text) {
-               const QString value = ToQString(text);
-               if (announceText_) accessibility::TextSet(edit_, value);
-               if (edit_->text() == value) return;
-               {
-                   // The change event is raised here rather than from the
-                   // toolkit's signal, so that it stays inside this call.
-                   const QSignalBlocker quiet(edit_);
-                   edit_->setText(value);
-               }
-               RaiseChange();
-           }),
-      edit_(static_cast<Native*>(TControl::Widget())) {
+    : TControl(Owner, std::move(Name), new Native(this)), edit_(static_cast<Native*>(TControl::Widget())) {
     edit_->setFocusPolicy(Qt::StrongFocus);
     Place();
+}
+
+String TEdit::Text() const {
+    return FromQString(edit_->text());
+}
+
+void TEdit::SetText(const String& Text) {
+    const QString value = ToQString(Text);
+    if (announceText_) accessibility::TextSet(edit_, value);
+    if (edit_->text() == value) return;
+    {
+        // The change event is raised here rather than from the toolkit's
+        // signal, so that it stays inside this call.
+        const QSignalBlocker quiet(edit_);
+        edit_->setText(value);
+    }
+    RaiseChange();
 }
 
 char32_t TEdit::FilterTyped(char32_t typed) {

@@ -19,29 +19,32 @@ QLabel* LabelOf(QWidget* widget) {
 }
 }  // namespace
 
-TLabel::TLabel(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new QLabel),
-      Caption([this] { return FromQString(LabelOf(Widget())->text()); },
-              [this](const String& caption) {
-                  const QString text = ToQString(caption);
-                  const bool changed = LabelOf(Widget())->text() != text;
-                  if (changed) {
-                      LabelOf(Widget())->setText(text);
-                      Place();
-                  }
-                  accessibility::CaptionSet(LabelOf(Widget()), changed);
-              }),
-      Color([this] { return color_; },
-            [this](const TColor& color) {
-                if (color == color_) return;
-                color_ = color;
-                ApplyColours();
-            }) {
+TLabel::TLabel(TForm* Owner, String Name) : TControl(Owner, std::move(Name), new QLabel) {
     QLabel* label = LabelOf(Widget());
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setAutoFillBackground(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ApplyColours();
+}
+
+String TLabel::Caption() const {
+    return FromQString(LabelOf(Widget())->text());
+}
+
+void TLabel::SetCaption(const String& Caption) {
+    const QString text = ToQString(Caption);
+    const bool changed = LabelOf(Widget())->text() != text;
+    if (changed) {
+        LabelOf(Widget())->setText(text);
+        Place();
+    }
+    accessibility::CaptionSet(LabelOf(Widget()), changed);
+}
+
+void TLabel::SetColor(TColor Color) {
+    if (Color == color_) return;
+    color_ = Color;
     ApplyColours();
 }
 
@@ -58,7 +61,7 @@ void TLabel::SetAlignment(TAlignment Alignment) {
 }
 
 void TLabel::SetColorOrParent(std::optional<TColor> color) {
-    Color = color.value_or(Owner()->FormColor());
+    SetColor(color.value_or(Owner()->FormColor()));
 }
 
 void TLabel::ApplyColours() {
@@ -89,7 +92,7 @@ QAccessibleInterface* TLabel::CreateAccessible(QWidget* partner) const {
 }
 
 int TLabel::FixedCaptionWidth(const QFontMetrics& metrics) const {
-    return autoSize_ ? 0 : metrics.horizontalAdvance(ToQString(Caption));
+    return autoSize_ ? 0 : metrics.horizontalAdvance(ToQString(Caption()));
 }
 
 }  // namespace qzt38::vcl

@@ -82,24 +82,24 @@ class TMemo::Native : public QPlainTextEdit {
 };
 
 TMemo::TMemo(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new Native),
-      Lines(
-          [this] {
-              std::vector<String> lines;
-              for (const QString& line : memo_->toPlainText().split(QLatin1Char('\n')))
-                  lines.push_back(FromQString(line));
-              return lines;
-          },
-          [this](const std::vector<String>& lines) {
-              QStringList text;
-              for (const String& line : lines) text.push_back(ToQString(line));
-              const QString joined = text.join(QLatin1Char('\n'));
-              // The lines it already holds: nothing to do, no repaint.
-              if (memo_->toPlainText() == joined) return;
-              memo_->setPlainText(joined);
-          }),
-      memo_(static_cast<Native*>(TControl::Widget())) {
+    : TControl(Owner, std::move(Name), new Native), memo_(static_cast<Native*>(TControl::Widget())) {
     memo_->setFocusPolicy(Qt::StrongFocus);
+}
+
+std::vector<String> TMemo::Lines() const {
+    std::vector<String> lines;
+    for (const QString& line : memo_->toPlainText().split(QLatin1Char('\n')))
+        lines.push_back(FromQString(line));
+    return lines;
+}
+
+void TMemo::SetLines(const std::vector<String>& Lines) {
+    QStringList text;
+    for (const String& line : Lines) text.push_back(ToQString(line));
+    const QString joined = text.join(QLatin1Char('\n'));
+    // The lines it already holds: nothing to do, no repaint.
+    if (memo_->toPlainText() == joined) return;
+    memo_->setPlainText(joined);
 }
 
 void TMemo::SetReadOnly(bool ReadOnly) {

@@ -47,18 +47,20 @@ void TForm::WindowImpl::closeEvent(QCloseEvent* event) {
 
 // ---- TForm
 
-TForm::TForm(TApplication* Owner)
-    : Caption([this] { return qt::FromQString(window_->windowTitle()); },
-              [this](const String& caption) {
-                  const QString title = ToQString(caption);
-                  if (window_->windowTitle() != title) window_->setWindowTitle(title);
-              }),
-      owner_(Owner),
-      window_(std::make_unique<TForm::WindowImpl>(this)) {}
+TForm::TForm(TApplication* Owner) : owner_(Owner), window_(std::make_unique<TForm::WindowImpl>(this)) {}
 
 TForm::~TForm() {
     // Controls first: each deletes its own widget from the client.
     controls_.clear();
+}
+
+String TForm::Caption() const {
+    return qt::FromQString(window_->windowTitle());
+}
+
+void TForm::SetCaption(const String& Caption) {
+    const QString title = ToQString(Caption);
+    if (window_->windowTitle() != title) window_->setWindowTitle(title);
 }
 
 QWidget* TForm::Window() const {
@@ -86,7 +88,7 @@ void TForm::ApplyFormSettings(const String& caption, int left, int top, int widt
     window_->setFont(window_->designFont);
     ApplySchemeColours();
     window_->setWindowIconText(ToQString(owner_->Title()));
-    Caption = caption;
+    SetCaption(caption);
 }
 
 void TForm::FinishBuild() {

@@ -26,7 +26,8 @@ class TButton : public TControl {
   public:
     TButton(TForm* Owner, String Name);
 
-    TProperty<String> Caption;
+    String Caption() const;
+    void SetCaption(const String& Caption);
     // A mouse click, Space, or Enter while the button has the focus.
     TNotifyEvent OnClick;
 
@@ -34,7 +35,7 @@ class TButton : public TControl {
     void Apply(TFormClass& form, const TButtonDesign<TFormClass>& design) {
         ApplyCommonDesign(design);
         SetTabOrder(design.TabOrder);
-        Caption = design.Caption;
+        SetCaption(design.Caption);
         OnClick = BindEvent(form, design.OnClick);
     }
 

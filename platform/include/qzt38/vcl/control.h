@@ -20,8 +20,9 @@ class TFont : public TObject {
   public:
     explicit TFont(std::function<void()> changed);
 
+    TColor Color() const { return color_; }
     // Setting the colour it already has does nothing.
-    TProperty<TColor> Color;
+    void SetColor(TColor Color);
 
   private:
     TColor color_ = clWindowText;
@@ -45,7 +46,7 @@ class TControl : public TObject {
     // What a screen reader calls the control where no label names it.
     void SetAccessibleName(const String& Name);
 
-    const std::unique_ptr<TFont> Font;
+    TFont* Font() const { return font_.get(); }
 
     // The toolkit widget under this control, for the layer and its tests.
     QWidget* Widget() const { return widget_; }
@@ -80,11 +81,12 @@ class TControl : public TObject {
     template <class TRecord>
     void ApplyCommonDesign(const TRecord& design) {
         SetBounds(design.Left, design.Top, design.Width, design.Height);
-        if (design.FontColor) Font->Color = *design.FontColor;
+        if (design.FontColor) font_->SetColor(*design.FontColor);
     }
 
   private:
     friend class TForm;
+    std::unique_ptr<TFont> font_;
     TForm* owner_;
     String name_;
     QWidget* widget_;

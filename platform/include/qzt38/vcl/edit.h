@@ -30,10 +30,12 @@ class TEdit : public TControl {
   public:
     TEdit(TForm* Owner, String Name);
 
-    // The field's text, one byte a character. Setting an equal text does nothing;
-    // a different one raises OnChange once, before the setter returns.
-    TProperty<String> Text;
-    // Every change of the text: typing, deleting, pasting, cutting, undo, or Text.
+    // The field's text, one byte a character.
+    String Text() const;
+    // Setting an equal text does nothing; a different one raises OnChange
+    // once, before SetText returns.
+    void SetText(const String& Text);
+    // Every change of the text: typing, deleting, pasting, cutting, undo, or SetText.
     TNotifyEvent OnChange;
     // Every typed character, before the field handles it.
     TKeyPressEvent OnKeyPress;
@@ -43,7 +45,7 @@ class TEdit : public TControl {
     void Apply(TFormClass& form, const TEditDesign<TFormClass>& design) {
         ApplyCommonDesign(design);
         SetTabOrder(design.TabOrder);
-        Text = design.Text;
+        SetText(design.Text);
         announceText_ = design.AnnounceText;
         OnChange = BindEvent(form, design.OnChange);
         OnKeyPress = BindEvent(form, design.OnKeyPress);

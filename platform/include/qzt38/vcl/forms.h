@@ -21,7 +21,9 @@ class TForm : public TObject {
     explicit TForm(TApplication* Owner);
     ~TForm() override;
 
-    TProperty<String> Caption;
+    // The window's title.
+    String Caption() const;
+    void SetCaption(const String& Caption);
     TNotifyEvent OnCreate;
 
     // The factor by which design pixels are scaled: at least 1, and enough

@@ -27,9 +27,11 @@ class TLabel : public TControl {
   public:
     TLabel(TForm* Owner, String Name);
 
-    TProperty<String> Caption;
+    String Caption() const;
+    void SetCaption(const String& Caption);
     // Background colour; a label is opaque in it.
-    TProperty<TColor> Color;
+    TColor Color() const { return color_; }
+    void SetColor(TColor Color);
     // When true the label sizes itself to its caption on one line.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool AutoSize);
@@ -41,7 +43,7 @@ class TLabel : public TControl {
         SetAutoSize(design.AutoSize);
         SetAlignment(design.Alignment);
         SetColorOrParent(design.Color);
-        Caption = design.Caption;
+        SetCaption(design.Caption);
     }
 
   private:

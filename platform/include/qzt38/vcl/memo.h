@@ -29,7 +29,9 @@ class TMemo : public TControl {
   public:
     TMemo(TForm* Owner, String Name);
 
-    TProperty<std::vector<String>> Lines;
+    std::vector<String> Lines() const;
+    // Setting the lines it already holds does nothing.
+    void SetLines(const std::vector<String>& Lines);
     void SetReadOnly(bool ReadOnly);
 
     template <class TFormClass>
@@ -38,7 +40,7 @@ class TMemo : public TControl {
         SetTabOrder(design.TabOrder);
         SetReadOnly(design.ReadOnly);
         if (!design.AccessibleName.empty()) SetAccessibleName(design.AccessibleName);
-        Lines = design.Lines;
+        SetLines(design.Lines);
     }
 
   private:
