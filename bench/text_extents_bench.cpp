@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/native_control.h"
 #include "qzt38/vcl/startup.h"
 #include "qzt38u1.h"
+#include "window/form_window.h"
 
 namespace {
 
@@ -57,13 +59,13 @@ int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const qzt38::vcl::TPlatformLifetime platform(argc, argv);
     qzt38::vcl::Application->CreateForm(QZT38f1);
-    QWidget* window = QZT38f1->Window();
+    QWidget* window = WindowOf(*QZT38f1);
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) {
         std::fprintf(stderr, "text_extents_bench: the window was never shown\n");
         return 1;
     }
-    auto* field = static_cast<QLineEdit*>(QZT38f1->eLessAmbig->Widget());
+    auto* field = static_cast<QLineEdit*>(WidgetOf(*QZT38f1->eLessAmbig));
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
     const std::string texts[2] = {Megabyte(0), Megabyte(1)};
     QZT38f1->eLessAmbig->SetText(texts[0]);

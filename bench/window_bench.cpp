@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/native_control.h"
 #include "qzt38/less_ambig.h"
 #include "qzt38/vcl/startup.h"
 #include "qzt38u1.h"
+#include "window/form_window.h"
 
 namespace {
 
@@ -51,16 +53,16 @@ void ExpectExposed(QWidget* window) {
 // Paste, Enter, To Original, as a user would, until the window has painted.
 double WindowRoundTrip(const QString& text) {
     qzt38::vcl::Application->CreateForm(QZT38f1);
-    QWidget* window = QZT38f1->Window();
+    QWidget* window = WindowOf(*QZT38f1);
     window->show();
     ExpectExposed(window);
-    auto* original = static_cast<QLineEdit*>(QZT38f1->eAmbigOrig->Widget());
+    auto* original = static_cast<QLineEdit*>(WidgetOf(*QZT38f1->eAmbigOrig));
     QApplication::clipboard()->setText(text);
     const auto start = Clock::now();
     original->setFocus();
     QTest::keyClick(original, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(original, Qt::Key_Return);
-    QTest::mouseClick(QZT38f1->buToOriginal->Widget(), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(*QZT38f1->buToOriginal), Qt::LeftButton);
     window->repaint();
     const double ms = Milliseconds(Clock::now() - start);
     if (QZT38f1->eOrigFrmLessAmbig->Text() != text.toStdString()) {

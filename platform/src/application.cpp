@@ -25,7 +25,7 @@ void ShowBox(TMessageBoxKind kind, const String& text) {
         return;
     }
     QWidget* parent = Application != nullptr && Application->MainForm() != nullptr
-                          ? Application->MainForm()->Window()
+                          ? WindowOf(*Application->MainForm())
                           : nullptr;
     QMessageBox box(kind == TMessageBoxKind::kError ? QMessageBox::Critical : QMessageBox::NoIcon,
                     qt::ToQString(caption), qt::ToQString(text), QMessageBox::Ok, parent);
@@ -98,7 +98,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {}
 
 void TApplication::Run() {
-    if (mainForm_ != nullptr) mainForm_->Window()->show();
+    if (mainForm_ != nullptr) WindowOf(*mainForm_)->show();
     QApplication::exec();
 }
 

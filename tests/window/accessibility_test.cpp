@@ -83,7 +83,7 @@ class CallDeadline {
 };
 
 QAccessibleInterface* Accessible(qzt38::vcl::TControl* control) {
-    return QAccessible::queryAccessibleInterface(control->Widget());
+    return QAccessible::queryAccessibleInterface(WidgetOf(*control));
 }
 
 std::vector<QAccessibleInterface*> Related(QAccessibleInterface* iface, QAccessible::Relation relation) {
@@ -180,7 +180,7 @@ class AccessibilityTest : public MainFormTest {
     // The notifications under the window, found as a screen reader finds them.
     std::vector<QAccessibleInterface*> Notifications() const {
         std::vector<QAccessibleInterface*> found;
-        std::vector<QAccessibleInterface*> pending = {QAccessible::queryAccessibleInterface(form->Window())};
+        std::vector<QAccessibleInterface*> pending = {QAccessible::queryAccessibleInterface(WindowOf(*form))};
         while (!pending.empty()) {
             QAccessibleInterface* node = pending.back();
             pending.pop_back();
@@ -192,7 +192,7 @@ class AccessibilityTest : public MainFormTest {
 };
 
 TEST_F(AccessibilityTest, TheWindowIsAFrameNamedByItsCaption) {
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form->Window());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(WindowOf(*form));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), kVersionCaption);
@@ -312,7 +312,7 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
     const std::vector<std::pair<Neighbour, const char*>> neighbours = {
         {Neighbour::kBefore, "before"}, {Neighbour::kAt, "at"}, {Neighbour::kAfter, "after"}};
 
-    form->Window()->show();
+    WindowOf(*form)->show();
     for (const Field& field : fields) {
         for (const Text& t : texts) {
             field.set(t.text);
@@ -371,7 +371,7 @@ TEST_F(AccessibilityTest, TheMemoIsReadByScreenLinesAndParagraphs) {
     QString paragraph;
     while (paragraph.size() < 400) paragraph += QStringLiteral("wrapping words ");
     form->Memo1->SetLines({qzt38::vcl::qt::FromQString(paragraph), "second"});
-    form->Window()->show();
+    WindowOf(*form)->show();
     QApplication::processEvents();
     QAccessibleTextInterface* text = Accessible(form->Memo1)->textInterface();
     const int paragraphEnd = static_cast<int>(paragraph.size()) + 1;  // with its line break
@@ -430,7 +430,7 @@ TEST_F(AccessibilityTest, SelectionCaretAndEditingGoThroughTheField) {
 }
 
 TEST_F(AccessibilityTest, CharacterPlacesAndPointsAgree) {
-    form->Window()->show();
+    WindowOf(*form)->show();
     form->eLessAmbig->SetText("pHex9x9x6p");
     QApplication::processEvents();
     QAccessibleTextInterface* text = Accessible(form->eLessAmbig)->textInterface();
@@ -471,7 +471,7 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
          QString::fromStdString(qzt38::EncodeToLessAmbig("Hellox"))},
         {"delete", [&] { QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Backspace); }, "", ""},
     };
-    form->Window()->show();
+    WindowOf(*form)->show();
     const auto notifications = Notifications();
     ASSERT_EQ(notifications.size(), 1u);
     QAccessibleInterface* announcer = notifications.front();
@@ -488,7 +488,7 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
 }
 
 TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong) {
-    form->Window()->show();
+    WindowOf(*form)->show();
     QLineEdit* original = EditOf(form->eAmbigOrig);
     const QString longOriginal = QString(120, QLatin1Char('0')) + QString(180, QLatin1Char('a'));
     const std::string longResult = qzt38::EncodeToLessAmbig(qzt38::vcl::qt::FromQString(longOriginal));
@@ -516,7 +516,7 @@ TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong)
     QAccessibleInterface* announcer = Notifications().front();
     for (const Step& step : steps) {
         form->eAmbigOrig->SetText(qzt38::vcl::qt::FromQString(step.original));
-        qzt38::vcl::accessibility::Withdraw(form->Window());
+        qzt38::vcl::accessibility::Withdraw(WindowOf(*form));
         step.convert();
         EXPECT_EQ(announcer->text(QAccessible::Name), step.announced) << step.what;
         EXPECT_EQ(Description(form->buToLessAmbig), "") << step.what;
@@ -544,7 +544,7 @@ TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakes
         {"another takes the second", form->buQuit, "first set", "second again", "second again"},
         {"both again", form->buToLessAmbig, "first set\nsecond set", "", "first set\nsecond set"},
     };
-    form->Window()->show();
+    WindowOf(*form)->show();
     QAccessibleInterface* announcer = Notifications().front();
     for (const Step& step : steps) {
         QTest::mouseClick(ButtonOf(step.pressed), Qt::LeftButton);

@@ -246,9 +246,9 @@ TEST_F(LayerTest, TerminateLetsTheRunningHandlerFinish) {
 }
 
 TEST_F(LayerTest, ClosingTheMainWindowEndsTheLoop) {
-    QTimer::singleShot(0, [&] { form->Window()->close(); });
+    QTimer::singleShot(0, [&] { WindowOf(*form)->close(); });
     Application->Run();
-    EXPECT_FALSE(form->Window()->isVisible());
+    EXPECT_FALSE(WindowOf(*form)->isVisible());
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, MemoHoldsItsEightLinesReadOnly) {
     EXPECT_EQ(lines[3], "The code presented here converts ANY string to one with less ambiguity.");
     EXPECT_EQ(lines[5], "And the complementary function is also provided.");
     EXPECT_EQ(lines[7].rfind("https://", 0), 0u);
-    auto* memo = static_cast<QPlainTextEdit*>(form->Memo1->Widget());
+    auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(*form->Memo1));
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(0, 0, 0));
@@ -90,25 +90,25 @@ TEST_F(MainWindowTest, MemoHoldsItsEightLinesReadOnly) {
 }
 
 TEST_F(MainWindowTest, TabOrderAndFirstFocusFollowTheDesign) {
-    form->Window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Window()));
-    EXPECT_EQ(QApplication::focusWidget(), form->Memo1->Widget());
+    WindowOf(*form)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(*form)));
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(*form->Memo1));
     const std::vector<QWidget*> order = {
-        form->Memo1->Widget(),
-        form->eAmbigOrig->Widget(),
-        form->buToLessAmbig->Widget(),
-        form->buToOriginal->Widget(),
-        form->eLessAmbig->Widget(),
-        form->buQuit->Widget(),
-        form->eOrigFrmLessAmbig->Widget(),
-        form->Memo1->Widget(),
+        WidgetOf(*form->Memo1),
+        WidgetOf(*form->eAmbigOrig),
+        WidgetOf(*form->buToLessAmbig),
+        WidgetOf(*form->buToOriginal),
+        WidgetOf(*form->eLessAmbig),
+        WidgetOf(*form->buQuit),
+        WidgetOf(*form->eOrigFrmLessAmbig),
+        WidgetOf(*form->Memo1),
     };
     for (std::size_t i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), order[i]) << "tab " << i;
     }
     // Tab into a field selects its whole text.
-    while (QApplication::focusWidget() != form->eLessAmbig->Widget()) {
+    while (QApplication::focusWidget() != WidgetOf(*form->eLessAmbig)) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(EditOf(form->eLessAmbig)->selectedText(), QStringLiteral("eLessAmbig"));
@@ -146,17 +146,17 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDesignPutsThem) {
         {form->laAmbidOrig, 24, 96, -1},
     };
     for (const Placement& p : placements) {
-        const QRect geometry = p.control->Widget()->geometry();
+        const QRect geometry = WidgetOf(*p.control)->geometry();
         EXPECT_EQ(geometry.left(), form->Scaled(p.left)) << p.control->Name();
         EXPECT_EQ(geometry.top(), form->Scaled(p.top)) << p.control->Name();
         if (p.width > 0) {
             EXPECT_EQ(geometry.width(), form->Scaled(p.width)) << p.control->Name();
         }
     }
-    EXPECT_EQ(form->Window()->pos(), QPoint(25, 105));
+    EXPECT_EQ(WindowOf(*form)->pos(), QPoint(25, 105));
     // A window smaller than its controls scrolls rather than squeezing them.
-    form->Window()->resize(300, 200);
-    EXPECT_EQ(form->buQuit->Widget()->geometry().left(), form->Scaled(536));
+    WindowOf(*form)->resize(300, 200);
+    EXPECT_EQ(WidgetOf(*form->buQuit)->geometry().left(), form->Scaled(536));
 }
 
 // Type into eAmbigOrig, convert, convert back, and what the three fields and
@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, APastedMegabyteRoundTripsWhole) {
 
 TEST_F(MainWindowTest, QuitEndsTheMessageLoopWithoutAQuestion) {
     QTimer::singleShot(0, [&] { Click(form->buQuit); });
-    form->Window()->show();
+    WindowOf(*form)->show();
     qzt38::vcl::Application->Run();
     EXPECT_TRUE(boxes.empty());
 }

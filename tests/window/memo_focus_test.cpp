@@ -58,9 +58,9 @@ TEST_F(MemoFocusTest, TheFocusRingStandsOutFromTheFaceAndTheMemosBackground) {
         {"a dark scheme with a dark highlight", SchemeOf("#232629", "#31363b", "#1d3d5c")},
         {"a light scheme with a pale highlight", SchemeOf("#ffffff", "#efefef", "#cde8ff")},
     };
-    form->Window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Window()));
-    QWidget* memo = form->Memo1->Widget();
+    WindowOf(*form)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(*form)));
+    QWidget* memo = WidgetOf(*form->Memo1);
     for (const Case& c : cases) {
         QApplication::setPalette(c.scheme);
         memo->setFocus();
@@ -75,7 +75,7 @@ TEST_F(MemoFocusTest, TheFocusRingStandsOutFromTheFaceAndTheMemosBackground) {
                 << c.name << ": ring " << ring.name().toStdString() << " by the background "
                 << focused.background.name().toStdString();
         }
-        form->eAmbigOrig->Widget()->setFocus();
+        WidgetOf(*form->eAmbigOrig)->setFocus();
         QApplication::processEvents();
         const Edge unfocused = EdgeOf(memo);
         EXPECT_NE(unfocused.outer, focused.outer) << c.name << ": the frame looks the same without the focus";

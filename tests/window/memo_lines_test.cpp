@@ -11,7 +11,7 @@ class MemoLinesTest : public MainFormTest {
 };
 
 TEST_F(MemoLinesTest, TheSameLinesLeaveTheMemoAloneAndOthersReplaceThem) {
-    auto* memo = static_cast<QPlainTextEdit*>(form->Memo1->Widget());
+    auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(*form->Memo1));
     const std::vector<std::string> held = form->Memo1->Lines();
     memo->moveCursor(QTextCursor::End);
     const int end = memo->textCursor().position();

@@ -50,7 +50,7 @@ class MonkeyTest : public MainFormTest {
     bool RunSession(unsigned seed, int steps, const std::vector<BigPaste>& bigPastes) {
         random_.seed(seed);
         seed_ = seed;
-        form->Window()->show();
+        WindowOf(*form)->show();
         std::size_t nextBig = 0;
         for (step_ = 0; step_ < steps; ++step_) {
             if (nextBig < bigPastes.size() && bigPastes[nextBig].step == step_) {

@@ -93,13 +93,13 @@ class SchemeChangeTest : public MainFormTest {
         QApplication::setPalette(original);
     }
     static QColor Role(qzt38::vcl::TControl* control, QPalette::ColorRole role) {
-        return control->Widget()->palette().color(role);
+        return WidgetOf(*control)->palette().color(role);
     }
     // Every colour of the window against the scheme now in use.
     void ExpectColoursOf(const QPalette& scheme, const char* name) {
         const QColor face = scheme.color(QPalette::Button);
-        EXPECT_EQ(form->Window()->palette().color(QPalette::Window), face) << name;
-        EXPECT_EQ(form->Client()->palette().color(QPalette::Window), face) << name;
+        EXPECT_EQ(WindowOf(*form)->palette().color(QPalette::Window), face) << name;
+        EXPECT_EQ(WindowOf(*form)->client()->palette().color(QPalette::Window), face) << name;
         for (qzt38::vcl::TLabel* label : {form->laAmbidOrig, form->laLessAmib, form->laAmbigFrmLessAmbig}) {
             EXPECT_EQ(Role(label, QPalette::Window), face) << name << " " << label->Name();
             EXPECT_EQ(Role(label, QPalette::WindowText), scheme.color(QPalette::Text))
@@ -115,7 +115,7 @@ class SchemeChangeTest : public MainFormTest {
 };
 
 TEST_F(SchemeChangeTest, EveryColourFollowsTheSchemeWhileTheWindowRuns) {
-    form->Window()->show();
+    WindowOf(*form)->show();
     ExpectColoursOf(kLight, "light at start");
     EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), kLight.color(QPalette::Base));
     QApplication::setPalette(kDark);
@@ -148,7 +148,7 @@ TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsF
         QColor designed;
     };
     const Verdict verdicts[] = {{"match", "Hello", QColor(0, 128, 0)}, {"mismatch", "", QColor(255, 0, 0)}};
-    form->Window()->show();
+    WindowOf(*form)->show();
     QLabel* label = LabelOf(form->laCheckMatch);
     for (const Scheme& scheme : schemes) {
         QApplication::setPalette(*scheme.palette);

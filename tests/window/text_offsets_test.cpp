@@ -66,7 +66,7 @@ TEST(PrefixWidths, AgreeWithTheWholeTextsAdvanceAndNeverSplitAPair) {
 class TextOffsetsTest : public MainFormTest {
   protected:
     static QAccessibleTextInterface* TextOf(qzt38::vcl::TControl* control) {
-        return QAccessible::queryAccessibleInterface(control->Widget())->textInterface();
+        return QAccessible::queryAccessibleInterface(WidgetOf(*control))->textInterface();
     }
 };
 
@@ -134,7 +134,7 @@ void ExpectReadInCharacters(QAccessibleTextInterface* text, const std::string& w
 }
 
 TEST_F(TextOffsetsTest, AFieldIsReadInCharacters) {
-    form->Window()->show();
+    WindowOf(*form)->show();
     QLineEdit* edit = EditOf(form->eLessAmbig);
     form->eLessAmbig->SetText("");
     edit->setFocus();
@@ -172,8 +172,8 @@ TEST_F(TextOffsetsTest, ANewTextOfTheSameLengthIsCountedAfresh) {
 }
 
 TEST_F(TextOffsetsTest, TheMemoIsReadInCharacters) {
-    form->Window()->show();
-    auto* memo = static_cast<QPlainTextEdit*>(form->Memo1->Widget());
+    WindowOf(*form)->show();
+    auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(*form->Memo1));
     memo->setPlainText(kMixed);
     QApplication::processEvents();
     ASSERT_EQ(memo->toPlainText(), kMixed);

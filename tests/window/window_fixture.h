@@ -1,6 +1,7 @@
 // What the window tests share: recorded message boxes, a watchdog on every
 // event loop a test runs, and a form created as the program creates it and
-// destroyed after each test, whatever the test's outcome.
+// destroyed after each test, whatever the test's outcome. The tests reach the
+// widgets under the controls through the back end's own headers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/native_control.h"
 #include "event_loop_watchdog.h"
 #include "qzt38/vcl/forms.h"
 #include "type_text.h"
+#include "window/form_window.h"
 
 struct RecordedBox {
     qzt38::vcl::TMessageBoxKind kind;
@@ -41,13 +44,13 @@ class WindowTest : public ::testing::Test {
         QApplication::processEvents();
     }
 
-    static QLineEdit* EditOf(qzt38::vcl::TEdit* edit) { return static_cast<QLineEdit*>(edit->Widget()); }
-    static QLabel* LabelOf(qzt38::vcl::TLabel* label) { return static_cast<QLabel*>(label->Widget()); }
+    static QLineEdit* EditOf(qzt38::vcl::TEdit* edit) { return static_cast<QLineEdit*>(WidgetOf(*edit)); }
+    static QLabel* LabelOf(qzt38::vcl::TLabel* label) { return static_cast<QLabel*>(WidgetOf(*label)); }
     static QPushButton* ButtonOf(qzt38::vcl::TButton* button) {
-        return static_cast<QPushButton*>(button->Widget());
+        return static_cast<QPushButton*>(WidgetOf(*button));
     }
     static QColor TextColorOf(qzt38::vcl::TControl* control) {
-        return control->Widget()->palette().color(QPalette::WindowText);
+        return WidgetOf(*control)->palette().color(QPalette::WindowText);
     }
 
     std::vector<RecordedBox> boxes;

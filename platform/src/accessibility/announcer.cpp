@@ -47,7 +47,7 @@ void Announcer::Withdraw() const {
 }
 
 void Withdraw(QWidget* inWindow) {
-    if (const TForm::WindowImpl* window = FormWindowHolding(inWindow)) window->announcer.Withdraw();
+    if (const TForm::Native* window = FormWindowHolding(inWindow)) window->announcer.Withdraw();
 }
 
 }  // namespace qzt38::vcl::accessibility

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "accessibility/text_change_events.h"
+#include "controls/native_control.h"
 #include "window/form_window.h"
 
 namespace qzt38::vcl::accessibility {
@@ -58,21 +59,22 @@ std::vector<std::pair<const TControl*, const TControl*>> PairWithLabels(
 QWidget* PartnerOf(const TControl* control,
                    const std::vector<std::pair<const TControl*, const TControl*>>& pairs) {
     for (const auto& [field, label] : pairs) {
-        if (field == control) return label != nullptr ? label->Widget() : nullptr;
-        if (label == control) return field->Widget();
+        if (field == control) return label != nullptr ? WidgetOf(*label) : nullptr;
+        if (label == control) return WidgetOf(*field);
     }
     return nullptr;
 }
 
 }  // namespace
 
-void PresentForm(TForm::WindowImpl& window, const std::vector<std::unique_ptr<TControl>>& controls) {
+void PresentForm(TForm::Native& window, const std::vector<std::unique_ptr<TControl>>& controls) {
     CountChangesInCharacters();
     Present(new AccessibleFormWindow(&window));
     Present(window.announcer.Create(window.client()));
     const auto pairs = PairWithLabels(controls);
     for (const auto& control : controls) {
-        if (QAccessibleInterface* presented = control->CreateAccessible(PartnerOf(control.get(), pairs)))
+        if (QAccessibleInterface* presented =
+                control->NativeControl().CreateAccessible(PartnerOf(control.get(), pairs)))
             Present(presented);
     }
 }

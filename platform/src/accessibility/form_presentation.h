@@ -15,6 +15,6 @@ namespace qzt38::vcl::accessibility {
 // Gives the form's window and controls the layer's accessible interfaces,
 // pairing each field with its label. `controls` are in design order. Called
 // once the controls are built, before the form is shown.
-void PresentForm(TForm::WindowImpl& window, const std::vector<std::unique_ptr<TControl>>& controls);
+void PresentForm(TForm::Native& window, const std::vector<std::unique_ptr<TControl>>& controls);
 
 }  // namespace qzt38::vcl::accessibility

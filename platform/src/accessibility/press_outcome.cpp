@@ -11,7 +11,7 @@ namespace qzt38::vcl::accessibility {
 namespace {
 
 PressRegistry* RegistryOf(QWidget* inWindow) {
-    TForm::WindowImpl* window = FormWindowHolding(inWindow);
+    TForm::Native* window = FormWindowHolding(inWindow);
     return window != nullptr ? &window->presses : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "controls/native_control.h"
 #include "qt_bridge.h"
 #include "qzt38/vcl/forms.h"
 #include "readable_colour.h"
@@ -21,21 +22,21 @@ void TFont::SetColor(TColor Color) {
 
 // ---- TControl
 
-TControl::TControl(TForm* Owner, String Name, QWidget* widget)
+TControl::TControl(TForm* Owner, String Name, std::unique_ptr<Native> native)
     : font_(std::make_unique<TFont>([this] { ApplyColours(); })),
       owner_(Owner),
       name_(std::move(Name)),
-      widget_(widget) {
+      native_(std::move(native)) {
     font_->SetColor(Owner->FontDesign().Color);
-    widget_->setParent(Owner->Client());
-    widget_->setObjectName(ToQString(name_));
-    widget_->setFocusPolicy(Qt::NoFocus);
+    QWidget* widget = native_->Widget();
+    widget->setParent(WindowOf(*Owner)->client());
+    widget->setObjectName(ToQString(name_));
+    widget->setFocusPolicy(Qt::NoFocus);
     ApplyFont();
 }
 
-TControl::~TControl() {
-    delete widget_;
-}
+// The native side goes first, its widget with it.
+TControl::~TControl() = default;
 
 void TControl::SetBounds(int Left, int Top, int Width, int Height) {
     left_ = Left;
@@ -46,26 +47,27 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height) {
 }
 
 void TControl::ApplyFont() {
-    widget_->setFont(WindowOf(*owner_)->designFont);
+    WidgetOf(*this)->setFont(WindowOf(*owner_)->designFont);
     ApplyColours();
 }
 
 void TControl::SetAccessibleName(const String& Name) {
-    widget_->setAccessibleName(ToQString(Name));
+    WidgetOf(*this)->setAccessibleName(ToQString(Name));
 }
 
 void TControl::ApplyColours() {
-    QPalette palette = widget_->palette();
+    QWidget* widget = WidgetOf(*this);
+    QPalette palette = widget->palette();
     const QColor color = qt::ReadableTextColour(font_->Color(), Background());
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
-    widget_->setPalette(palette);
+    widget->setPalette(palette);
 }
 
 void TControl::Place() {
-    widget_->setGeometry(owner_->Scaled(left_), owner_->Scaled(top_), owner_->Scaled(width_),
-                         owner_->Scaled(height_));
+    WidgetOf(*this)->setGeometry(owner_->Scaled(left_), owner_->Scaled(top_), owner_->Scaled(width_),
+                                 owner_->Scaled(height_));
 }
 
 }  // namespace qzt38::vcl

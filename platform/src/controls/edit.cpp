@@ -7,6 +7,7 @@
 #include "accessibility/accessible_text.h"
 #include "accessibility/press_outcome.h"
 #include "controls/line_field.h"
+#include "controls/native_control.h"
 #include "qt_bridge.h"
 #include "qzt38/vcl/forms.h"
 
@@ -14,11 +15,15 @@ namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQString;
 
-class TEdit::Native : public qt::LineField {
+class TEdit::Native : public qt::NativeWidget<qt::LineField> {
   public:
     explicit Native(TEdit* owner)
-        : LineField([owner](char32_t typed) { return owner->FilterTyped(typed); }), owner_(owner) {
+        : NativeWidget([owner](char32_t typed) { return owner->FilterTyped(typed); }), owner_(owner) {
         connect(this, &QLineEdit::textChanged, [this] { owner_->RaiseChange(); });
+    }
+
+    QAccessibleInterface* CreateAccessible(QWidget* partner) override {
+        return new accessibility::AccessibleEdit(this, partner);
     }
 
   private:
@@ -26,7 +31,8 @@ class TEdit::Native : public qt::LineField {
 };
 
 TEdit::TEdit(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new Native(this)), edit_(static_cast<Native*>(TControl::Widget())) {
+    : TControl(Owner, std::move(Name), std::make_unique<Native>(this)),
+      edit_(static_cast<Native*>(&NativeControl())) {
     edit_->setFocusPolicy(Qt::StrongFocus);
     Place();
 }
@@ -65,10 +71,6 @@ void TEdit::Place() {
     const QFontMetrics metrics(edit_->font());
     edit_->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()), Owner()->Scaled(Width()),
                        metrics.height() + 8);
-}
-
-QAccessibleInterface* TEdit::CreateAccessible(QWidget* partner) const {
-    return new accessibility::AccessibleEdit(edit_, partner);
 }
 
 }  // namespace qzt38::vcl

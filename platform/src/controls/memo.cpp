@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "accessibility/accessible_text.h"
+#include "controls/native_control.h"
 #include "qt_bridge.h"
 #include "qzt38/vcl/forms.h"
 #include "readable_colour.h"
@@ -23,7 +24,7 @@ constexpr int kDesignBorder = 2;
 
 }  // namespace
 
-class TMemo::Native : public QPlainTextEdit {
+class TMemo::Native : public qt::NativeWidget<QPlainTextEdit> {
   public:
     Native() {
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -32,6 +33,10 @@ class TMemo::Native : public QPlainTextEdit {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setTabChangesFocus(true);
         setUndoRedoEnabled(false);
+    }
+
+    QAccessibleInterface* CreateAccessible(QWidget* partner) override {
+        return new accessibility::AccessibleMemo(this, partner);
     }
 
   protected:
@@ -82,7 +87,8 @@ class TMemo::Native : public QPlainTextEdit {
 };
 
 TMemo::TMemo(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new Native), memo_(static_cast<Native*>(TControl::Widget())) {
+    : TControl(Owner, std::move(Name), std::make_unique<Native>()),
+      memo_(static_cast<Native*>(&NativeControl())) {
     memo_->setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -120,10 +126,6 @@ void TMemo::Place() {
     const int lines = std::max(designLines, roomFor);
     memo_->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()), Owner()->Scaled(Width()),
                        chrome + lines * line);
-}
-
-QAccessibleInterface* TMemo::CreateAccessible(QWidget* partner) const {
-    return new accessibility::AccessibleMemo(memo_, partner);
 }
 
 }  // namespace qzt38::vcl

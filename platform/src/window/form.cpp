@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "accessibility/form_presentation.h"
+#include "controls/native_control.h"
 #include "qt_bridge.h"
 #include "qzt38/vcl/forms.h"
 #include "window/form_window.h"
@@ -15,9 +16,9 @@ namespace qzt38::vcl {
 using qt::ToQColor;
 using qt::ToQString;
 
-// ---- TForm::WindowImpl
+// ---- TForm::Native
 
-TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
+TForm::Native::Native(TForm* form) : form_(form), client_(new QWidget) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     client_->setFocusPolicy(Qt::NoFocus);
@@ -27,7 +28,7 @@ TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool TForm::WindowImpl::eventFilter(QObject* watched, QEvent* event) {
+bool TForm::Native::eventFilter(QObject* watched, QEvent* event) {
     // The toolkit tells a change of the application's palette, by the program
     // or by the desktop's theme, to the application object alone.
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
@@ -35,19 +36,19 @@ bool TForm::WindowImpl::eventFilter(QObject* watched, QEvent* event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-bool TForm::WindowImpl::event(QEvent* event) {
+bool TForm::Native::event(QEvent* event) {
     if (event->type() == QEvent::Show) prepareFrame();
     return QScrollArea::event(event);
 }
 
-void TForm::WindowImpl::closeEvent(QCloseEvent* event) {
+void TForm::Native::closeEvent(QCloseEvent* event) {
     event->accept();
     if (form_->owner_->MainForm() == form_) form_->owner_->Terminate();
 }
 
 // ---- TForm
 
-TForm::TForm(TApplication* Owner) : owner_(Owner), window_(std::make_unique<TForm::WindowImpl>(this)) {}
+TForm::TForm(TApplication* Owner) : owner_(Owner), window_(std::make_unique<Native>(this)) {}
 
 TForm::~TForm() {
     // Controls first: each deletes its own widget from the client.
@@ -61,13 +62,6 @@ String TForm::Caption() const {
 void TForm::SetCaption(const String& Caption) {
     const QString title = ToQString(Caption);
     if (window_->windowTitle() != title) window_->setWindowTitle(title);
-}
-
-QWidget* TForm::Window() const {
-    return window_.get();
-}
-QWidget* TForm::Client() const {
-    return window_->client();
 }
 
 int TForm::Scaled(int designPixels) const {
@@ -97,7 +91,7 @@ void TForm::FinishBuild() {
     const QFontMetrics metrics(window_->designFont);
     double scale = std::max(dpiScale_, static_cast<double>(metrics.height()) / designTextHeight_);
     for (const auto& control : controls_) {
-        const int needed = control->FixedCaptionWidth(metrics);
+        const int needed = control->FixedCaptionWidth();
         if (control->Width() > 0) scale = std::max(scale, static_cast<double>(needed) / control->Width());
     }
     scale_ = scale;
@@ -105,8 +99,8 @@ void TForm::FinishBuild() {
     int right = 0, bottom = 0;
     for (const auto& control : controls_) {
         control->Place();
-        right = std::max(right, control->Widget()->geometry().right() + 1);
-        bottom = std::max(bottom, control->Widget()->geometry().bottom() + 1);
+        right = std::max(right, WidgetOf(*control)->geometry().right() + 1);
+        bottom = std::max(bottom, WidgetOf(*control)->geometry().bottom() + 1);
     }
     // Scroll bars appear once the window is smaller than its controls.
     window_->client()->setMinimumSize(right, bottom);
@@ -121,8 +115,8 @@ void TForm::FinishBuild() {
     std::stable_sort(order.begin(), order.end(),
                      [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
     for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
-    if (!order.empty()) order.front()->Widget()->setFocus(Qt::OtherFocusReason);
+        QWidget::setTabOrder(WidgetOf(*order[i - 1]), WidgetOf(*order[i]));
+    if (!order.empty()) WidgetOf(*order.front())->setFocus(Qt::OtherFocusReason);
 
     accessibility::PresentForm(*window_, controls_);
     RaiseCreate();

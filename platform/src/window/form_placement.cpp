@@ -21,11 +21,11 @@ QScreen* ScreenOf(const QWidget& window) {
 
 }  // namespace
 
-TForm::WindowImpl::~WindowImpl() {
+TForm::Native::~Native() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void TForm::WindowImpl::setDesignedFrame(QPoint corner, QSize size) {
+void TForm::Native::setDesignedFrame(QPoint corner, QSize size) {
     designedCorner_ = corner;
     designedFrameSize_ = size;
     frameFitted_ = false;
@@ -41,7 +41,7 @@ void TForm::WindowImpl::setDesignedFrame(QPoint corner, QSize size) {
     if (x11::Running()) QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-void TForm::WindowImpl::prepareFrame() {
+void TForm::Native::prepareFrame() {
     if (!x11::Running()) return;
     x11::SetIconName(winId(), qt::ToQString(form_->owner_->Title()).toLatin1());
     if (frameFitted_ || x11::ManagerReportsFrameExtents()) return;
@@ -49,7 +49,7 @@ void TForm::WindowImpl::prepareFrame() {
     QTimer::singleShot(0, this, [this] { fitFrame(0, 0, 0, 0); });
 }
 
-bool TForm::WindowImpl::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+bool TForm::Native::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
     if (frameFitted_ || eventType != "xcb_generic_event_t" || !testAttribute(Qt::WA_WState_Created))
         return false;
     if (x11::IsFrameExtentsChange(message, winId())) {
@@ -62,7 +62,7 @@ bool TForm::WindowImpl::nativeEventFilter(const QByteArray& eventType, void* mes
     return false;
 }
 
-void TForm::WindowImpl::fitFrame(int left, int right, int top, int bottom) {
+void TForm::Native::fitFrame(int left, int right, int top, int bottom) {
     if (frameFitted_) return;
     frameFitted_ = true;
     QScreen* screen = ScreenOf(*this);

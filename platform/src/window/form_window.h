@@ -12,9 +12,9 @@
 
 namespace qzt38::vcl {
 
-class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter {
+class TForm::Native : public QScrollArea, private QAbstractNativeEventFilter {
   public:
-    explicit WindowImpl(TForm* form);
+    explicit Native(TForm* form);
 
     QWidget* client() const { return client_; }
     QFont designFont;
@@ -22,7 +22,7 @@ class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter
     accessibility::Announcer announcer;
     accessibility::PressRegistry presses{announcer};
 
-    ~WindowImpl() override;
+    ~Native() override;
 
     // The frame's designed place: its corner in screen pixels, its size in
     // the form's pixels. The window opens there as far as the screen allows;
@@ -51,13 +51,13 @@ class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter
 };
 
 // The toolkit side of `form`.
-inline TForm::WindowImpl* WindowOf(const TForm& form) {
-    return static_cast<TForm::WindowImpl*>(form.Window());
+inline TForm::Native* WindowOf(const TForm& form) {
+    return &form.NativeWindow();
 }
 
 // The form window that holds `widget`; null for none (or no widget).
-inline TForm::WindowImpl* FormWindowHolding(QWidget* widget) {
-    return widget != nullptr ? dynamic_cast<TForm::WindowImpl*>(widget->window()) : nullptr;
+inline TForm::Native* FormWindowHolding(QWidget* widget) {
+    return widget != nullptr ? dynamic_cast<TForm::Native*>(widget->window()) : nullptr;
 }
 
 }  // namespace qzt38::vcl

@@ -40,8 +40,9 @@ class TButton : public TControl {
     }
 
   private:
-    int FixedCaptionWidth(const QFontMetrics& metrics) const override;
     class Native;
+    int FixedCaptionWidth() const override;
+    Native* button_;
 };
 
 }  // namespace qzt38::vcl

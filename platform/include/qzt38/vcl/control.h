@@ -1,16 +1,12 @@
 // What every control of a form has: a name, design-pixel bounds, a place in
-// the tab order, a font, and the toolkit widget underneath. Positions and
-// sizes are in design pixels; the form scales them to the font and screen
-// actually in use.
+// the tab order, a font, and its native side, which the back end alone
+// defines. Positions and sizes are in design pixels; the form scales them to
+// the font and screen actually in use.
 #pragma once
 
 #include <memory>
 
 #include "qzt38/vcl/types.h"
-
-class QAccessibleInterface;
-class QFontMetrics;
-class QWidget;
 
 namespace qzt38::vcl {
 
@@ -31,6 +27,9 @@ class TFont : public TObject {
 
 class TControl : public TObject {
   public:
+    // The toolkit's side of the control: what shows it on the screen.
+    class Native;
+
     ~TControl() override;
 
     const String& Name() const { return name_; }
@@ -48,21 +47,17 @@ class TControl : public TObject {
 
     TFont* Font() const { return font_.get(); }
 
-    // The toolkit widget under this control, for the layer and its tests.
-    QWidget* Widget() const { return widget_; }
+    // The native side, for the back end and its tests.
+    Native& NativeControl() const { return *native_; }
 
     // What the layer's screen-reader presentation asks of each kind of
     // control. A label names the first field after it in the design, unless
     // another label or field comes first; other controls do not count.
     enum class TLabelling { kNone, kNamesAField, kNamedByALabel };
     virtual TLabelling Labelling() const { return TLabelling::kNone; }
-    // The control's accessible interface, for the layer to present; null
-    // keeps the toolkit's own. `partner` is the widget of the field that a
-    // label names, or of the label that names a field; null for none.
-    virtual QAccessibleInterface* CreateAccessible(QWidget* /*partner*/) const { return nullptr; }
 
   protected:
-    TControl(TForm* Owner, String Name, QWidget* widget);
+    TControl(TForm* Owner, String Name, std::unique_ptr<Native> native);
     TForm* Owner() const { return owner_; }
     // Called when the scale changes.
     virtual void ApplyFont();
@@ -75,7 +70,7 @@ class TControl : public TObject {
     virtual void Place();
     // The width, in the form's font, that a caption of fixed size needs; the
     // form grows its scale until every control's fits. 0: nothing to fit.
-    virtual int FixedCaptionWidth(const QFontMetrics& /*metrics*/) const { return 0; }
+    virtual int FixedCaptionWidth() const { return 0; }
 
     // The settings that every design record has.
     template <class TRecord>
@@ -89,7 +84,7 @@ class TControl : public TObject {
     std::unique_ptr<TFont> font_;
     TForm* owner_;
     String name_;
-    QWidget* widget_;
+    std::unique_ptr<Native> native_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     int tabOrder_ = -1;
 };

@@ -52,9 +52,8 @@ class TEdit : public TControl {
     }
 
   private:
-    TLabelling Labelling() const override { return TLabelling::kNamedByALabel; }
-    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     class Native;
+    TLabelling Labelling() const override { return TLabelling::kNamedByALabel; }
     void Place() override;
     TColor Background() const override { return clWindow; }
     void RaiseChange();

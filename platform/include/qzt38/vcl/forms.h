@@ -7,16 +7,14 @@
 #include "qzt38/vcl/controls.h"
 #include "qzt38/vcl/design.h"
 
-class QWidget;
-
 namespace qzt38::vcl {
 
 class TApplication;
 
 class TForm : public TObject {
   public:
-    // The toolkit side of the form, known to the layer alone.
-    class WindowImpl;
+    // The toolkit's side of the form: its window on the desktop.
+    class Native;
 
     explicit TForm(TApplication* Owner);
     ~TForm() override;
@@ -36,8 +34,8 @@ class TForm : public TObject {
     TColor FormColor() const { return color_; }
     // The design font's text height at 96 pixels per inch.
     int DesignTextHeight() const { return designTextHeight_; }
-    QWidget* Window() const;
-    QWidget* Client() const;
+    // The native side, for the back end and its tests.
+    Native& NativeWindow() const { return *window_; }
 
     // Builds the controls from `design`, binds their events to `form`'s
     // methods, then runs OnCreate. Called by TApplication::CreateForm.
@@ -65,7 +63,7 @@ class TForm : public TObject {
     void RaiseCreate();
 
     TApplication* owner_;
-    std::unique_ptr<WindowImpl> window_;
+    std::unique_ptr<Native> window_;
     std::vector<std::unique_ptr<TControl>> controls_;
     TFontDesign font_;
     TColor color_ = clBtnFace;

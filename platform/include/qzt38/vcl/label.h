@@ -47,15 +47,16 @@ class TLabel : public TControl {
     }
 
   private:
+    class Native;
     TLabelling Labelling() const override { return TLabelling::kNamesAField; }
-    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     void ApplyFont() override;
     void ApplyColours() override;
     TColor Background() const override { return color_; }
     void Place() override;
-    int FixedCaptionWidth(const QFontMetrics& metrics) const override;
+    int FixedCaptionWidth() const override;
     // Unset: the form's colour.
     void SetColorOrParent(std::optional<TColor> color);
+    Native* label_;
     bool autoSize_ = true;
     TColor color_ = clBtnFace;
 };

@@ -44,9 +44,8 @@ class TMemo : public TControl {
     }
 
   private:
-    TLabelling Labelling() const override { return TLabelling::kNamedByALabel; }
-    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     class Native;
+    TLabelling Labelling() const override { return TLabelling::kNamedByALabel; }
     TColor Background() const override { return clWindow; }
     void Place() override;
     Native* memo_;
