@@ -99,7 +99,7 @@ class SchemeChangeTest : public MainFormTest {
     void ExpectColoursOf(const QPalette& scheme, const char* name) {
         const QColor face = scheme.color(QPalette::Button);
         EXPECT_EQ(WindowOf(*form)->palette().color(QPalette::Window), face) << name;
-        EXPECT_EQ(WindowOf(*form)->client()->palette().color(QPalette::Window), face) << name;
+        EXPECT_EQ(WindowOf(*form)->Client()->palette().color(QPalette::Window), face) << name;
         for (qzt38::vcl::TLabel* label : {form->laAmbidOrig, form->laLessAmib, form->laAmbigFrmLessAmbig}) {
             EXPECT_EQ(Role(label, QPalette::Window), face) << name << " " << label->Name();
             EXPECT_EQ(Role(label, QPalette::WindowText), scheme.color(QPalette::Text))

@@ -5,12 +5,12 @@ namespace qzt38::vcl::accessibility {
 AccessibleLabel::AccessibleLabel(QLabel* label, QWidget* field)
     : QAccessibleWidget(label, QAccessible::StaticText), field_(field) {}
 
-QLabel* AccessibleLabel::label() const {
+QLabel* AccessibleLabel::Label() const {
     return static_cast<QLabel*>(widget());
 }
 
 QString AccessibleLabel::text(QAccessible::Text t) const {
-    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return label()->text();
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return Label()->text();
     return QAccessibleWidget::text(t);
 }
 

@@ -18,7 +18,7 @@ class AccessibleLabel : public QAccessibleWidget {
         QAccessible::Relation match) const override;
 
   private:
-    QLabel* label() const;
+    QLabel* Label() const;
     QPointer<QWidget> field_;
 };
 

@@ -70,7 +70,7 @@ QWidget* PartnerOf(const TControl* control,
 void PresentForm(TForm::Native& window, const std::vector<std::unique_ptr<TControl>>& controls) {
     CountChangesInCharacters();
     Present(new AccessibleFormWindow(&window));
-    Present(window.announcer.Create(window.client()));
+    Present(window.announcer.Create(window.Client()));
     const auto pairs = PairWithLabels(controls);
     for (const auto& control : controls) {
         if (QAccessibleInterface* presented =

@@ -124,9 +124,9 @@ void TextSet(QWidget* field, const QString& text) {
 
 QString AnnouncedText(const QString& text) {
     const text::CodePointOffsets offsets(text);
-    if (offsets.count() <= kAnnouncedTextLength) return text;
-    return text.left(offsets.toUnits(kAnnouncedTextLength)) +
-           QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(offsets.count());
+    if (offsets.Count() <= kAnnouncedTextLength) return text;
+    return text.left(offsets.ToUnits(kAnnouncedTextLength)) +
+           QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(offsets.Count());
 }
 
 }  // namespace qzt38::vcl::accessibility

@@ -29,7 +29,7 @@ TControl::TControl(TForm* Owner, String Name, std::unique_ptr<Native> native)
       native_(std::move(native)) {
     font_->SetColor(Owner->FontDesign().Color);
     QWidget* widget = native_->Widget();
-    widget->setParent(WindowOf(*Owner)->client());
+    widget->setParent(WindowOf(*Owner)->Client());
     widget->setObjectName(ToQString(name_));
     widget->setFocusPolicy(Qt::NoFocus);
     ApplyFont();

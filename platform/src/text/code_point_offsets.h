@@ -16,14 +16,14 @@ class CodePointOffsets {
     explicit CodePointOffsets(const QString& text);
 
     // The number of characters.
-    int count() const { return units_ - static_cast<int>(pairs_.size()); }
+    int Count() const { return units_ - static_cast<int>(pairs_.size()); }
     // The unit offset where character `offset` (0 to count) begins.
-    int toUnits(int offset) const;
+    int ToUnits(int offset) const;
     // The character that holds unit `offset` (0 to the text's size); the
     // second unit of a pair belongs to the pair's character.
-    int toCharacters(int offset) const;
-    TextRange toCharacters(TextRange range) const {
-        return {toCharacters(range.start), toCharacters(range.end)};
+    int ToCharacters(int offset) const;
+    TextRange ToCharacters(TextRange range) const {
+        return {ToCharacters(range.start), ToCharacters(range.end)};
     }
 
   private:

@@ -37,7 +37,7 @@ bool TForm::Native::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TForm::Native::event(QEvent* event) {
-    if (event->type() == QEvent::Show) prepareFrame();
+    if (event->type() == QEvent::Show) PrepareFrame();
     return QScrollArea::event(event);
 }
 
@@ -103,8 +103,8 @@ void TForm::FinishBuild() {
         bottom = std::max(bottom, WidgetOf(*control)->geometry().bottom() + 1);
     }
     // Scroll bars appear once the window is smaller than its controls.
-    window_->client()->setMinimumSize(right, bottom);
-    window_->setDesignedFrame(QPoint(left_, top_), QSize(Scaled(width_), Scaled(height_)));
+    window_->Client()->setMinimumSize(right, bottom);
+    window_->SetDesignedFrame(QPoint(left_, top_), QSize(Scaled(width_), Scaled(height_)));
     ApplySchemeColours();  // each control on its own background, now that all are built
 
     // Tab order; the first control in it takes the focus when the window shows.
@@ -126,7 +126,7 @@ void TForm::ApplySchemeColours() {
     QPalette palette = window_->palette();
     palette.setColor(QPalette::Window, ToQColor(color_));
     window_->setPalette(palette);
-    window_->client()->setPalette(palette);
+    window_->Client()->setPalette(palette);
     for (const auto& control : controls_) control->ApplyColours();
 }
 

@@ -25,7 +25,7 @@ TForm::Native::~Native() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void TForm::Native::setDesignedFrame(QPoint corner, QSize size) {
+void TForm::Native::SetDesignedFrame(QPoint corner, QSize size) {
     designedCorner_ = corner;
     designedFrameSize_ = size;
     frameFitted_ = false;
@@ -41,12 +41,12 @@ void TForm::Native::setDesignedFrame(QPoint corner, QSize size) {
     if (x11::Running()) QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-void TForm::Native::prepareFrame() {
+void TForm::Native::PrepareFrame() {
     if (!x11::Running()) return;
     x11::SetIconName(winId(), qt::ToQString(form_->owner_->Title()).toLatin1());
     if (frameFitted_ || x11::ManagerReportsFrameExtents()) return;
     // No manager will tell extents: once mapped, the window is its own frame.
-    QTimer::singleShot(0, this, [this] { fitFrame(0, 0, 0, 0); });
+    QTimer::singleShot(0, this, [this] { FitFrame(0, 0, 0, 0); });
 }
 
 bool TForm::Native::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
@@ -56,13 +56,13 @@ bool TForm::Native::nativeEventFilter(const QByteArray& eventType, void* message
         // Fitted once the event has been handled, whatever the extents' shape.
         QTimer::singleShot(0, this, [this] {
             if (const auto extents = x11::FrameExtentsOf(winId()))
-                fitFrame(extents->left, extents->right, extents->top, extents->bottom);
+                FitFrame(extents->left, extents->right, extents->top, extents->bottom);
         });
     }
     return false;
 }
 
-void TForm::Native::fitFrame(int left, int right, int top, int bottom) {
+void TForm::Native::FitFrame(int left, int right, int top, int bottom) {
     if (frameFitted_) return;
     frameFitted_ = true;
     QScreen* screen = ScreenOf(*this);

@@ -16,7 +16,7 @@ class TForm::Native : public QScrollArea, private QAbstractNativeEventFilter {
   public:
     explicit Native(TForm* form);
 
-    QWidget* client() const { return client_; }
+    QWidget* Client() const { return client_; }
     QFont designFont;
     // What the form tells screen readers outside its controls.
     accessibility::Announcer announcer;
@@ -28,7 +28,7 @@ class TForm::Native : public QScrollArea, private QAbstractNativeEventFilter {
     // the form's pixels. The window opens there as far as the screen allows;
     // the client area is made smaller by the frame once the window manager
     // has told its extents.
-    void setDesignedFrame(QPoint corner, QSize size);
+    void SetDesignedFrame(QPoint corner, QSize size);
 
   protected:
     bool event(QEvent* event) override;
@@ -39,9 +39,9 @@ class TForm::Native : public QScrollArea, private QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     // Just before the window is mapped: the icon name, and the frame's place
     // where no manager will tell its extents.
-    void prepareFrame();
+    void PrepareFrame();
     // Places the frame natively once its extents are known, zero for none.
-    void fitFrame(int left, int right, int top, int bottom);
+    void FitFrame(int left, int right, int top, int bottom);
 
     TForm* form_;
     QWidget* client_;
