@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/native_control.h"
+#include "qzt38/vcl/startup.h"
 #include "qzt38u1.h"
-#include "vcl/startup.h"
+#include "window/form_window.h"
 
 namespace {
 
@@ -55,18 +57,18 @@ std::string Megabyte(std::size_t seed) {
 
 int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const vcl::TPlatformLifetime platform(argc, argv);
-    vcl::Application->CreateForm(QZT38f1);
-    QWidget* window = QZT38f1->Window();
+    const qzt38::vcl::TPlatformLifetime platform(argc, argv);
+    qzt38::vcl::Application->CreateForm(QZT38f1);
+    QWidget* window = WindowOf(*QZT38f1);
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) {
         std::fprintf(stderr, "text_extents_bench: the window was never shown\n");
         return 1;
     }
-    auto* field = static_cast<QLineEdit*>(QZT38f1->eLessAmbig->Widget());
+    auto* field = static_cast<QLineEdit*>(WidgetOf(*QZT38f1->eLessAmbig));
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
     const std::string texts[2] = {Megabyte(0), Megabyte(1)};
-    QZT38f1->eLessAmbig->Text = texts[0];
+    QZT38f1->eLessAmbig->SetText(texts[0]);
     QApplication::processEvents();
     const int n = text->characterCount();
     const std::vector<int> offsets = {0, n / 4, n / 2, 3 * n / 4, n - 1};
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
         }
         // A new text, then the first extents query on it.
         const double t = Milliseconds([&] {
-            QZT38f1->eLessAmbig->Text = texts[(round + 1) % 2];
+            QZT38f1->eLessAmbig->SetText(texts[(round + 1) % 2]);
             field->repaint();
         });
         const double f = Milliseconds([&] { text->characterRect(0); });
@@ -120,6 +122,6 @@ int main(int argc, char** argv) {
     std::printf("first extents query after a new text: %.1f ms (%.1f-%.1f)\n", f.median, f.low, f.high);
     std::printf("the field taking and painting the new text: %.1f ms (%.1f-%.1f)\n", t.median, t.low, t.high);
     std::printf("ratio: %.2f (%.2f-%.2f)\n", r.median, r.low, r.high);
-    vcl::Application->DestroyForms();
+    qzt38::vcl::Application->DestroyForms();
     return 0;
 }

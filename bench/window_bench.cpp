@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/native_control.h"
 #include "qzt38/less_ambig.h"
+#include "qzt38/vcl/startup.h"
 #include "qzt38u1.h"
-#include "vcl/startup.h"
+#include "window/form_window.h"
 
 namespace {
 
@@ -50,24 +52,24 @@ void ExpectExposed(QWidget* window) {
 
 // Paste, Enter, To Original, as a user would, until the window has painted.
 double WindowRoundTrip(const QString& text) {
-    vcl::Application->CreateForm(QZT38f1);
-    QWidget* window = QZT38f1->Window();
+    qzt38::vcl::Application->CreateForm(QZT38f1);
+    QWidget* window = WindowOf(*QZT38f1);
     window->show();
     ExpectExposed(window);
-    auto* original = static_cast<QLineEdit*>(QZT38f1->eAmbigOrig->Widget());
+    auto* original = static_cast<QLineEdit*>(WidgetOf(*QZT38f1->eAmbigOrig));
     QApplication::clipboard()->setText(text);
     const auto start = Clock::now();
     original->setFocus();
     QTest::keyClick(original, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(original, Qt::Key_Return);
-    QTest::mouseClick(QZT38f1->buToOriginal->Widget(), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(*QZT38f1->buToOriginal), Qt::LeftButton);
     window->repaint();
     const double ms = Milliseconds(Clock::now() - start);
-    if (QZT38f1->eOrigFrmLessAmbig->Text.Get() != text.toStdString()) {
+    if (QZT38f1->eOrigFrmLessAmbig->Text() != text.toStdString()) {
         std::fprintf(stderr, "window_bench: the round trip lost text\n");
         std::exit(1);
     }
-    vcl::Application->DestroyForms();
+    qzt38::vcl::Application->DestroyForms();
     QApplication::processEvents();
     return ms;
 }
@@ -97,7 +99,7 @@ double ToolkitShowing(const QString& original, const QString& encoded) {
 
 int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const vcl::TPlatformLifetime platform(argc, argv);
+    const qzt38::vcl::TPlatformLifetime platform(argc, argv);
     const std::string big = Megabyte();
     const QString text = QString::fromStdString(big);
     const QString encoded = QString::fromStdString(qzt38::EncodeToLessAmbig(big));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
 namespace qzt38::ui {
 

@@ -2,7 +2,7 @@
 
 #include "qzt38/less_ambig.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 namespace qzt38::ui {
 
@@ -81,31 +81,31 @@ const TFormDesign<TQZT38f1>& TQZT38f1::Design() {
 // clang-format on
 
 void TQZT38f1::eAmbigOrigChange(TObject* /*Sender*/) {
-    laCheckMatch->Font->Color = clWindow;
-    laCheckMatch->Caption = "- - -";
+    laCheckMatch->Font()->SetColor(clWindow);
+    laCheckMatch->SetCaption("- - -");
 }
 
 void TQZT38f1::FormCreate(TObject* /*Sender*/) {
-    eAmbigOrig->Text = "";
-    Caption = "QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b";
+    eAmbigOrig->SetText("");
+    SetCaption("QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b");
 }
 
 void TQZT38f1::buToLessAmbigClick(TObject* /*Sender*/) {
-    const String original = eAmbigOrig->Text;
-    eLessAmbig->Text = EncodeToLessAmbig(original);
+    const String original = eAmbigOrig->Text();
+    eLessAmbig->SetText(EncodeToLessAmbig(original));
 }
 
 void TQZT38f1::buToOriginalClick(TObject* /*Sender*/) {
-    const String lessAmbiguous = eLessAmbig->Text;
-    eOrigFrmLessAmbig->Text = DecodeFromLessAmbig(lessAmbiguous);
-    const String regenerated = eOrigFrmLessAmbig->Text;
-    const String original = eAmbigOrig->Text;
+    const String lessAmbiguous = eLessAmbig->Text();
+    eOrigFrmLessAmbig->SetText(DecodeFromLessAmbig(lessAmbiguous));
+    const String regenerated = eOrigFrmLessAmbig->Text();
+    const String original = eAmbigOrig->Text();
     if (regenerated == original) {
-        laCheckMatch->Caption = "Both encode and decode seem to be working";
-        laCheckMatch->Font->Color = clGreen;
+        laCheckMatch->SetCaption("Both encode and decode seem to be working");
+        laCheckMatch->Font()->SetColor(clGreen);
     } else {
-        laCheckMatch->Caption = "There is a problem with encode and/or decode";
-        laCheckMatch->Font->Color = clRed;
+        laCheckMatch->SetCaption("There is a problem with encode and/or decode");
+        laCheckMatch->Font()->SetColor(clRed);
     }
 }
 

@@ -1,7 +1,7 @@
 // unit qzt38u1: the main window.
 #pragma once
 
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
 namespace qzt38::ui {
 

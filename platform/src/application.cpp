@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 #include "window/form_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 TApplication* Application = nullptr;
 
@@ -25,9 +25,9 @@ void ShowBox(TMessageBoxKind kind, const String& text) {
         return;
     }
     QWidget* parent = Application != nullptr && Application->MainForm() != nullptr
-                          ? Application->MainForm()->Window()
+                          ? WindowOf(*Application->MainForm())
                           : nullptr;
-    QMessageBox box(kind == TMessageBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+    QMessageBox box(kind == TMessageBoxKind::kError ? QMessageBox::Critical : QMessageBox::NoIcon,
                     qt::ToQString(caption), qt::ToQString(text), QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -59,7 +59,7 @@ TMessageBoxPresenter SetMessageBoxPresenter(TMessageBoxPresenter presenter) {
 }
 
 void ShowMessage(const String& Msg) {
-    ShowBox(TMessageBoxKind::Message, Msg);
+    ShowBox(TMessageBoxKind::kMessage, Msg);
 }
 
 bool DispatchEvent(const std::function<void()>& handler) {
@@ -98,7 +98,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {}
 
 void TApplication::Run() {
-    if (mainForm_ != nullptr) mainForm_->Window()->show();
+    if (mainForm_ != nullptr) WindowOf(*mainForm_)->show();
     QApplication::exec();
 }
 
@@ -107,7 +107,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const String& Message) {
-    ShowBox(TMessageBoxKind::Error, Message);
+    ShowBox(TMessageBoxKind::kError, Message);
 }
 
 void TApplication::DestroyForms() {
@@ -115,4 +115,4 @@ void TApplication::DestroyForms() {
     forms_.clear();
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QStyleHints>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 namespace {
 
 CaretBlinkTimeout* gInstance = nullptr;
@@ -69,4 +69,4 @@ void CaretBlinkTimeout::Restart() {
     idle_.start();
 }
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

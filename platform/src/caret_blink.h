@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 class CaretBlinkTimeout : public QObject {
   public:
@@ -39,4 +39,4 @@ class CaretBlinkTimeout : public QObject {
     bool stopped_ = false;
 };
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

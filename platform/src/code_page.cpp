@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 namespace {
 
 // The characters of the bytes 0x80 to 0x9F; the rest of the code page is
@@ -54,4 +54,4 @@ std::string ToCodePage(const QString& text) {
     return bytes;
 }
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 // Each byte becomes one character. The five bytes the code page leaves
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of
@@ -16,4 +16,4 @@ QString FromCodePage(const std::string& bytes);
 // one beyond the BMP included, becomes "?".
 std::string ToCodePage(const QString& text);
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

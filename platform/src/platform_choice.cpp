@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 namespace {
 
 constexpr std::string_view kX11 = "xcb";
@@ -59,4 +59,4 @@ bool PlatformPluginInstalled(std::string_view name) {
     return !platforms.entryList({pattern}, QDir::Files).isEmpty();
 }
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 struct PlatformChoice {
     std::string request;  // the value for QT_QPA_PLATFORM
@@ -23,4 +23,4 @@ PlatformChoice ChoosePlatform(const std::string& requested, bool onWaylandDeskto
 // Whether the toolkit has the plugin of the platform named.
 bool PlatformPluginInstalled(std::string_view name);
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 QColor ToQColor(TColor color) {
     if ((color & clSystemColor) == 0) {
@@ -48,4 +48,4 @@ QFont ToQFont(const TFontDesign& design, double dpiScale) {
     return font;
 }
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

@@ -6,10 +6,10 @@
 #include <QString>
 
 #include "code_page.h"
-#include "vcl/design.h"
-#include "vcl/types.h"
+#include "qzt38/vcl/design.h"
+#include "qzt38/vcl/types.h"
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 // The layer's strings are in the Western code page, one byte a character.
 inline QString ToQString(const String& s) {
@@ -36,4 +36,4 @@ QFont ToQFont(const TFontDesign& font, double dpiScale = 1.0);
 // The family used where the design font is missing.
 inline constexpr const char* kSubstituteFamily = "Liberation Sans";
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

@@ -5,7 +5,7 @@
 
 #include "qt_bridge.h"
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 namespace {
 
 double Linear(double channel) {
@@ -74,4 +74,4 @@ QColor ReadableTextColour(TColor wanted, TColor background) {
     return WithContrastingLightness(text, {behind}, kMinimumTextContrast);
 }
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

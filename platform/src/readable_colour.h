@@ -5,9 +5,9 @@
 #include <QColor>
 #include <initializer_list>
 
-#include "vcl/types.h"
+#include "qzt38/vcl/types.h"
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 // Text below this contrast with its background counts as unreadable (the
 // usual figure for body text).
@@ -39,4 +39,4 @@ QColor WithContrastingLightness(const QColor& colour, std::initializer_list<QCol
 // black or white, whichever contrasts more, where even that falls below.
 QColor ReadableTextColour(TColor wanted, TColor background);
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

@@ -1,4 +1,4 @@
-#include "vcl/startup.h"
+#include "qzt38/vcl/startup.h"
 
 #include <xcb/xcb.h>
 
@@ -14,9 +14,9 @@
 #include "caret_blink.h"
 #include "platform_choice.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 namespace {
 
 // The toolkit keeps references to these for as long as it runs.
@@ -91,4 +91,4 @@ TPlatformLifetime::~TPlatformLifetime() {
     gToolkit = nullptr;
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

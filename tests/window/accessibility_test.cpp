@@ -18,11 +18,11 @@
 #include "qzt38/less_ambig.h"
 #include "text/text_units.h"
 
-using vcl::text::FindUnit;
-using vcl::text::Neighbour;
-using vcl::text::TextRange;
-using vcl::text::TextUnit;
-using vcl::text::UnitContaining;
+using qzt38::vcl::text::FindUnit;
+using qzt38::vcl::text::Neighbour;
+using qzt38::vcl::text::TextRange;
+using qzt38::vcl::text::TextUnit;
+using qzt38::vcl::text::UnitContaining;
 
 namespace {
 
@@ -82,8 +82,8 @@ class CallDeadline {
     std::thread thread_;
 };
 
-QAccessibleInterface* Accessible(vcl::TControl* control) {
-    return QAccessible::queryAccessibleInterface(control->Widget());
+QAccessibleInterface* Accessible(qzt38::vcl::TControl* control) {
+    return QAccessible::queryAccessibleInterface(WidgetOf(*control));
 }
 
 std::vector<QAccessibleInterface*> Related(QAccessibleInterface* iface, QAccessible::Relation relation) {
@@ -104,16 +104,16 @@ struct UnitCase {
 
 TEST(TextUnits, CoverTheTextAndEndWhereReadersExpect) {
     const std::vector<UnitCase> cases = {
-        {"Hello", TextUnit::Word, {{0, 5}}},
-        {"Hello", TextUnit::Character, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
-        {"  two words  ", TextUnit::Word, {{0, 2}, {2, 6}, {6, 13}}},
-        {"a-b c", TextUnit::Word, {{0, 2}, {2, 4}, {4, 5}}},
-        {"One two. Three!\nFour", TextUnit::Sentence, {{0, 9}, {9, 16}, {16, 20}}},
-        {"Say \"Hi.\" Then go", TextUnit::Sentence, {{0, 10}, {10, 17}}},
-        {"v1.2 is out", TextUnit::Sentence, {{0, 11}}},
-        {"One two. Three!\nFour", TextUnit::Paragraph, {{0, 16}, {16, 20}}},
-        {"a\n\nb\n", TextUnit::Paragraph, {{0, 2}, {2, 3}, {3, 5}}},
-        {"a\n\nb\n", TextUnit::Whole, {{0, 5}}},
+        {"Hello", TextUnit::kWord, {{0, 5}}},
+        {"Hello", TextUnit::kCharacter, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {"  two words  ", TextUnit::kWord, {{0, 2}, {2, 6}, {6, 13}}},
+        {"a-b c", TextUnit::kWord, {{0, 2}, {2, 4}, {4, 5}}},
+        {"One two. Three!\nFour", TextUnit::kSentence, {{0, 9}, {9, 16}, {16, 20}}},
+        {"Say \"Hi.\" Then go", TextUnit::kSentence, {{0, 10}, {10, 17}}},
+        {"v1.2 is out", TextUnit::kSentence, {{0, 11}}},
+        {"One two. Three!\nFour", TextUnit::kParagraph, {{0, 16}, {16, 20}}},
+        {"a\n\nb\n", TextUnit::kParagraph, {{0, 2}, {2, 3}, {3, 5}}},
+        {"a\n\nb\n", TextUnit::kWhole, {{0, 5}}},
     };
     for (const UnitCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -136,15 +136,15 @@ TEST(TextUnits, KeepSurrogatePairsWhole) {
     const QString text = QString::fromUtf8(
         "a\xF0\x9F\x98\x80"
         "b");  // a, one emoji (two code units), b
-    EXPECT_EQ(UnitContaining(text, 1, TextUnit::Character), (TextRange{1, 3}));
-    EXPECT_EQ(UnitContaining(text, 2, TextUnit::Character), (TextRange{1, 3}));
+    EXPECT_EQ(UnitContaining(text, 1, TextUnit::kCharacter), (TextRange{1, 3}));
+    EXPECT_EQ(UnitContaining(text, 2, TextUnit::kCharacter), (TextRange{1, 3}));
     const QString word = QString::fromUtf8("x\xF0\x90\x90\x80y z");  // a letter beyond the BMP inside a word
-    EXPECT_EQ(UnitContaining(word, 2, TextUnit::Word), (TextRange{0, 5}));
+    EXPECT_EQ(UnitContaining(word, 2, TextUnit::kWord), (TextRange{0, 5}));
 }
 
 TEST(TextUnits, FindUnitAtTheEndsAndOutside) {
     const QString text = QStringLiteral("ab cd");
-    const auto words = [&](int at) { return UnitContaining(text, at, TextUnit::Word); };
+    const auto words = [&](int at) { return UnitContaining(text, at, TextUnit::kWord); };
     struct Case {
         int offset;
         Neighbour which;
@@ -152,11 +152,11 @@ TEST(TextUnits, FindUnitAtTheEndsAndOutside) {
         TextRange expected;
     };
     const std::vector<Case> cases = {
-        {5, Neighbour::At, false, {3, 5}},      {5, Neighbour::At, true, {5, 5}},
-        {5, Neighbour::Before, false, {0, 3}},  {5, Neighbour::Before, true, {3, 5}},
-        {5, Neighbour::After, false, {5, 5}},   {0, Neighbour::Before, false, {0, 0}},
-        {0, Neighbour::After, false, {3, 5}},   {-1, Neighbour::At, false, {-1, -1}},
-        {6, Neighbour::After, false, {-1, -1}},
+        {5, Neighbour::kAt, false, {3, 5}},      {5, Neighbour::kAt, true, {5, 5}},
+        {5, Neighbour::kBefore, false, {0, 3}},  {5, Neighbour::kBefore, true, {3, 5}},
+        {5, Neighbour::kAfter, false, {5, 5}},   {0, Neighbour::kBefore, false, {0, 0}},
+        {0, Neighbour::kAfter, false, {3, 5}},   {-1, Neighbour::kAt, false, {-1, -1}},
+        {6, Neighbour::kAfter, false, {-1, -1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindUnit(5, c.offset, c.which, c.emptyAtEnd, words), c.expected)
@@ -174,13 +174,13 @@ const QString kMismatch = QString::fromStdString(check_label_texts::kMismatch);
 
 class AccessibilityTest : public MainFormTest {
   protected:
-    static QString Description(vcl::TButton* button) {
+    static QString Description(qzt38::vcl::TButton* button) {
         return Accessible(button)->text(QAccessible::Description);
     }
     // The notifications under the window, found as a screen reader finds them.
     std::vector<QAccessibleInterface*> Notifications() const {
         std::vector<QAccessibleInterface*> found;
-        std::vector<QAccessibleInterface*> pending = {QAccessible::queryAccessibleInterface(form->Window())};
+        std::vector<QAccessibleInterface*> pending = {QAccessible::queryAccessibleInterface(WindowOf(*form))};
         while (!pending.empty()) {
             QAccessibleInterface* node = pending.back();
             pending.pop_back();
@@ -192,7 +192,7 @@ class AccessibilityTest : public MainFormTest {
 };
 
 TEST_F(AccessibilityTest, TheWindowIsAFrameNamedByItsCaption) {
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form->Window());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(WindowOf(*form));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), kVersionCaption);
@@ -200,10 +200,10 @@ TEST_F(AccessibilityTest, TheWindowIsAFrameNamedByItsCaption) {
 
 TEST_F(AccessibilityTest, EveryControlHasANameAndEachFieldItsLabel) {
     struct Case {
-        vcl::TControl* control;
+        qzt38::vcl::TControl* control;
         QAccessible::Role role;
         QString name;
-        vcl::TLabel* labelledBy;
+        qzt38::vcl::TLabel* labelledBy;
     };
     const std::vector<Case> cases = {
         {form->Memo1, QAccessible::EditableText, "About this program", nullptr},
@@ -243,7 +243,7 @@ TEST_F(AccessibilityTest, EveryControlHasANameAndEachFieldItsLabel) {
 }
 
 TEST_F(AccessibilityTest, FieldsAreEditableAndTheMemoIsReadOnlyText) {
-    for (vcl::TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig}) {
+    for (qzt38::vcl::TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig}) {
         const QAccessible::State state = Accessible(edit)->state();
         EXPECT_TRUE(state.editable && !state.readOnly && !state.multiLine) << edit->Name();
         EXPECT_NE(Accessible(edit)->editableTextInterface(), nullptr) << edit->Name();
@@ -272,11 +272,11 @@ TextRange Expected(int length, int period, int offset, QAccessible::TextBoundary
     int index = (offset < length ? offset : length - 1) / size;
     if (type == QAccessible::CharBoundary && offset == length) index = count;  // the empty unit at the end
     switch (which) {
-        case Neighbour::At:
+        case Neighbour::kAt:
             return index < count ? unitOf(index, size) : TextRange{length, length};
-        case Neighbour::Before:
+        case Neighbour::kBefore:
             return index > 0 ? unitOf(index - 1, size) : TextRange{0, 0};
-        case Neighbour::After:
+        case Neighbour::kAfter:
             break;
     }
     return index + 1 < count ? unitOf(index + 1, size) : TextRange{length, length};
@@ -296,12 +296,13 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
     const std::vector<Text> texts = {
         {"", 1}, {"Hello", 5}, {"pHex9x9x6p", 10}, {big, static_cast<int>(word.size())}};
     struct Field {
-        vcl::TControl* control;
+        qzt38::vcl::TControl* control;
         std::function<void(const QString&)> set;
     };
     const std::vector<Field> fields = {
-        {form->eLessAmbig, [&](const QString& t) { form->eLessAmbig->Text = vcl::qt::FromQString(t); }},
-        {form->Memo1, [&](const QString& t) { form->Memo1->Lines = {vcl::qt::FromQString(t)}; }},
+        {form->eLessAmbig,
+         [&](const QString& t) { form->eLessAmbig->SetText(qzt38::vcl::qt::FromQString(t)); }},
+        {form->Memo1, [&](const QString& t) { form->Memo1->SetLines({qzt38::vcl::qt::FromQString(t)}); }},
     };
     const std::vector<std::pair<QAccessible::TextBoundaryType, const char*>> boundaries = {
         {QAccessible::CharBoundary, "char"},           {QAccessible::WordBoundary, "word"},
@@ -309,9 +310,9 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
         {QAccessible::ParagraphBoundary, "paragraph"}, {QAccessible::NoBoundary, "none"},
     };
     const std::vector<std::pair<Neighbour, const char*>> neighbours = {
-        {Neighbour::Before, "before"}, {Neighbour::At, "at"}, {Neighbour::After, "after"}};
+        {Neighbour::kBefore, "before"}, {Neighbour::kAt, "at"}, {Neighbour::kAfter, "after"}};
 
-    form->Window()->show();
+    WindowOf(*form)->show();
     for (const Field& field : fields) {
         for (const Text& t : texts) {
             field.set(t.text);
@@ -328,9 +329,9 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
                                                  " " + whichName;
                         int start = -2, end = -2;
                         deadline.Arm(what);
-                        const QString found = which == Neighbour::Before
+                        const QString found = which == Neighbour::kBefore
                                                   ? text->textBeforeOffset(offset, boundary, &start, &end)
-                                              : which == Neighbour::At
+                                              : which == Neighbour::kAt
                                                   ? text->textAtOffset(offset, boundary, &start, &end)
                                                   : text->textAfterOffset(offset, boundary, &start, &end);
                         deadline.Disarm();
@@ -343,7 +344,7 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
                             ASSERT_EQ(end, expected.end) << what;
                         } else if (offset >= 0) {
                             ASSERT_TRUE(0 <= start && start <= end && end <= n) << what;
-                            if (which == Neighbour::At) {
+                            if (which == Neighbour::kAt) {
                                 ASSERT_TRUE(start <= offset && (offset < end || end == n)) << what;
                             }
                         }
@@ -369,8 +370,8 @@ TEST_F(AccessibilityTest, TextUnitsAreExactAtEveryEdgeAndNeverHang) {
 TEST_F(AccessibilityTest, TheMemoIsReadByScreenLinesAndParagraphs) {
     QString paragraph;
     while (paragraph.size() < 400) paragraph += QStringLiteral("wrapping words ");
-    form->Memo1->Lines = {vcl::qt::FromQString(paragraph), "second"};
-    form->Window()->show();
+    form->Memo1->SetLines({qzt38::vcl::qt::FromQString(paragraph), "second"});
+    WindowOf(*form)->show();
     QApplication::processEvents();
     QAccessibleTextInterface* text = Accessible(form->Memo1)->textInterface();
     const int paragraphEnd = static_cast<int>(paragraph.size()) + 1;  // with its line break
@@ -403,16 +404,16 @@ TEST_F(AccessibilityTest, SelectionCaretAndEditingGoThroughTheField) {
     QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
     ASSERT_NE(editable, nullptr);
 
-    form->laCheckMatch->Caption = "x";
+    form->laCheckMatch->SetCaption("x");
     editable->insertText(0, QStringLiteral("Hello"));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "Hello");
-    EXPECT_EQ(form->laCheckMatch->Caption.Get(), "- - -");  // the field's change event ran
+    EXPECT_EQ(form->eAmbigOrig->Text(), "Hello");
+    EXPECT_EQ(form->laCheckMatch->Caption(), "- - -");  // the field's change event ran
     editable->replaceText(1, 4, QStringLiteral("ELL"));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "HELLo");
+    EXPECT_EQ(form->eAmbigOrig->Text(), "HELLo");
     editable->deleteText(0, 1);
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "ELLo");
+    EXPECT_EQ(form->eAmbigOrig->Text(), "ELLo");
     iface->setText(QAccessible::Value, QStringLiteral("World"));
-    EXPECT_EQ(form->eAmbigOrig->Text.Get(), "World");
+    EXPECT_EQ(form->eAmbigOrig->Text(), "World");
 
     text->setSelection(0, 1, 3);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("or"));
@@ -429,8 +430,8 @@ TEST_F(AccessibilityTest, SelectionCaretAndEditingGoThroughTheField) {
 }
 
 TEST_F(AccessibilityTest, CharacterPlacesAndPointsAgree) {
-    form->Window()->show();
-    form->eLessAmbig->Text = "pHex9x9x6p";
+    WindowOf(*form)->show();
+    form->eLessAmbig->SetText("pHex9x9x6p");
     QApplication::processEvents();
     QAccessibleTextInterface* text = Accessible(form->eLessAmbig)->textInterface();
     int previousLeft = -1;
@@ -457,7 +458,7 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
         QString announced;    // by the window's notification
     };
     const auto typeInOriginal = [&](const QString& s) { TypeText(EditOf(form->eAmbigOrig), s); };
-    const auto press = [&](vcl::TButton* b) { QTest::mouseClick(ButtonOf(b), Qt::LeftButton); };
+    const auto press = [&](qzt38::vcl::TButton* b) { QTest::mouseClick(ButtonOf(b), Qt::LeftButton); };
     const std::vector<Step> steps = {
         {"at start", [] {}, "", ""},
         {"type", [&] { typeInOriginal("Hello"); }, "", ""},
@@ -470,7 +471,7 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
          QString::fromStdString(qzt38::EncodeToLessAmbig("Hellox"))},
         {"delete", [&] { QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_Backspace); }, "", ""},
     };
-    form->Window()->show();
+    WindowOf(*form)->show();
     const auto notifications = Notifications();
     ASSERT_EQ(notifications.size(), 1u);
     QAccessibleInterface* announcer = notifications.front();
@@ -483,14 +484,14 @@ TEST_F(AccessibilityTest, TheVerdictIsAnnouncedAndDescribesThePressedButton) {
         EXPECT_TRUE(announcer->state().invisible) << step.what;  // never on the screen
     }
     // Nothing the user sees is touched: the label shows what the handlers set.
-    EXPECT_EQ(form->laCheckMatch->Caption.Get(), "- - -");
+    EXPECT_EQ(form->laCheckMatch->Caption(), "- - -");
 }
 
 TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong) {
-    form->Window()->show();
+    WindowOf(*form)->show();
     QLineEdit* original = EditOf(form->eAmbigOrig);
     const QString longOriginal = QString(120, QLatin1Char('0')) + QString(180, QLatin1Char('a'));
-    const std::string longResult = qzt38::EncodeToLessAmbig(vcl::qt::FromQString(longOriginal));
+    const std::string longResult = qzt38::EncodeToLessAmbig(qzt38::vcl::qt::FromQString(longOriginal));
     ASSERT_GT(longResult.size(), 200u);
     const QString cut = QString::fromStdString(longResult.substr(0, 200)) +
                         QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(longResult.size());
@@ -509,30 +510,31 @@ TEST_F(AccessibilityTest, AConversionTheUserStartsAnnouncesItsResultCutWhenLong)
         {"a refused key", "a b", enter, refused},
         {"a long result", longOriginal, enter, cut},
         {"typing alone", "Hello", [] {}, ""},
-        {"set by the program, outside a user's action", "Hello", [&] { form->eLessAmbig->Text = "set"; }, ""},
+        {"set by the program, outside a user's action", "Hello", [&] { form->eLessAmbig->SetText("set"); },
+         ""},
     };
     QAccessibleInterface* announcer = Notifications().front();
     for (const Step& step : steps) {
-        form->eAmbigOrig->Text = vcl::qt::FromQString(step.original);
-        vcl::accessibility::Withdraw(form->Window());
+        form->eAmbigOrig->SetText(qzt38::vcl::qt::FromQString(step.original));
+        qzt38::vcl::accessibility::Withdraw(WindowOf(*form));
         step.convert();
         EXPECT_EQ(announcer->text(QAccessible::Name), step.announced) << step.what;
         EXPECT_EQ(Description(form->buToLessAmbig), "") << step.what;
     }
-    EXPECT_EQ(vcl::accessibility::AnnouncedText(QString(200, QLatin1Char('a'))),
+    EXPECT_EQ(qzt38::vcl::accessibility::AnnouncedText(QString(200, QLatin1Char('a'))),
               QString(200, QLatin1Char('a')));
 }
 
 TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakesOne) {
-    form->buToLessAmbig->OnClick = [&](vcl::TObject*) {
-        form->laAmbidOrig->Caption = "first set";
-        form->laCheckMatch->Caption = "second set";
-        form->laAmbidOrig->Caption = "first set";  // a label set twice is told once
+    form->buToLessAmbig->OnClick = [&](qzt38::vcl::TObject*) {
+        form->laAmbidOrig->SetCaption("first set");
+        form->laCheckMatch->SetCaption("second set");
+        form->laAmbidOrig->SetCaption("first set");  // a label set twice is told once
     };
-    form->buQuit->OnClick = [&](vcl::TObject*) { form->laCheckMatch->Caption = "second again"; };
+    form->buQuit->OnClick = [&](qzt38::vcl::TObject*) { form->laCheckMatch->SetCaption("second again"); };
     struct Step {
         const char* what;
-        vcl::TButton* pressed;
+        qzt38::vcl::TButton* pressed;
         QString both;       // buToLessAmbig's description afterwards
         QString second;     // buQuit's
         QString announced;  // by the window's notification
@@ -542,7 +544,7 @@ TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakes
         {"another takes the second", form->buQuit, "first set", "second again", "second again"},
         {"both again", form->buToLessAmbig, "first set\nsecond set", "", "first set\nsecond set"},
     };
-    form->Window()->show();
+    WindowOf(*form)->show();
     QAccessibleInterface* announcer = Notifications().front();
     for (const Step& step : steps) {
         QTest::mouseClick(ButtonOf(step.pressed), Qt::LeftButton);
@@ -553,43 +555,45 @@ TEST_F(AccessibilityTest, AButtonCarriesEveryCaptionItsPressSetUntilAnotherTakes
 }
 
 TEST_F(AccessibilityTest, RenamingALabelRenamesItsField) {
-    form->laLessAmib->Caption = "Renamed";
+    form->laLessAmib->SetCaption("Renamed");
     EXPECT_EQ(Accessible(form->eLessAmbig)->text(QAccessible::Name), "Renamed");
 }
 
 // ---- any form: each field is named by the nearest label before it
 
-class TPairingForm : public vcl::TForm {
+class TPairingForm : public qzt38::vcl::TForm {
   public:
-    explicit TPairingForm(vcl::TApplication* Owner) : TForm(Owner) {}
-    static const vcl::TFormDesign<TPairingForm>& Design();
+    explicit TPairingForm(qzt38::vcl::TApplication* Owner) : TForm(Owner) {}
+    static const qzt38::vcl::TFormDesign<TPairingForm>& Design();
 
-    vcl::TLabel* laFirst = nullptr;
-    vcl::TLabel* laSecond = nullptr;
-    vcl::TEdit* eNamed = nullptr;
-    vcl::TLabel* laAcross = nullptr;
-    vcl::TButton* buBetween = nullptr;
-    vcl::TEdit* eAcross = nullptr;
-    vcl::TEdit* eBare = nullptr;
-    vcl::TMemo* meNotes = nullptr;
-    vcl::TLabel* laAlone = nullptr;
-    vcl::TLabel* laBeforeMemo = nullptr;
-    vcl::TMemo* meLabelled = nullptr;
+    qzt38::vcl::TLabel* laFirst = nullptr;
+    qzt38::vcl::TLabel* laSecond = nullptr;
+    qzt38::vcl::TEdit* eNamed = nullptr;
+    qzt38::vcl::TLabel* laAcross = nullptr;
+    qzt38::vcl::TButton* buBetween = nullptr;
+    qzt38::vcl::TEdit* eAcross = nullptr;
+    qzt38::vcl::TEdit* eBare = nullptr;
+    qzt38::vcl::TMemo* meNotes = nullptr;
+    qzt38::vcl::TLabel* laAlone = nullptr;
+    qzt38::vcl::TLabel* laBeforeMemo = nullptr;
+    qzt38::vcl::TMemo* meLabelled = nullptr;
 };
 
-const vcl::TFormDesign<TPairingForm>& TPairingForm::Design() {
+const qzt38::vcl::TFormDesign<TPairingForm>& TPairingForm::Design() {
     using F = TPairingForm;
-    using Label = vcl::TLabelDesign<F>;
-    using Edit = vcl::TEditDesign<F>;
-    using Button = vcl::TButtonDesign<F>;
-    using Memo = vcl::TMemoDesign<F>;
-    static const vcl::TFormDesign<F> design{
+    using Label = qzt38::vcl::TLabelDesign<F>;
+    using Edit = qzt38::vcl::TEditDesign<F>;
+    using Button = qzt38::vcl::TButtonDesign<F>;
+    using Memo = qzt38::vcl::TMemoDesign<F>;
+    static const qzt38::vcl::TFormDesign<F> design{
         .Caption = "pairing",
         .Left = 0,
         .Top = 0,
         .Width = 300,
         .Height = 400,
-        .Font = vcl::TFontDesign{.Name = "MS Sans Serif", .Height = -11, .Color = vcl::clWindowText},
+        .Font =
+            qzt38::vcl::TFontDesign{
+                .Name = "MS Sans Serif", .Height = -11, .Color = qzt38::vcl::clWindowText},
         .Controls =
             {
                 Label{.Field = &F::laFirst, .Name = "laFirst", .Left = 8, .Top = 0, .Caption = "first"},
@@ -644,9 +648,9 @@ using PairingTest = FormTest<TPairingForm>;
 
 TEST_F(PairingTest, EachFieldIsNamedByTheNearestLabelBeforeIt) {
     struct Case {
-        vcl::TControl* field;
+        qzt38::vcl::TControl* field;
         QString name;
-        vcl::TLabel* label;
+        qzt38::vcl::TLabel* label;
     };
     const std::vector<Case> cases = {
         {form->eNamed, "second", form->laSecond},
@@ -666,7 +670,7 @@ TEST_F(PairingTest, EachFieldIsNamedByTheNearestLabelBeforeIt) {
         }
     }
     // A label that a nearer one overrides, or that no field follows, names nothing.
-    for (vcl::TLabel* label : {form->laFirst, form->laAlone})
+    for (qzt38::vcl::TLabel* label : {form->laFirst, form->laAlone})
         EXPECT_TRUE(Related(Accessible(label), QAccessible::Labelled).empty()) << label->Name();
     EXPECT_EQ(Accessible(form->buBetween)->text(QAccessible::Name), "between");
 }

@@ -12,7 +12,7 @@ namespace {
 class CaretBlinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        watcher = vcl::qt::CaretBlinkTimeout::Instance();
+        watcher = qzt38::vcl::qt::CaretBlinkTimeout::Instance();
         ASSERT_NE(watcher, nullptr) << "the platform starts no watcher";
         desktopFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
         ASSERT_GT(desktopFlashTime, 0);
@@ -28,7 +28,7 @@ class CaretBlinkTest : public ::testing::Test {
         return QTest::qWaitFor([&] { return watcher->Stopped(); }, 3000);
     }
 
-    vcl::qt::CaretBlinkTimeout* watcher = nullptr;
+    qzt38::vcl::qt::CaretBlinkTimeout* watcher = nullptr;
     int programTimeout = 0;  // the platform's, before the test shortens it
     int desktopFlashTime = 0;
     QLineEdit field;

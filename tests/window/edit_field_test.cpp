@@ -11,7 +11,7 @@
 
 #include "window_fixture.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 namespace {
 
@@ -59,17 +59,17 @@ class EditFieldTest : public FormTest<TFieldTestForm> {
 };
 
 // The ways text arrives from outside the field, each given the same text.
-enum class Arrival { CtrlV, ShiftInsert, ContextMenu, Drop };
+enum class Arrival { kCtrlV, kShiftInsert, kContextMenu, kDrop };
 
 const char* NameOf(Arrival arrival) {
     switch (arrival) {
-        case Arrival::CtrlV:
+        case Arrival::kCtrlV:
             return "Ctrl+V";
-        case Arrival::ShiftInsert:
+        case Arrival::kShiftInsert:
             return "Shift+Insert";
-        case Arrival::ContextMenu:
+        case Arrival::kContextMenu:
             return "context menu";
-        case Arrival::Drop:
+        case Arrival::kDrop:
             return "drop";
     }
     return "?";
@@ -77,15 +77,15 @@ const char* NameOf(Arrival arrival) {
 
 void Deliver(QLineEdit* edit, Arrival arrival, const QString& text) {
     switch (arrival) {
-        case Arrival::CtrlV:
+        case Arrival::kCtrlV:
             QApplication::clipboard()->setText(text);
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
             break;
-        case Arrival::ShiftInsert:
+        case Arrival::kShiftInsert:
             QApplication::clipboard()->setText(text);
             QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
             break;
-        case Arrival::ContextMenu: {
+        case Arrival::kContextMenu: {
             QApplication::clipboard()->setText(text);
             // Choose Paste in the menu as soon as it is up; shared, as a menu
             // that never comes up leaves the choice pending past this call.
@@ -106,7 +106,7 @@ void Deliver(QLineEdit* edit, Arrival arrival, const QString& text) {
                 << "the context menu's Paste was not chosen";
             break;
         }
-        case Arrival::Drop: {
+        case Arrival::kDrop: {
             QMimeData data;
             data.setText(text);
             const QPointF at(edit->width() - 2, edit->height() / 2);
@@ -129,32 +129,32 @@ TEST_F(EditFieldTest, APasteOrDropKeepsWhatComesBeforeTheFirstLineBreak) {
         {"AB\nCD\nEF", "AB"}, {"\nABCD", ""},       {"ABCD", "ABCD"},   {"AB\rCD", "AB"},
     };
     for (const Arrival arrival :
-         {Arrival::CtrlV, Arrival::ShiftInsert, Arrival::ContextMenu, Arrival::Drop}) {
+         {Arrival::kCtrlV, Arrival::kShiftInsert, Arrival::kContextMenu, Arrival::kDrop}) {
         for (const Case& c : cases) {
-            form->eField->Text = "x";
+            form->eField->SetText("x");
             Field()->selectAll();
             Deliver(Field(), arrival, QString::fromLatin1(c.arriving));
             // A drop inserts at the point of the drop, here the end.
-            const std::string expected = arrival == Arrival::Drop ? std::string("x").append(c.kept) : c.kept;
-            EXPECT_EQ(form->eField->Text.Get(), expected)
+            const std::string expected = arrival == Arrival::kDrop ? std::string("x").append(c.kept) : c.kept;
+            EXPECT_EQ(form->eField->Text(), expected)
                 << NameOf(arrival) << " of " << testing::PrintToString(c.arriving);
         }
     }
 }
 
 TEST_F(EditFieldTest, APasteAtTheCursorInsertsTheFirstLineThere) {
-    form->eField->Text = "1234";
+    form->eField->SetText("1234");
     Field()->setCursorPosition(2);
-    Deliver(Field(), Arrival::CtrlV, QStringLiteral("ab\ncd"));
-    EXPECT_EQ(form->eField->Text.Get(), "12ab34");
+    Deliver(Field(), Arrival::kCtrlV, QStringLiteral("ab\ncd"));
+    EXPECT_EQ(form->eField->Text(), "12ab34");
     EXPECT_EQ(Field()->cursorPosition(), 4);
     QTest::keyClick(Field(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form->eField->Text.Get(), "1234");  // undo takes the paste back
+    EXPECT_EQ(form->eField->Text(), "1234");  // undo takes the paste back
 }
 
 TEST_F(EditFieldTest, TextSetByTheProgramKeepsItsLineBreaks) {
-    form->eField->Text = "AB\nCD\r\n";
-    EXPECT_EQ(form->eField->Text.Get(), "AB\nCD\r\n");
+    form->eField->SetText("AB\nCD\r\n");
+    EXPECT_EQ(form->eField->Text(), "AB\nCD\r\n");
 }
 
 TEST_F(EditFieldTest, EachKeyReportsItsCharacterToOnKeyPress) {
@@ -181,7 +181,7 @@ TEST_F(EditFieldTest, EachKeyReportsItsCharacterToOnKeyPress) {
     };
     for (const Case& c : cases) {
         form->keys.clear();
-        form->eField->Text = "";
+        form->eField->SetText("");
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
         QApplication::sendEvent(Field(), &press);
         EXPECT_EQ(form->keys, c.keys) << c.name;
@@ -201,7 +201,7 @@ TEST_F(EditFieldTest, CommittedInputMethodTextPassesKeyPressCharacterByCharacter
     commit.setCommitString(QString::fromUtf8("\xc3\xa9xab"));
     QApplication::sendEvent(Field(), &commit);
     EXPECT_EQ(form->keys, (std::vector<char32_t>{U'\u00e9', U'x', U'a', U'b'}));
-    EXPECT_EQ(form->eField->Text.Get(),
+    EXPECT_EQ(form->eField->Text(),
               "\xe9"
               "aB");
 }
@@ -210,7 +210,7 @@ TEST_F(EditFieldTest, CommittedTextReachesAFieldWithoutHandlers) {
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
     QApplication::sendEvent(EditOf(form->eQuiet), &commit);
-    EXPECT_EQ(form->eQuiet->Text.Get(), "\xe9t\xe9");
+    EXPECT_EQ(form->eQuiet->Text(), "\xe9t\xe9");
 }
 
 // One character of the field is one byte of Text, in the Western code page.
@@ -238,8 +238,8 @@ TEST_F(EditFieldTest, TextIsOneByteForEachCharacterOfTheField) {
     };
     for (const Case& c : cases) {
         Field()->setText(QString::fromUtf8(c.shown));
-        EXPECT_EQ(form->eField->Text.Get(), c.text) << c.shown;
-        form->eQuiet->Text = c.text;
+        EXPECT_EQ(form->eField->Text(), c.text) << c.shown;
+        form->eQuiet->SetText(c.text);
         const QString expectedShown = c.text.find('?') == std::string::npos
                                           ? QString::fromUtf8(c.shown)
                                           : QString::fromLatin1(c.text.c_str());
@@ -250,16 +250,16 @@ TEST_F(EditFieldTest, TextIsOneByteForEachCharacterOfTheField) {
 TEST_F(EditFieldTest, EveryByteSurvivesTheFieldBothWays) {
     std::string all;
     for (int byte = 1; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
-    form->eField->Text = all;
+    form->eField->SetText(all);
     EXPECT_EQ(EditOf(form->eField)->text().size(), 255);
-    EXPECT_EQ(form->eField->Text.Get(), all);
+    EXPECT_EQ(form->eField->Text(), all);
 }
 
 TEST_F(EditFieldTest, SettingTheTextAFieldShowsForAnUnmappableCharacterStillChangesIt) {
     TypeText(Field(), QString::fromUtf8("\xe4\xb8\xad"));
-    ASSERT_EQ(form->eField->Text.Get(), "?");
+    ASSERT_EQ(form->eField->Text(), "?");
     form->changes = 0;
-    form->eField->Text = "?";  // reads the same, but the field shows another character
+    form->eField->SetText("?");  // reads the same, but the field shows another character
     EXPECT_EQ(Field()->text(), QStringLiteral("?"));
     EXPECT_EQ(form->changes, 1);
 }

@@ -26,7 +26,8 @@ TEST(FrameFit, KeepsTheDesignWhereItFitsAndMovesOrShrinksItOnlyAsFarAsNeeded) {
          {25, 105, 699, 430}},
         {"a second screen to the right", {25, 105, 699, 430}, {1280, 0, 1024, 768}, {1280, 105, 699, 430}},
     };
-    for (const Case& c : cases) EXPECT_EQ(vcl::qt::FitFrameInto(c.designed, c.available), c.frame) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(qzt38::vcl::qt::FitFrameInto(c.designed, c.available), c.frame) << c.name;
 }
 
 }  // namespace

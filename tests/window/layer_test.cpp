@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "qt_bridge.h"
-#include "vcl/startup.h"
+#include "qzt38/vcl/startup.h"
 #include "window_fixture.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 class TLayerTestForm : public TForm {
   public:
@@ -24,15 +24,15 @@ class TLayerTestForm : public TForm {
     TLabel* laFixed = nullptr;
 
     void FormCreate(TObject*) {
-        controlsAtCreate = eField != nullptr && buAct != nullptr && eField->Text.Get() == "design text";
+        controlsAtCreate = eField != nullptr && buAct != nullptr && eField->Text() == "design text";
         changesBeforeCreate = changes;
-        eField->Text = "created";
+        eField->SetText("created");
         if (throwInCreate) throw std::runtime_error("create failed");
-        laOut->Caption = "after create";
+        laOut->SetCaption("after create");
     }
     void eFieldChange(TObject* Sender) {
         ++changes;
-        textSeenByChange = eField->Text;
+        textSeenByChange = eField->Text();
         senderOk = Sender == eField;
         if (throwInChange) throw std::runtime_error("change failed");
     }
@@ -92,85 +92,85 @@ TEST_F(LayerTest, BuildsEveryControlBeforeOnCreateAndThenRunsIt) {
     EXPECT_EQ(form->changesBeforeCreate, 0);  // design texts raise no change event
     EXPECT_EQ(form->changes, 1);              // the change made by FormCreate does, at once
     EXPECT_EQ(form->textSeenByChange, "created");
-    EXPECT_EQ(form->laOut->Caption.Get(), "after create");
+    EXPECT_EQ(form->laOut->Caption(), "after create");
     EXPECT_EQ(Application->MainForm(), form);
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(LayerTest, SettingTextRaisesChangeOnceAndOnlyWhenItDiffers) {
     form->changes = 0;
-    form->eField->Text = "created";
+    form->eField->SetText("created");
     EXPECT_EQ(form->changes, 0);
-    form->eField->Text = "other";
+    form->eField->SetText("other");
     EXPECT_EQ(form->changes, 1);
     EXPECT_EQ(form->textSeenByChange, "other");
     EXPECT_TRUE(form->senderOk);
-    form->eField->Text = "";
+    form->eField->SetText("");
     EXPECT_EQ(form->changes, 2);
 }
 
 TEST_F(LayerTest, EditingByKeyboardRaisesChangeEveryTime) {
     QLineEdit* edit = EditOf(form->eField);
     edit->setFocus();
-    form->eField->Text = "";
+    form->eField->SetText("");
     form->changes = 0;
     QTest::keyClicks(edit, "ab");
     EXPECT_EQ(form->changes, 2);
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(form->changes, 3);
-    EXPECT_EQ(form->eField->Text.Get(), "a");
+    EXPECT_EQ(form->eField->Text(), "a");
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);  // undo
     EXPECT_EQ(form->changes, 4);
-    EXPECT_EQ(form->eField->Text.Get(), "ab");
+    EXPECT_EQ(form->eField->Text(), "ab");
     QApplication::clipboard()->setText(QStringLiteral("XY"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(form->changes, 5);
-    EXPECT_EQ(form->eField->Text.Get(), "abXY");
+    EXPECT_EQ(form->eField->Text(), "abXY");
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);  // cut
     EXPECT_EQ(form->changes, 6);
-    EXPECT_EQ(form->eField->Text.Get(), "");
+    EXPECT_EQ(form->eField->Text(), "");
 }
 
 TEST_F(LayerTest, TextHasOneByteForEachCharacterTheFieldShows) {
     TypeText(EditOf(form->eField), QString::fromUtf8("\xc3\xa9\xe2\x82\xac"));
-    EXPECT_EQ(form->eField->Text.Get(), "created\xe9\x80");
-    form->eField->Text = "caf\xe9 ";
+    EXPECT_EQ(form->eField->Text(), "created\xe9\x80");
+    form->eField->SetText("caf\xe9 ");
     EXPECT_EQ(EditOf(form->eField)->text(), QString::fromUtf8("caf\xc3\xa9 "));
 }
 
 TEST_F(LayerTest, KeyPressSeesEveryCharacterBeforeTheField) {
     QLineEdit* edit = EditOf(form->eField);
-    form->eField->Text = "";
+    form->eField->SetText("");
     std::string textAtKey;
-    form->onKey = [&](char32_t&) { textAtKey = form->eField->Text; };
+    form->onKey = [&](char32_t&) { textAtKey = form->eField->Text(); };
     QTest::keyClicks(edit, "q");
     EXPECT_EQ(textAtKey, "");  // the field had not yet taken the character
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(form->keys, (std::vector<char32_t>{U'q', 13, 13}));
-    EXPECT_EQ(form->eField->Text.Get(), "q");  // Enter leaves the text alone
+    EXPECT_EQ(form->eField->Text(), "q");  // Enter leaves the text alone
 }
 
 // A character beyond the BMP is one key press, one character, and reads as
 // the one "?" of a character outside the code page.
 TEST_F(LayerTest, ACharacterBeyondTheBmpIsTypedAsOneCharacter) {
-    form->eField->Text = "";
+    form->eField->SetText("");
     TypeText(EditOf(form->eField), QString::fromUtf8("a\xf0\x9f\x98\x80"
                                                      "b"));
     EXPECT_EQ(form->keys, (std::vector<char32_t>{U'a', U'\U0001F600', U'b'}));
-    EXPECT_EQ(form->eField->Text.Get(), "a?b");
+    EXPECT_EQ(form->eField->Text(), "a?b");
 }
 
 TEST_F(LayerTest, KeyPressHandlerMaySwallowOrReplaceTheCharacter) {
     QLineEdit* edit = EditOf(form->eField);
-    form->eField->Text = "";
+    form->eField->SetText("");
     form->onKey = [](char32_t& key) {
         if (key == U'a') key = 0;
         if (key == U'b') key = U'c';
     };
     QTest::keyClicks(edit, "abd");
-    EXPECT_EQ(form->eField->Text.Get(), "cd");
+    EXPECT_EQ(form->eField->Text(), "cd");
 }
 
 TEST_F(LayerTest, EditFieldHasNoLengthLimit) {
@@ -179,10 +179,10 @@ TEST_F(LayerTest, EditFieldHasNoLengthLimit) {
     QLineEdit* edit = EditOf(form->eField);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form->eField->Text.Get().size(), std::size_t{1} << 20);
+    EXPECT_EQ(form->eField->Text().size(), std::size_t{1} << 20);
     const std::string bigger(3 << 20, 'm');
-    form->eField->Text = bigger;
-    EXPECT_EQ(form->eField->Text.Get(), bigger);
+    form->eField->SetText(bigger);
+    EXPECT_EQ(form->eField->Text(), bigger);
 }
 
 TEST_F(LayerTest, ButtonAnswersMouseSpaceAndEnter) {
@@ -202,15 +202,15 @@ TEST_F(LayerTest, ButtonAnswersMouseSpaceAndEnter) {
 
 TEST_F(LayerTest, ErrorInAHandlerIsShownAndTheWindowGoesOn) {
     form->onAct = [&] {
-        form->laOut->Caption = "step one";
+        form->laOut->SetCaption("step one");
         throw std::runtime_error("Something went wrong");
     };
     QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, TMessageBoxKind::Error);
+    EXPECT_EQ(boxes[0].kind, TMessageBoxKind::kError);
     EXPECT_EQ(boxes[0].caption, Application->Title());
     EXPECT_EQ(boxes[0].text, "Something went wrong");
-    EXPECT_EQ(form->laOut->Caption.Get(), "step one");
+    EXPECT_EQ(form->laOut->Caption(), "step one");
     form->onAct = nullptr;
     QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton);
     EXPECT_EQ(form->clicks, 2);
@@ -222,54 +222,54 @@ TEST_F(LayerTest, ErrorInAHandlerIsShownAndTheWindowGoesOn) {
 TEST_F(LayerTest, ErrorInANestedHandlerStopsTheOuterOne) {
     form->throwInChange = true;
     form->onAct = [&] {
-        form->eField->Text = "new";
-        form->laOut->Caption = "not reached";
+        form->eField->SetText("new");
+        form->laOut->SetCaption("not reached");
     };
     QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "change failed");
-    EXPECT_EQ(form->eField->Text.Get(), "new");
-    EXPECT_EQ(form->laOut->Caption.Get(), "after create");
+    EXPECT_EQ(form->eField->Text(), "new");
+    EXPECT_EQ(form->laOut->Caption(), "after create");
 }
 
 TEST_F(LayerTest, TerminateLetsTheRunningHandlerFinish) {
     bool stepsAfterTerminate = false;
     form->onAct = [&] {
         Application->Terminate();
-        form->laOut->Caption = "finished";
+        form->laOut->SetCaption("finished");
         stepsAfterTerminate = true;
     };
     QTimer::singleShot(0, [&] { QTest::mouseClick(ButtonOf(form->buAct), Qt::LeftButton); });
     Application->Run();  // returns once the quit request is taken
     EXPECT_TRUE(stepsAfterTerminate);
-    EXPECT_EQ(form->laOut->Caption.Get(), "finished");
+    EXPECT_EQ(form->laOut->Caption(), "finished");
 }
 
 TEST_F(LayerTest, ClosingTheMainWindowEndsTheLoop) {
-    QTimer::singleShot(0, [&] { form->Window()->close(); });
+    QTimer::singleShot(0, [&] { WindowOf(*form)->close(); });
     Application->Run();
-    EXPECT_FALSE(form->Window()->isVisible());
+    EXPECT_FALSE(WindowOf(*form)->isVisible());
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(LayerTest, LabelsSizeToTheirCaptionUnlessAutoSizeIsOff) {
     QLabel* out = LabelOf(form->laOut);
-    form->laOut->Caption = "a longer caption than before";
+    form->laOut->SetCaption("a longer caption than before");
     EXPECT_EQ(out->width(), out->fontMetrics().horizontalAdvance(out->text()));
     EXPECT_EQ(out->height(), out->fontMetrics().height());
     QLabel* fixed = LabelOf(form->laFixed);
-    form->laFixed->Caption = "x";
+    form->laFixed->SetCaption("x");
     EXPECT_EQ(fixed->width(), form->Scaled(200));
     EXPECT_TRUE(fixed->alignment() & Qt::AlignHCenter);
     EXPECT_TRUE(fixed->autoFillBackground());
 }
 
 TEST_F(LayerTest, FontColourRepaintsTheCaptionInIt) {
-    form->laOut->Font->Color = clGreen;
+    form->laOut->Font()->SetColor(clGreen);
     EXPECT_EQ(TextColorOf(form->laOut), QColor(0, 128, 0));
-    form->laOut->Font->Color = clRed;
+    form->laOut->Font()->SetColor(clRed);
     EXPECT_EQ(TextColorOf(form->laOut), QColor(255, 0, 0));
-    form->laOut->Font->Color = clWindow;
+    form->laOut->Font()->SetColor(clWindow);
     EXPECT_EQ(TextColorOf(form->laOut), QApplication::palette().color(QPalette::Base));
 }
 
@@ -317,8 +317,8 @@ TEST_F(LayerCreateErrorTest, ErrorInOnCreateIsShownAndTheFormIsStillMade) {
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "create failed");
-    EXPECT_EQ(form->eField->Text.Get(), "created");  // the step before the error
-    EXPECT_EQ(form->laOut->Caption.Get(), "out");    // the step after it is not done
+    EXPECT_EQ(form->eField->Text(), "created");  // the step before the error
+    EXPECT_EQ(form->laOut->Caption(), "out");    // the step after it is not done
 }
 
 // A loop nobody ends is ended by the fixture's watchdog, as a failure.

@@ -37,9 +37,9 @@ std::vector<ScreenLine> ScreenLinesOf(QPlainTextEdit* memo) {
 }
 
 TEST_F(MemoFitTest, EveryLineInViewIsWholeAndTheDesignedLinesAreInView) {
-    form->Window()->show();
+    WindowOf(*form)->show();
     QApplication::processEvents();
-    auto* memo = static_cast<QPlainTextEdit*>(form->Memo1->Widget());
+    auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(*form->Memo1));
     const int bottom = memo->viewport()->height();
     const auto lines = ScreenLinesOf(memo);
     ASSERT_GE(lines.size(), 8u);
@@ -58,7 +58,7 @@ TEST_F(MemoFitTest, EveryLineInViewIsWholeAndTheDesignedLinesAreInView) {
     EXPECT_TRUE(lines[3].text.startsWith(QStringLiteral("The code presented")))
         << lines[3].text.toStdString();
     // Grown to hold them, the memo still ends above the label below it.
-    EXPECT_LE(memo->geometry().bottom(), form->laAmbidOrig->Widget()->geometry().top());
+    EXPECT_LE(memo->geometry().bottom(), WidgetOf(*form->laAmbidOrig)->geometry().top());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-using vcl::qt::ContrastRatio;
+using qzt38::vcl::qt::ContrastRatio;
 
 QPalette SchemeOf(const char* base, const char* face, const char* highlight) {
     QPalette palette;
@@ -58,9 +58,9 @@ TEST_F(MemoFocusTest, TheFocusRingStandsOutFromTheFaceAndTheMemosBackground) {
         {"a dark scheme with a dark highlight", SchemeOf("#232629", "#31363b", "#1d3d5c")},
         {"a light scheme with a pale highlight", SchemeOf("#ffffff", "#efefef", "#cde8ff")},
     };
-    form->Window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Window()));
-    QWidget* memo = form->Memo1->Widget();
+    WindowOf(*form)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(*form)));
+    QWidget* memo = WidgetOf(*form->Memo1);
     for (const Case& c : cases) {
         QApplication::setPalette(c.scheme);
         memo->setFocus();
@@ -68,14 +68,14 @@ TEST_F(MemoFocusTest, TheFocusRingStandsOutFromTheFaceAndTheMemosBackground) {
         ASSERT_TRUE(memo->hasFocus()) << c.name;
         const Edge focused = EdgeOf(memo);
         for (const QColor& ring : {focused.outer, focused.inner}) {
-            EXPECT_GE(ContrastRatio(ring, focused.face), vcl::qt::kMinimumIndicatorContrast)
+            EXPECT_GE(ContrastRatio(ring, focused.face), qzt38::vcl::qt::kMinimumIndicatorContrast)
                 << c.name << ": ring " << ring.name().toStdString() << " on the face "
                 << focused.face.name().toStdString();
-            EXPECT_GE(ContrastRatio(ring, focused.background), vcl::qt::kMinimumIndicatorContrast)
+            EXPECT_GE(ContrastRatio(ring, focused.background), qzt38::vcl::qt::kMinimumIndicatorContrast)
                 << c.name << ": ring " << ring.name().toStdString() << " by the background "
                 << focused.background.name().toStdString();
         }
-        form->eAmbigOrig->Widget()->setFocus();
+        WidgetOf(*form->eAmbigOrig)->setFocus();
         QApplication::processEvents();
         const Edge unfocused = EdgeOf(memo);
         EXPECT_NE(unfocused.outer, focused.outer) << c.name << ": the frame looks the same without the focus";

@@ -19,19 +19,19 @@
 #include "reference_conversions.h"
 #include "shared_texts.h"
 
-using namespace vcl;
+using namespace qzt38::vcl;
 
 namespace {
 
-enum class Check { Neutral, Match, Mismatch };
+enum class Check { kNeutral, kMatch, kMismatch };
 
 const char* Name(Check check) {
     switch (check) {
-        case Check::Neutral:
+        case Check::kNeutral:
             return "neutral";
-        case Check::Match:
+        case Check::kMatch:
             return "match";
-        case Check::Mismatch:
+        case Check::kMismatch:
             return "mismatch";
     }
     return "?";
@@ -50,7 +50,7 @@ class MonkeyTest : public MainFormTest {
     bool RunSession(unsigned seed, int steps, const std::vector<BigPaste>& bigPastes) {
         random_.seed(seed);
         seed_ = seed;
-        form->Window()->show();
+        WindowOf(*form)->show();
         std::size_t nextBig = 0;
         for (step_ = 0; step_ < steps; ++step_) {
             if (nextBig < bigPastes.size() && bigPastes[nextBig].step == step_) {
@@ -69,10 +69,10 @@ class MonkeyTest : public MainFormTest {
     }
 
     Check Shown() const {
-        const std::string caption = form->laCheckMatch->Caption.Get();
-        if (caption == "Both encode and decode seem to be working") return Check::Match;
-        if (caption == "There is a problem with encode and/or decode") return Check::Mismatch;
-        return Check::Neutral;
+        const std::string caption = form->laCheckMatch->Caption();
+        if (caption == "Both encode and decode seem to be working") return Check::kMatch;
+        if (caption == "There is a problem with encode and/or decode") return Check::kMismatch;
+        return Check::kNeutral;
     }
 
     bool Fail(const std::string& what) {
@@ -85,12 +85,12 @@ class MonkeyTest : public MainFormTest {
     // printable ASCII, and characters beyond ASCII: some in the fields' code
     // page, some not, one outside the BMP. A pasted text also holds control
     // characters and line breaks, which no key types.
-    enum class Source { Keyboard, Clipboard };
-    QString ShortText(std::size_t most, Source source = Source::Clipboard) {
+    enum class Source { kKeyboard, kClipboard };
+    QString ShortText(std::size_t most, Source source = Source::kClipboard) {
         static const QString printable =
             QString::fromUtf8("0oO1lLiI5sS2zZx .-_~\xc2\xa0\xc3\xa9\xc3\x9f\xe4\xb8\xad\xf0\x9f\x98\x80");
         static const QString any = printable + QString::fromUtf8("\t\x01\x1b\x7f\r\n");
-        const QString& others = source == Source::Keyboard ? printable : any;
+        const QString& others = source == Source::kKeyboard ? printable : any;
         const std::string_view alnum = qzt38::texts::kAlphaNum;
         QString text;
         const std::size_t length = Pick(most + 1);
@@ -126,7 +126,7 @@ class MonkeyTest : public MainFormTest {
         const int target = static_cast<int>(Pick(3));
         TEdit* field = Field(target);
         QLineEdit* edit = EditOf(field);
-        const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+        const std::string before[3] = {Field(0)->Text(), Field(1)->Text(), Field(2)->Text()};
         const Check shownBefore = Shown();
         std::string expectedText;  // what `field` must hold afterwards, where that is known
         bool known = false;
@@ -135,10 +135,10 @@ class MonkeyTest : public MainFormTest {
         switch (Pick(11)) {
             case 0: {
                 action_ = "type at the end";
-                const QString text = ShortText(8, Source::Keyboard);
+                const QString text = ShortText(8, Source::kKeyboard);
                 QTest::keyClick(edit, Qt::Key_End);
                 TypeText(edit, text);
-                expectedText = before[target] + vcl::qt::FromQString(text);
+                expectedText = before[target] + qzt38::vcl::qt::FromQString(text);
                 known = true;
                 break;
             }
@@ -146,7 +146,7 @@ class MonkeyTest : public MainFormTest {
                 action_ = "paste over all";
                 const QString text = ShortText(40);
                 Paste(field, text, true);
-                expectedText = vcl::qt::FromQString(vcl::qt::FirstLineOf(text));
+                expectedText = qzt38::vcl::qt::FromQString(qzt38::vcl::qt::FirstLineOf(text));
                 known = true;
                 break;
             }
@@ -200,7 +200,7 @@ class MonkeyTest : public MainFormTest {
 
     bool CheckAfter(const std::string (&before)[3], Check shownBefore, int target,
                     const std::string* expected, bool converted, bool checked) {
-        const std::string after[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+        const std::string after[3] = {Field(0)->Text(), Field(1)->Text(), Field(2)->Text()};
         if (expected != nullptr && after[target] != *expected) {
             return Fail("field " + std::to_string(target) + " holds " + std::to_string(after[target].size()) +
                         " bytes, expected " + std::to_string(expected->size()));
@@ -213,13 +213,13 @@ class MonkeyTest : public MainFormTest {
             // Every byte is one character of a field, so the decoding arrives whole.
             if (after[2] != qzt38::reference::Decode(before[1]))
                 return Fail("eOrigFrmLessAmbig is not the decoding");
-            const Check due = after[2] == after[0] ? Check::Match : Check::Mismatch;
+            const Check due = after[2] == after[0] ? Check::kMatch : Check::kMismatch;
             if (shown != due)
                 return Fail(std::string("the check shows ") + Name(shown) + ", due " + Name(due));
         } else if (after[0] != before[0]) {
-            if (shown != Check::Neutral)
+            if (shown != Check::kNeutral)
                 return Fail(std::string("eAmbigOrig changed, the check shows ") + Name(shown));
-        } else if (shown != shownBefore && !(target == 0 && shown == Check::Neutral)) {
+        } else if (shown != shownBefore && !(target == 0 && shown == Check::kNeutral)) {
             // Only an edit of eAmbigOrig that leaves its text as it was may
             // still count as a change.
             return Fail(std::string("the check moved from ") + Name(shownBefore) + " to " + Name(shown));
@@ -235,7 +235,7 @@ class MonkeyTest : public MainFormTest {
         while (big.size() < size) big += qzt38::texts::kAlphaNum[Pick(qzt38::texts::kAlphaNum.size())];
         const QString text = QString::fromStdString(big);
         for (int i = 0; i < 3; ++i) {
-            const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+            const std::string before[3] = {Field(0)->Text(), Field(1)->Text(), Field(2)->Text()};
             const Check shownBefore = Shown();
             if (i == 0) {
                 action_ = "paste " + std::to_string(size) + " bytes over eAmbigOrig";
@@ -252,11 +252,11 @@ class MonkeyTest : public MainFormTest {
             }
         }
         for (int target : {0, 1, 2}) {
-            const std::string before[3] = {Field(0)->Text.Get(), Field(1)->Text.Get(), Field(2)->Text.Get()};
+            const std::string before[3] = {Field(0)->Text(), Field(1)->Text(), Field(2)->Text()};
             const Check shownBefore = Shown();
             action_ = "paste a short text over a big field";
             const QString shortText = ShortText(10);
-            const std::string expected = vcl::qt::FromQString(vcl::qt::FirstLineOf(shortText));
+            const std::string expected = qzt38::vcl::qt::FromQString(qzt38::vcl::qt::FirstLineOf(shortText));
             Paste(Field(target), shortText, true);
             if (!CheckAfter(before, shownBefore, target, &expected, false, false)) return false;
         }
@@ -285,8 +285,8 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsKeepTheInvariants) {
         const bool passed = RunSession(seeds[i], steps, i == 0 ? bigPastes : std::vector<BigPaste>{});
         std::printf("monkey seed %u: %s after %d steps\n", seeds[i], passed ? "passed" : "failed", steps);
         if (!passed) return;
-        vcl::Application->DestroyForms();
-        vcl::Application->CreateForm(qzt38::ui::QZT38f1);
+        qzt38::vcl::Application->DestroyForms();
+        qzt38::vcl::Application->CreateForm(qzt38::ui::QZT38f1);
         form = qzt38::ui::QZT38f1;
     }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using vcl::qt::ChoosePlatform;
+using qzt38::vcl::qt::ChoosePlatform;
 
 TEST(PlatformChoice, AlwaysEndsInX11AndKnowsWhetherItGetsThere) {
     struct Case {
@@ -43,9 +43,9 @@ TEST(PlatformChoice, AlwaysEndsInX11AndKnowsWhetherItGetsThere) {
 }
 
 TEST(PlatformChoice, FindsTheInstalledPlugins) {
-    EXPECT_TRUE(vcl::qt::PlatformPluginInstalled("xcb"));
-    EXPECT_TRUE(vcl::qt::PlatformPluginInstalled("offscreen"));
-    EXPECT_FALSE(vcl::qt::PlatformPluginInstalled("nonesuch"));
+    EXPECT_TRUE(qzt38::vcl::qt::PlatformPluginInstalled("xcb"));
+    EXPECT_TRUE(qzt38::vcl::qt::PlatformPluginInstalled("offscreen"));
+    EXPECT_FALSE(qzt38::vcl::qt::PlatformPluginInstalled("nonesuch"));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 namespace {
 
-using vcl::qt::ContrastRatio;
-using vcl::qt::ReadableTextColour;
+using qzt38::vcl::qt::ContrastRatio;
+using qzt38::vcl::qt::ReadableTextColour;
 
 QPalette Scheme(const char* base, const char* text, const char* button, const char* buttonText) {
     QPalette palette;
@@ -43,34 +43,36 @@ class SchemeTest : public ::testing::Test {
 };
 
 TEST_F(SchemeTest, ContrastRatioRunsFromOneToTwentyOne) {
-    EXPECT_DOUBLE_EQ(vcl::qt::ContrastRatio(Qt::black, Qt::white), 21.0);
-    EXPECT_DOUBLE_EQ(vcl::qt::ContrastRatio(Qt::white, Qt::black), 21.0);
-    EXPECT_DOUBLE_EQ(vcl::qt::ContrastRatio(QColor("#777777"), QColor("#777777")), 1.0);
-    EXPECT_NEAR(vcl::qt::ContrastRatio(QColor("#767676"), Qt::white), 4.54, 0.01);
+    EXPECT_DOUBLE_EQ(qzt38::vcl::qt::ContrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(qzt38::vcl::qt::ContrastRatio(Qt::white, Qt::black), 21.0);
+    EXPECT_DOUBLE_EQ(qzt38::vcl::qt::ContrastRatio(QColor("#777777"), QColor("#777777")), 1.0);
+    EXPECT_NEAR(qzt38::vcl::qt::ContrastRatio(QColor("#767676"), Qt::white), 4.54, 0.01);
 }
 
 TEST_F(SchemeTest, FixedGreysGiveWayWhereUnreadableAndHuesAndSystemColoursStay) {
     struct Case {
         const char* name;
         const QPalette* scheme;
-        vcl::TColor wanted;
-        vcl::TColor background;
+        qzt38::vcl::TColor wanted;
+        qzt38::vcl::TColor background;
         QColor drawn;
     };
     const Case cases[] = {
-        {"black on a light field", &kLight, vcl::clBlack, vcl::clWindow, QColor("#000000")},
-        {"black on a dark field", &kDark, vcl::clBlack, vcl::clWindow, QColor("#e0e0e0")},
-        {"black on a dark face", &kDark, vcl::clBlack, vcl::clBtnFace, QColor("#f0f0f0")},
-        {"grey on a dark face", &kDark, 0x808080, vcl::clBtnFace, QColor("#f0f0f0")},
-        {"white on a dark field", &kDark, vcl::clWhite, vcl::clWindow, QColor("#ffffff")},
-        {"white on a light field", &kLight, vcl::clWhite, vcl::clWindow, QColor("#000000")},
-        {"green on the design's face", &kLight, vcl::clGreen, vcl::clBtnFace, QColor(0, 128, 0)},
-        {"red on the design's face", &kLight, vcl::clRed, vcl::clBtnFace, QColor(255, 0, 0)},
-        {"green on a white face, readable as it is", &kWhiteFace, vcl::clGreen, vcl::clBtnFace,
+        {"black on a light field", &kLight, qzt38::vcl::clBlack, qzt38::vcl::clWindow, QColor("#000000")},
+        {"black on a dark field", &kDark, qzt38::vcl::clBlack, qzt38::vcl::clWindow, QColor("#e0e0e0")},
+        {"black on a dark face", &kDark, qzt38::vcl::clBlack, qzt38::vcl::clBtnFace, QColor("#f0f0f0")},
+        {"grey on a dark face", &kDark, 0x808080, qzt38::vcl::clBtnFace, QColor("#f0f0f0")},
+        {"white on a dark field", &kDark, qzt38::vcl::clWhite, qzt38::vcl::clWindow, QColor("#ffffff")},
+        {"white on a light field", &kLight, qzt38::vcl::clWhite, qzt38::vcl::clWindow, QColor("#000000")},
+        {"green on the design's face", &kLight, qzt38::vcl::clGreen, qzt38::vcl::clBtnFace,
          QColor(0, 128, 0)},
-        {"the faint neutral state", &kDark, vcl::clWindow, vcl::clBtnFace, QColor("#1e1e1e")},
-        {"window text on a dark field", &kDark, vcl::clWindowText, vcl::clWindow, QColor("#e0e0e0")},
-        {"white where the scheme's text is faint too", &kFaint, vcl::clWhite, vcl::clWindow,
+        {"red on the design's face", &kLight, qzt38::vcl::clRed, qzt38::vcl::clBtnFace, QColor(255, 0, 0)},
+        {"green on a white face, readable as it is", &kWhiteFace, qzt38::vcl::clGreen, qzt38::vcl::clBtnFace,
+         QColor(0, 128, 0)},
+        {"the faint neutral state", &kDark, qzt38::vcl::clWindow, qzt38::vcl::clBtnFace, QColor("#1e1e1e")},
+        {"window text on a dark field", &kDark, qzt38::vcl::clWindowText, qzt38::vcl::clWindow,
+         QColor("#e0e0e0")},
+        {"white where the scheme's text is faint too", &kFaint, qzt38::vcl::clWhite, qzt38::vcl::clWindow,
          QColor("#000000")},
     };
     for (const Case& c : cases) {
@@ -90,20 +92,20 @@ class SchemeChangeTest : public MainFormTest {
         MainFormTest::TearDown();
         QApplication::setPalette(original);
     }
-    static QColor Role(vcl::TControl* control, QPalette::ColorRole role) {
-        return control->Widget()->palette().color(role);
+    static QColor Role(qzt38::vcl::TControl* control, QPalette::ColorRole role) {
+        return WidgetOf(*control)->palette().color(role);
     }
     // Every colour of the window against the scheme now in use.
     void ExpectColoursOf(const QPalette& scheme, const char* name) {
         const QColor face = scheme.color(QPalette::Button);
-        EXPECT_EQ(form->Window()->palette().color(QPalette::Window), face) << name;
-        EXPECT_EQ(form->Client()->palette().color(QPalette::Window), face) << name;
-        for (vcl::TLabel* label : {form->laAmbidOrig, form->laLessAmib, form->laAmbigFrmLessAmbig}) {
+        EXPECT_EQ(WindowOf(*form)->palette().color(QPalette::Window), face) << name;
+        EXPECT_EQ(WindowOf(*form)->Client()->palette().color(QPalette::Window), face) << name;
+        for (qzt38::vcl::TLabel* label : {form->laAmbidOrig, form->laLessAmib, form->laAmbigFrmLessAmbig}) {
             EXPECT_EQ(Role(label, QPalette::Window), face) << name << " " << label->Name();
             EXPECT_EQ(Role(label, QPalette::WindowText), scheme.color(QPalette::Text))
                 << name << " " << label->Name();
         }
-        for (vcl::TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig})
+        for (qzt38::vcl::TEdit* edit : {form->eAmbigOrig, form->eLessAmbig, form->eOrigFrmLessAmbig})
             EXPECT_EQ(Role(edit, QPalette::Text), scheme.color(QPalette::Text))
                 << name << " " << edit->Name();
         EXPECT_EQ(Role(form->Memo1, QPalette::Text), scheme.color(QPalette::Text)) << name;
@@ -113,7 +115,7 @@ class SchemeChangeTest : public MainFormTest {
 };
 
 TEST_F(SchemeChangeTest, EveryColourFollowsTheSchemeWhileTheWindowRuns) {
-    form->Window()->show();
+    WindowOf(*form)->show();
     ExpectColoursOf(kLight, "light at start");
     EXPECT_EQ(Role(form->laCheckMatch, QPalette::WindowText), kLight.color(QPalette::Base));
     QApplication::setPalette(kDark);
@@ -146,15 +148,15 @@ TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsF
         QColor designed;
     };
     const Verdict verdicts[] = {{"match", "Hello", QColor(0, 128, 0)}, {"mismatch", "", QColor(255, 0, 0)}};
-    form->Window()->show();
+    WindowOf(*form)->show();
     QLabel* label = LabelOf(form->laCheckMatch);
     for (const Scheme& scheme : schemes) {
         QApplication::setPalette(*scheme.palette);
         for (const Verdict& verdict : verdicts) {
             const std::string what = std::string(verdict.what) + " on " + scheme.name;
-            form->eAmbigOrig->Text = vcl::qt::FromQString(verdict.original);
+            form->eAmbigOrig->SetText(qzt38::vcl::qt::FromQString(verdict.original));
             if (!verdict.original.isEmpty()) QTest::mouseClick(ButtonOf(form->buToLessAmbig), Qt::LeftButton);
-            if (verdict.original.isEmpty()) form->eLessAmbig->Text = "eLessAmbig";
+            if (verdict.original.isEmpty()) form->eLessAmbig->SetText("eLessAmbig");
             QTest::mouseClick(ButtonOf(form->buToOriginal), Qt::LeftButton);
             const QColor drawn = Role(form->laCheckMatch, QPalette::WindowText);
             const QImage pixels = label->grab().toImage();
@@ -168,11 +170,11 @@ TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsF
             }
             EXPECT_NEAR(strongest, ContrastRatio(drawn, background), 0.05) << what;
             EXPECT_EQ(drawn.hslHue(), verdict.designed.hslHue()) << what;
-            if (background == vcl::qt::kDesignFace) {
+            if (background == qzt38::vcl::qt::kDesignFace) {
                 EXPECT_EQ(drawn, verdict.designed) << what;
             } else {
-                EXPECT_GE(ContrastRatio(drawn, background), vcl::qt::kMinimumTextContrast) << what;
-                if (ContrastRatio(verdict.designed, background) >= vcl::qt::kMinimumTextContrast) {
+                EXPECT_GE(ContrastRatio(drawn, background), qzt38::vcl::qt::kMinimumTextContrast) << what;
+                if (ContrastRatio(verdict.designed, background) >= qzt38::vcl::qt::kMinimumTextContrast) {
                     EXPECT_EQ(drawn, verdict.designed) << what << ": readable as designed";
                 }
             }

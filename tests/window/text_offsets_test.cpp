@@ -10,9 +10,9 @@
 #include "text/code_point_offsets.h"
 #include "text/prefix_widths.h"
 
-using vcl::text::CodePointOffsets;
-using vcl::text::PrefixWidths;
-using vcl::text::TextRange;
+using qzt38::vcl::text::CodePointOffsets;
+using qzt38::vcl::text::PrefixWidths;
+using qzt38::vcl::text::TextRange;
 
 namespace {
 
@@ -25,21 +25,21 @@ const QString kClef = QString::fromUtf8("\xF0\x9D\x84\x9E");
 
 TEST(CodePointOffsets, MapCharactersAndUnitsBothWays) {
     const CodePointOffsets offsets(kMixed);
-    EXPECT_EQ(offsets.count(), 10);
+    EXPECT_EQ(offsets.Count(), 10);
     // character -> unit: A 0, emoji 1 (two units), b 3, blank 4, clef 5 (two), x 7 ...
     const int units[] = {0, 1, 3, 4, 5, 7, 8, 9, 10, 11, 12};
     for (int c = 0; c <= 10; ++c) {
-        EXPECT_EQ(offsets.toUnits(c), units[c]) << c;
-        EXPECT_EQ(offsets.toCharacters(units[c]), c) << c;
+        EXPECT_EQ(offsets.ToUnits(c), units[c]) << c;
+        EXPECT_EQ(offsets.ToCharacters(units[c]), c) << c;
     }
-    EXPECT_EQ(offsets.toCharacters(2), 1) << "the emoji's second unit";
-    EXPECT_EQ(offsets.toCharacters(6), 4) << "the clef's second unit";
+    EXPECT_EQ(offsets.ToCharacters(2), 1) << "the emoji's second unit";
+    EXPECT_EQ(offsets.ToCharacters(6), 4) << "the clef's second unit";
     const CodePointOffsets plain(QStringLiteral("plain"));
-    EXPECT_EQ(plain.count(), 5);
-    EXPECT_EQ(plain.toUnits(3), 3);
-    EXPECT_EQ(plain.toCharacters(5), 5);
+    EXPECT_EQ(plain.Count(), 5);
+    EXPECT_EQ(plain.ToUnits(3), 3);
+    EXPECT_EQ(plain.ToCharacters(5), 5);
     const CodePointOffsets lone(QString(QChar(0xD800)) + QStringLiteral("a"));  // a lone half counts as one
-    EXPECT_EQ(lone.count(), 2);
+    EXPECT_EQ(lone.Count(), 2);
 }
 
 TEST(PrefixWidths, AgreeWithTheWholeTextsAdvanceAndNeverSplitAPair) {
@@ -53,20 +53,20 @@ TEST(PrefixWidths, AgreeWithTheWholeTextsAdvanceAndNeverSplitAPair) {
     for (int at = 0; at <= text.size(); ++at) {
         if (at < text.size() && text.at(at).isLowSurrogate()) continue;
         const qreal whole = metrics.horizontalAdvance(text.left(at));
-        EXPECT_NEAR(widths.advanceTo(text, font, at), whole, 1.0 + whole * 0.002) << at;
+        EXPECT_NEAR(widths.AdvanceTo(text, font, at), whole, 1.0 + whole * 0.002) << at;
     }
     // Another text or font is measured afresh.
-    EXPECT_DOUBLE_EQ(widths.advanceTo(QStringLiteral("ab"), font, 2), metrics.horizontalAdvance("ab"));
+    EXPECT_DOUBLE_EQ(widths.AdvanceTo(QStringLiteral("ab"), font, 2), metrics.horizontalAdvance("ab"));
     QFont larger = font;
     larger.setPixelSize(22);
-    EXPECT_DOUBLE_EQ(widths.advanceTo(QStringLiteral("ab"), larger, 2),
+    EXPECT_DOUBLE_EQ(widths.AdvanceTo(QStringLiteral("ab"), larger, 2),
                      QFontMetricsF(larger).horizontalAdvance("ab"));
 }
 
 class TextOffsetsTest : public MainFormTest {
   protected:
-    static QAccessibleTextInterface* TextOf(vcl::TControl* control) {
-        return QAccessible::queryAccessibleInterface(control->Widget())->textInterface();
+    static QAccessibleTextInterface* TextOf(qzt38::vcl::TControl* control) {
+        return QAccessible::queryAccessibleInterface(WidgetOf(*control))->textInterface();
     }
 };
 
@@ -134,9 +134,9 @@ void ExpectReadInCharacters(QAccessibleTextInterface* text, const std::string& w
 }
 
 TEST_F(TextOffsetsTest, AFieldIsReadInCharacters) {
-    form->Window()->show();
+    WindowOf(*form)->show();
     QLineEdit* edit = EditOf(form->eLessAmbig);
-    form->eLessAmbig->Text = "";
+    form->eLessAmbig->SetText("");
     edit->setFocus();
     TypeText(edit, kMixed);  // as typed: the fields show what the keyboard gives them
     QApplication::processEvents();
@@ -172,8 +172,8 @@ TEST_F(TextOffsetsTest, ANewTextOfTheSameLengthIsCountedAfresh) {
 }
 
 TEST_F(TextOffsetsTest, TheMemoIsReadInCharacters) {
-    form->Window()->show();
-    auto* memo = static_cast<QPlainTextEdit*>(form->Memo1->Widget());
+    WindowOf(*form)->show();
+    auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(*form->Memo1));
     memo->setPlainText(kMixed);
     QApplication::processEvents();
     ASSERT_EQ(memo->toPlainText(), kMixed);

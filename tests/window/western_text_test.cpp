@@ -13,9 +13,9 @@ const std::string kUnacceptable(qzt38::texts::kUnacceptablePrefix);
 
 class WesternTextTest : public MainFormTest {
   protected:
-    void Click(vcl::TButton* button) { QTest::mouseClick(ButtonOf(button), Qt::LeftButton); }
-    void Type(vcl::TEdit* edit, const char* utf8) {
-        edit->Text = "";
+    void Click(qzt38::vcl::TButton* button) { QTest::mouseClick(ButtonOf(button), Qt::LeftButton); }
+    void Type(qzt38::vcl::TEdit* edit, const char* utf8) {
+        edit->SetText("");
         TypeText(EditOf(edit), QString::fromUtf8(utf8));
     }
 };
@@ -43,9 +43,9 @@ TEST_F(WesternTextTest, ALessAmbiguousTextFramedByANonAsciiCharacterIsDecodedByI
     for (const Case& c : cases) {
         Type(form->eLessAmbig, c.typed);
         Click(form->buToOriginal);
-        EXPECT_EQ(form->eOrigFrmLessAmbig->Text.Get(), c.decoded) << c.typed;
+        EXPECT_EQ(form->eOrigFrmLessAmbig->Text(), c.decoded) << c.typed;
         EXPECT_EQ(EditOf(form->eOrigFrmLessAmbig)->text(), QString::fromUtf8(c.shown)) << c.typed;
-        EXPECT_EQ(form->laCheckMatch->Caption.Get(), kMismatch) << c.typed;
+        EXPECT_EQ(form->laCheckMatch->Caption(), kMismatch) << c.typed;
     }
 }
 
@@ -55,12 +55,12 @@ TEST_F(WesternTextTest, AnOriginalEqualToTheRefusalMatchesWhateverIdItNames) {
     for (const char* id : {"q", "\xc3\xa9", "\xe2\x82\xac", "\xc3\xbf"}) {
         const QString refusal = QString::fromStdString(kUnacceptable) + QString::fromUtf8(id);
         QApplication::clipboard()->setText(refusal);
-        form->eAmbigOrig->Text = "";
+        form->eAmbigOrig->SetText("");
         QTest::keyClick(EditOf(form->eAmbigOrig), Qt::Key_V, Qt::ControlModifier);
         Type(form->eLessAmbig, (std::string(id) + "0b").c_str());
         Click(form->buToOriginal);
         EXPECT_EQ(EditOf(form->eOrigFrmLessAmbig)->text(), refusal) << id;
-        EXPECT_EQ(form->laCheckMatch->Caption.Get(), kMatch) << id;
+        EXPECT_EQ(form->laCheckMatch->Caption(), kMatch) << id;
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "qzt38/vcl/startup.h"
 #include "test_time_limit.h"
-#include "vcl/startup.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::chrono::seconds kDefaultTimeLimit{60};
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const vcl::TPlatformLifetime platform(argc, argv);
+    const qzt38::vcl::TPlatformLifetime platform(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(
         new TestTimeLimit(TestTimeLimit::FromEnvironment(kDefaultTimeLimit)));
     return RUN_ALL_TESTS();

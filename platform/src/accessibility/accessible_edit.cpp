@@ -2,27 +2,27 @@
 
 #include "accessibility/accessible_text.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 AccessibleEdit::AccessibleEdit(QLineEdit* edit, QWidget* label) : AccessibleTextControl(edit, label) {}
 
-QLineEdit* AccessibleEdit::edit() const {
+QLineEdit* AccessibleEdit::Edit() const {
     return static_cast<QLineEdit*>(widget());
 }
 
-QString AccessibleEdit::plainText() const {
-    return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : edit()->displayText();
+QString AccessibleEdit::PlainText() const {
+    return Edit()->echoMode() == QLineEdit::Normal ? Edit()->text() : Edit()->displayText();
 }
 
-bool AccessibleEdit::isReadOnly() const {
-    return edit()->isReadOnly();
+bool AccessibleEdit::IsReadOnly() const {
+    return Edit()->isReadOnly();
 }
 
-TextRange AccessibleEdit::lineContaining(const QString& text, int /*offset*/) const {
+TextRange AccessibleEdit::LineContaining(const QString& text, int /*offset*/) const {
     return {0, TextLength(text)};  // one line, however long
 }
 
 void AccessibleEdit::setText(QAccessible::Text t, const QString& text) {
-    if (t == QAccessible::Value && !isReadOnly()) edit()->setText(text);
+    if (t == QAccessible::Value && !IsReadOnly()) Edit()->setText(text);
 }
 
 void* AccessibleEdit::interface_cast(QAccessible::InterfaceType t) {
@@ -32,14 +32,14 @@ void* AccessibleEdit::interface_cast(QAccessible::InterfaceType t) {
 
 void AccessibleEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !edit()->hasSelectedText()) return;
-    const CodePointOffsets& characters = offsets();
-    *startOffset = characters.toCharacters(edit()->selectionStart());
-    *endOffset = characters.toCharacters(edit()->selectionEnd());
+    if (selectionIndex != 0 || !Edit()->hasSelectedText()) return;
+    const CodePointOffsets& characters = Offsets();
+    *startOffset = characters.ToCharacters(Edit()->selectionStart());
+    *endOffset = characters.ToCharacters(Edit()->selectionEnd());
 }
 
 int AccessibleEdit::selectionCount() const {
-    return edit()->hasSelectedText() ? 1 : 0;
+    return Edit()->hasSelectedText() ? 1 : 0;
 }
 
 void AccessibleEdit::addSelection(int startOffset, int endOffset) {
@@ -47,47 +47,47 @@ void AccessibleEdit::addSelection(int startOffset, int endOffset) {
 }
 
 void AccessibleEdit::removeSelection(int selectionIndex) {
-    if (selectionIndex == 0) edit()->deselect();
+    if (selectionIndex == 0) Edit()->deselect();
 }
 
 void AccessibleEdit::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    const CodePointOffsets& characters = offsets();
-    const int start = characters.toUnits(ClampOffset(startOffset, characters.count()));
-    edit()->setSelection(start, characters.toUnits(ClampOffset(endOffset, characters.count())) - start);
+    const CodePointOffsets& characters = Offsets();
+    const int start = characters.ToUnits(ClampOffset(startOffset, characters.Count()));
+    Edit()->setSelection(start, characters.ToUnits(ClampOffset(endOffset, characters.Count())) - start);
 }
 
 int AccessibleEdit::cursorPosition() const {
-    return offsets().toCharacters(edit()->cursorPosition());
+    return Offsets().ToCharacters(Edit()->cursorPosition());
 }
 
 void AccessibleEdit::setCursorPosition(int position) {
-    const CodePointOffsets& characters = offsets();
-    edit()->setCursorPosition(characters.toUnits(ClampOffset(position, characters.count())));
+    const CodePointOffsets& characters = Offsets();
+    Edit()->setCursorPosition(characters.ToUnits(ClampOffset(position, characters.Count())));
 }
 
 QRect AccessibleEdit::characterRect(int offset) const {
-    const QString all = plainText();
-    const CodePointOffsets& characters = offsetsOf(all);
-    if (offset < 0 || offset >= characters.count()) return {};
+    const QString all = PlainText();
+    const CodePointOffsets& characters = OffsetsOf(all);
+    if (offset < 0 || offset >= characters.Count()) return {};
     // Measured from the caret, whose place the field knows (the text scrolls
     // with it), by the advances from the text's start to each.
     // The field's caret rectangle is wider than the caret and centred on it.
-    const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int caretX = caret.left() + caret.width() / 2;
-    const QFont font = edit()->font();
-    const qreal caretAdvance = widths_.advanceTo(all, font, edit()->cursorPosition());
-    const auto xOf = [&](int at) { return caretX + qRound(widths_.advanceTo(all, font, at) - caretAdvance); };
-    const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::Character);
+    const QFont font = Edit()->font();
+    const qreal caretAdvance = widths_.AdvanceTo(all, font, Edit()->cursorPosition());
+    const auto xOf = [&](int at) { return caretX + qRound(widths_.AdvanceTo(all, font, at) - caretAdvance); };
+    const TextRange character = UnitContaining(all, characters.ToUnits(offset), TextUnit::kCharacter);
     const int left = xOf(character.start);
     const QRect local(left, caret.y(), std::max(1, xOf(character.end) - left), caret.height());
-    return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
+    return QRect(Edit()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int AccessibleEdit::offsetAtPoint(const QPoint& point) const {
-    const QPoint local = edit()->mapFromGlobal(point);
-    if (!edit()->rect().contains(local)) return -1;
-    return offsets().toCharacters(edit()->cursorPositionAt(local));
+    const QPoint local = Edit()->mapFromGlobal(point);
+    if (!Edit()->rect().contains(local)) return -1;
+    return Offsets().ToCharacters(Edit()->cursorPositionAt(local));
 }
 
 void AccessibleEdit::deleteText(int startOffset, int endOffset) {
@@ -99,17 +99,17 @@ void AccessibleEdit::insertText(int offset, const QString& text) {
 }
 
 void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& text) {
-    if (isReadOnly()) return;
-    const CodePointOffsets& characters = offsets();
-    const int length = characters.count();
+    if (IsReadOnly()) return;
+    const CodePointOffsets& characters = Offsets();
+    const int length = characters.Count();
     const int first = ClampOffset(startOffset, length);
-    const int start = characters.toUnits(first);
-    const int end = characters.toUnits(std::max(first, ClampOffset(endOffset, length)));
+    const int start = characters.ToUnits(first);
+    const int end = characters.ToUnits(std::max(first, ClampOffset(endOffset, length)));
     // As if the user had selected the range and typed: undoable, and the
     // field's change event follows.
-    edit()->setSelection(start, end - start);
-    if (start == end) edit()->setCursorPosition(start);
-    edit()->insert(text);
+    Edit()->setSelection(start, end - start);
+    if (start == end) Edit()->setCursorPosition(start);
+    Edit()->insert(text);
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -1,16 +1,16 @@
 #include "accessibility/accessible_label.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 AccessibleLabel::AccessibleLabel(QLabel* label, QWidget* field)
     : QAccessibleWidget(label, QAccessible::StaticText), field_(field) {}
 
-QLabel* AccessibleLabel::label() const {
+QLabel* AccessibleLabel::Label() const {
     return static_cast<QLabel*>(widget());
 }
 
 QString AccessibleLabel::text(QAccessible::Text t) const {
-    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return label()->text();
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return Label()->text();
     return QAccessibleWidget::text(t);
 }
 
@@ -24,4 +24,4 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> AccessibleLabel::rela
     return related;
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 class AccessibleLabel : public QAccessibleWidget {
   public:
@@ -18,8 +18,8 @@ class AccessibleLabel : public QAccessibleWidget {
         QAccessible::Relation match) const override;
 
   private:
-    QLabel* label() const;
+    QLabel* Label() const;
     QPointer<QWidget> field_;
 };
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -4,24 +4,24 @@
 
 #include "accessibility/accessible_text.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 AccessibleMemo::AccessibleMemo(QPlainTextEdit* memo, QWidget* label) : AccessibleTextControl(memo, label) {}
 
-QPlainTextEdit* AccessibleMemo::memo() const {
+QPlainTextEdit* AccessibleMemo::Memo() const {
     return static_cast<QPlainTextEdit*>(widget());
 }
 
-QString AccessibleMemo::plainText() const {
-    return memo()->toPlainText();
+QString AccessibleMemo::PlainText() const {
+    return Memo()->toPlainText();
 }
 
-bool AccessibleMemo::isReadOnly() const {
-    return memo()->isReadOnly();
+bool AccessibleMemo::IsReadOnly() const {
+    return Memo()->isReadOnly();
 }
 
-TextRange AccessibleMemo::lineContaining(const QString& text, int offset) const {
-    const TextRange paragraph = UnitContaining(text, offset, TextUnit::Paragraph);
-    const QTextBlock block = memo()->document()->findBlock(offset);
+TextRange AccessibleMemo::LineContaining(const QString& text, int offset) const {
+    const TextRange paragraph = UnitContaining(text, offset, TextUnit::kParagraph);
+    const QTextBlock block = Memo()->document()->findBlock(offset);
     const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
     // A paragraph not laid out yet counts as one line.
     if (layout == nullptr || layout->lineCount() == 0 || block.position() != paragraph.start)
@@ -36,15 +36,15 @@ TextRange AccessibleMemo::lineContaining(const QString& text, int offset) const 
 
 void AccessibleMemo::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
-    const QTextCursor cursor = memo()->textCursor();
+    const QTextCursor cursor = Memo()->textCursor();
     if (selectionIndex != 0 || !cursor.hasSelection()) return;
-    const CodePointOffsets& characters = offsets();
-    *startOffset = characters.toCharacters(cursor.selectionStart());
-    *endOffset = characters.toCharacters(cursor.selectionEnd());
+    const CodePointOffsets& characters = Offsets();
+    *startOffset = characters.ToCharacters(cursor.selectionStart());
+    *endOffset = characters.ToCharacters(cursor.selectionEnd());
 }
 
 int AccessibleMemo::selectionCount() const {
-    return memo()->textCursor().hasSelection() ? 1 : 0;
+    return Memo()->textCursor().hasSelection() ? 1 : 0;
 }
 
 void AccessibleMemo::addSelection(int startOffset, int endOffset) {
@@ -53,54 +53,54 @@ void AccessibleMemo::addSelection(int startOffset, int endOffset) {
 
 void AccessibleMemo::removeSelection(int selectionIndex) {
     if (selectionIndex != 0) return;
-    QTextCursor cursor = memo()->textCursor();
+    QTextCursor cursor = Memo()->textCursor();
     cursor.clearSelection();
-    memo()->setTextCursor(cursor);
+    Memo()->setTextCursor(cursor);
 }
 
 void AccessibleMemo::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    const CodePointOffsets& characters = offsets();
-    const int length = characters.count();
-    QTextCursor cursor = memo()->textCursor();
-    cursor.setPosition(characters.toUnits(ClampOffset(startOffset, length)));
-    cursor.setPosition(characters.toUnits(ClampOffset(endOffset, length)), QTextCursor::KeepAnchor);
-    memo()->setTextCursor(cursor);
+    const CodePointOffsets& characters = Offsets();
+    const int length = characters.Count();
+    QTextCursor cursor = Memo()->textCursor();
+    cursor.setPosition(characters.ToUnits(ClampOffset(startOffset, length)));
+    cursor.setPosition(characters.ToUnits(ClampOffset(endOffset, length)), QTextCursor::KeepAnchor);
+    Memo()->setTextCursor(cursor);
 }
 
 int AccessibleMemo::cursorPosition() const {
-    return offsets().toCharacters(memo()->textCursor().position());
+    return Offsets().ToCharacters(Memo()->textCursor().position());
 }
 
 void AccessibleMemo::setCursorPosition(int position) {
-    const CodePointOffsets& characters = offsets();
-    QTextCursor cursor = memo()->textCursor();
-    cursor.setPosition(characters.toUnits(ClampOffset(position, characters.count())));
-    memo()->setTextCursor(cursor);
+    const CodePointOffsets& characters = Offsets();
+    QTextCursor cursor = Memo()->textCursor();
+    cursor.setPosition(characters.ToUnits(ClampOffset(position, characters.Count())));
+    Memo()->setTextCursor(cursor);
 }
 
 QRect AccessibleMemo::characterRect(int offset) const {
-    const QString all = plainText();
-    const CodePointOffsets& characters = offsetsOf(all);
-    if (offset < 0 || offset >= characters.count()) return {};
-    const TextRange character = UnitContaining(all, characters.toUnits(offset), TextUnit::Character);
-    QTextCursor cursor(memo()->document());
+    const QString all = PlainText();
+    const CodePointOffsets& characters = OffsetsOf(all);
+    if (offset < 0 || offset >= characters.Count()) return {};
+    const TextRange character = UnitContaining(all, characters.ToUnits(offset), TextUnit::kCharacter);
+    QTextCursor cursor(Memo()->document());
     cursor.setPosition(character.start);
-    const QRect left = memo()->cursorRect(cursor);
+    const QRect left = Memo()->cursorRect(cursor);
     cursor.setPosition(character.end);
-    const QRect right = memo()->cursorRect(cursor);
+    const QRect right = Memo()->cursorRect(cursor);
     const int width = right.y() == left.y() && right.x() > left.x()
                           ? right.x() - left.x()
-                          : memo()->fontMetrics().horizontalAdvance(
+                          : Memo()->fontMetrics().horizontalAdvance(
                                 all.mid(character.start, character.end - character.start));
     const QRect local(left.x(), left.y(), std::max(1, width), left.height());
-    return QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    return QRect(Memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int AccessibleMemo::offsetAtPoint(const QPoint& point) const {
-    const QPoint local = memo()->viewport()->mapFromGlobal(point);
-    if (!memo()->viewport()->rect().contains(local)) return -1;
-    return offsets().toCharacters(memo()->cursorForPosition(local).position());
+    const QPoint local = Memo()->viewport()->mapFromGlobal(point);
+    if (!Memo()->viewport()->rect().contains(local)) return -1;
+    return Offsets().ToCharacters(Memo()->cursorForPosition(local).position());
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 AccessibleTextControl::AccessibleTextControl(QWidget* widget, QWidget* label)
     : QAccessibleWidget(widget, QAccessible::EditableText), label_(label) {}
 
@@ -15,7 +15,7 @@ QString AccessibleTextControl::text(QAccessible::Text t) const {
                 return label->text(QAccessible::Name);
             return QString();
         case QAccessible::Value:
-            return plainText();
+            return PlainText();
         default:
             return QAccessibleWidget::text(t);
     }
@@ -23,10 +23,10 @@ QString AccessibleTextControl::text(QAccessible::Text t) const {
 
 QAccessible::State AccessibleTextControl::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = isReadOnly();
-    state.editable = !isReadOnly();
+    state.readOnly = IsReadOnly();
+    state.editable = !IsReadOnly();
     state.selectableText = true;
-    state.multiLine = isMultiLine();
+    state.multiLine = IsMultiLine();
     return state;
 }
 
@@ -49,18 +49,18 @@ void* AccessibleTextControl::interface_cast(QAccessible::InterfaceType t) {
 }
 
 QString AccessibleTextControl::text(int startOffset, int endOffset) const {
-    const QString all = plainText();
-    const CodePointOffsets& offsets = offsetsOf(all);
-    const int length = offsets.count();
+    const QString all = PlainText();
+    const CodePointOffsets& offsets = OffsetsOf(all);
+    const int length = offsets.Count();
     // An end of -1 asks for the text up to its end.
     const int end = endOffset < 0 ? length : ClampOffset(endOffset, length);
     const int start = ClampOffset(startOffset, length);
     if (start >= end) return QString();
-    const int first = offsets.toUnits(start);
-    return all.mid(first, offsets.toUnits(end) - first);
+    const int first = offsets.ToUnits(start);
+    return all.mid(first, offsets.ToUnits(end) - first);
 }
 
-const CodePointOffsets& AccessibleTextControl::offsetsOf(const QString& text) const {
+const CodePointOffsets& AccessibleTextControl::OffsetsOf(const QString& text) const {
     // While the copy is kept, a buffer at the same place holds the same text.
     if (text.constData() != counted_.constData() || text.size() != counted_.size()) {
         countedOffsets_ = CodePointOffsets(text);
@@ -70,32 +70,32 @@ const CodePointOffsets& AccessibleTextControl::offsetsOf(const QString& text) co
 }
 
 int AccessibleTextControl::characterCount() const {
-    return offsets().count();
+    return Offsets().Count();
 }
 
-TextRange AccessibleTextControl::find(const QString& text, int offset,
+TextRange AccessibleTextControl::Find(const QString& text, int offset,
                                       QAccessible::TextBoundaryType boundaryType, Neighbour which) const {
     const bool closedByBreak = text.endsWith(QLatin1Char('\n'));
-    TextUnit unit = TextUnit::Whole;
+    TextUnit unit = TextUnit::kWhole;
     bool emptyAtEnd = false;
     switch (boundaryType) {
         case QAccessible::CharBoundary:
-            unit = TextUnit::Character;
+            unit = TextUnit::kCharacter;
             emptyAtEnd = true;
             break;
         case QAccessible::WordBoundary:
-            unit = TextUnit::Word;
+            unit = TextUnit::kWord;
             break;
         case QAccessible::SentenceBoundary:
-            unit = TextUnit::Sentence;
+            unit = TextUnit::kSentence;
             break;
         case QAccessible::ParagraphBoundary:
-            unit = TextUnit::Paragraph;
+            unit = TextUnit::kParagraph;
             emptyAtEnd = closedByBreak;
             break;
         case QAccessible::LineBoundary:
-            return FindUnit(TextLength(text), offset, which, closedByBreak && isMultiLine(),
-                            [&](int at) { return lineContaining(text, at); });
+            return FindUnit(TextLength(text), offset, which, closedByBreak && IsMultiLine(),
+                            [&](int at) { return LineContaining(text, at); });
         case QAccessible::NoBoundary:
             break;
     }
@@ -103,40 +103,40 @@ TextRange AccessibleTextControl::find(const QString& text, int offset,
                     [&](int at) { return UnitContaining(text, at, unit); });
 }
 
-QString AccessibleTextControl::unitText(const QString& text, const CodePointOffsets& offsets, TextRange units,
+QString AccessibleTextControl::UnitText(const QString& text, const CodePointOffsets& offsets, TextRange units,
                                         int* startOffset, int* endOffset) const {
     if (units.start < 0) {
         *startOffset = *endOffset = -1;
         return QString();
     }
-    const TextRange characters = offsets.toCharacters(units);
+    const TextRange characters = offsets.ToCharacters(units);
     *startOffset = characters.start;
     *endOffset = characters.end;
     return units.start < units.end ? text.mid(units.start, units.end - units.start) : QString();
 }
 
-QString AccessibleTextControl::query(int offset, QAccessible::TextBoundaryType boundaryType, Neighbour which,
+QString AccessibleTextControl::Query(int offset, QAccessible::TextBoundaryType boundaryType, Neighbour which,
                                      int* startOffset, int* endOffset) const {
-    const QString all = plainText();
-    const CodePointOffsets& offsets = offsetsOf(all);
+    const QString all = PlainText();
+    const CodePointOffsets& offsets = OffsetsOf(all);
     // An offset outside the text stays outside it.
-    const int units = offset < 0 || offset > offsets.count() ? -1 : offsets.toUnits(offset);
-    return unitText(all, offsets, find(all, units, boundaryType, which), startOffset, endOffset);
+    const int units = offset < 0 || offset > offsets.Count() ? -1 : offsets.ToUnits(offset);
+    return UnitText(all, offsets, Find(all, units, boundaryType, which), startOffset, endOffset);
 }
 
 QString AccessibleTextControl::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                 int* startOffset, int* endOffset) const {
-    return query(offset, boundaryType, Neighbour::Before, startOffset, endOffset);
+    return Query(offset, boundaryType, Neighbour::kBefore, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                int* startOffset, int* endOffset) const {
-    return query(offset, boundaryType, Neighbour::After, startOffset, endOffset);
+    return Query(offset, boundaryType, Neighbour::kAfter, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int* startOffset, int* endOffset) const {
-    return query(offset, boundaryType, Neighbour::At, startOffset, endOffset);
+    return Query(offset, boundaryType, Neighbour::kAt, startOffset, endOffset);
 }
 
 QString AccessibleTextControl::attributes(int /*offset*/, int* startOffset, int* endOffset) const {
@@ -145,4 +145,4 @@ QString AccessibleTextControl::attributes(int /*offset*/, int* startOffset, int*
     return QString();
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

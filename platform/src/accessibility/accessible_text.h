@@ -16,7 +16,7 @@
 #include "text/prefix_widths.h"
 #include "text/text_units.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 using text::CodePointOffsets;
 using text::FindUnit;
@@ -40,10 +40,10 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
     AccessibleTextControl(QWidget* widget, QWidget* label);
 
     // Offsets of the control's text in characters and in units.
-    const CodePointOffsets& offsets() const { return offsetsOf(plainText()); }
+    const CodePointOffsets& Offsets() const { return OffsetsOf(PlainText()); }
     // The same for `text`, which the control holds: counted once for each
     // text, so that queries on an unchanged long text do not scan it again.
-    const CodePointOffsets& offsetsOf(const QString& text) const;
+    const CodePointOffsets& OffsetsOf(const QString& text) const;
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
@@ -66,18 +66,18 @@ class AccessibleTextControl : public QAccessibleWidget, public QAccessibleTextIn
     void scrollToSubstring(int, int) override {}
 
   protected:
-    virtual QString plainText() const = 0;
-    virtual bool isReadOnly() const = 0;
-    virtual bool isMultiLine() const = 0;
+    virtual QString PlainText() const = 0;
+    virtual bool IsReadOnly() const = 0;
+    virtual bool IsMultiLine() const = 0;
     // The screen line holding the character at `offset`.
-    virtual TextRange lineContaining(const QString& text, int offset) const = 0;
+    virtual TextRange LineContaining(const QString& text, int offset) const = 0;
 
   private:
-    QString unitText(const QString& text, const CodePointOffsets& offsets, TextRange units, int* startOffset,
+    QString UnitText(const QString& text, const CodePointOffsets& offsets, TextRange units, int* startOffset,
                      int* endOffset) const;
-    QString query(int offset, QAccessible::TextBoundaryType boundaryType, Neighbour which, int* startOffset,
+    QString Query(int offset, QAccessible::TextBoundaryType boundaryType, Neighbour which, int* startOffset,
                   int* endOffset) const;
-    TextRange find(const QString& text, int offset, QAccessible::TextBoundaryType boundaryType,
+    TextRange Find(const QString& text, int offset, QAccessible::TextBoundaryType boundaryType,
                    Neighbour which) const;
     QPointer<QWidget> label_;
     // The text last counted, kept so that its buffer cannot change.
@@ -107,13 +107,13 @@ class AccessibleEdit : public AccessibleTextControl, public QAccessibleEditableT
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
   protected:
-    QString plainText() const override;
-    bool isReadOnly() const override;
-    bool isMultiLine() const override { return false; }
-    TextRange lineContaining(const QString& text, int offset) const override;
+    QString PlainText() const override;
+    bool IsReadOnly() const override;
+    bool IsMultiLine() const override { return false; }
+    TextRange LineContaining(const QString& text, int offset) const override;
 
   private:
-    QLineEdit* edit() const;
+    QLineEdit* Edit() const;
     // Where the characters of the field's text begin, for characterRect.
     mutable PrefixWidths widths_;
 };
@@ -133,13 +133,13 @@ class AccessibleMemo : public AccessibleTextControl {
     int offsetAtPoint(const QPoint& point) const override;
 
   protected:
-    QString plainText() const override;
-    bool isReadOnly() const override;
-    bool isMultiLine() const override { return true; }
-    TextRange lineContaining(const QString& text, int offset) const override;
+    QString PlainText() const override;
+    bool IsReadOnly() const override;
+    bool IsMultiLine() const override { return true; }
+    TextRange LineContaining(const QString& text, int offset) const override;
 
   private:
-    QPlainTextEdit* memo() const;
+    QPlainTextEdit* Memo() const;
 };
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -4,7 +4,7 @@
 
 #include "window/form_window.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 namespace {
 
 // The form's announcer: a widget that is never shown, seen by screen readers
@@ -47,7 +47,7 @@ void Announcer::Withdraw() const {
 }
 
 void Withdraw(QWidget* inWindow) {
-    if (const TForm::WindowImpl* window = FormWindowHolding(inWindow)) window->announcer.Withdraw();
+    if (const TForm::Native* window = FormWindowHolding(inWindow)) window->announcer.Withdraw();
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

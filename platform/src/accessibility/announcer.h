@@ -8,7 +8,7 @@
 
 class QAccessibleInterface;
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 // Each form window owns one; it is made when the form is presented.
 class Announcer {
@@ -29,4 +29,4 @@ class Announcer {
 // Takes the announcement of the form window that holds `inWindow` back.
 void Withdraw(QWidget* inWindow);
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "accessibility/text_change_events.h"
+#include "controls/native_control.h"
 #include "window/form_window.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 namespace {
 
 using TLabelling = TControl::TLabelling;
@@ -39,14 +40,14 @@ std::vector<std::pair<const TControl*, const TControl*>> PairWithLabels(
     const TControl* pending = nullptr;
     for (const auto& control : controls) {
         switch (control->Labelling()) {
-            case TLabelling::NamesAField:
+            case TLabelling::kNamesAField:
                 pending = control.get();
                 break;
-            case TLabelling::NamedByALabel:
+            case TLabelling::kNamedByALabel:
                 pairs.emplace_back(control.get(), pending);
                 pending = nullptr;
                 break;
-            case TLabelling::None:
+            case TLabelling::kNone:
                 break;
         }
     }
@@ -58,23 +59,24 @@ std::vector<std::pair<const TControl*, const TControl*>> PairWithLabels(
 QWidget* PartnerOf(const TControl* control,
                    const std::vector<std::pair<const TControl*, const TControl*>>& pairs) {
     for (const auto& [field, label] : pairs) {
-        if (field == control) return label != nullptr ? label->Widget() : nullptr;
-        if (label == control) return field->Widget();
+        if (field == control) return label != nullptr ? WidgetOf(*label) : nullptr;
+        if (label == control) return WidgetOf(*field);
     }
     return nullptr;
 }
 
 }  // namespace
 
-void PresentForm(TForm::WindowImpl& window, const std::vector<std::unique_ptr<TControl>>& controls) {
+void PresentForm(TForm::Native& window, const std::vector<std::unique_ptr<TControl>>& controls) {
     CountChangesInCharacters();
     Present(new AccessibleFormWindow(&window));
-    Present(window.announcer.Create(window.client()));
+    Present(window.announcer.Create(window.Client()));
     const auto pairs = PairWithLabels(controls);
     for (const auto& control : controls) {
-        if (QAccessibleInterface* presented = control->CreateAccessible(PartnerOf(control.get(), pairs)))
+        if (QAccessibleInterface* presented =
+                control->NativeControl().CreateAccessible(PartnerOf(control.get(), pairs)))
             Present(presented);
     }
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

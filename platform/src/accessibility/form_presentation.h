@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 // Gives the form's window and controls the layer's accessible interfaces,
 // pairing each field with its label. `controls` are in design order. Called
 // once the controls are built, before the form is shown.
-void PresentForm(TForm::WindowImpl& window, const std::vector<std::unique_ptr<TControl>>& controls);
+void PresentForm(TForm::Native& window, const std::vector<std::unique_ptr<TControl>>& controls);
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -7,11 +7,11 @@
 #include "text/code_point_offsets.h"
 #include "window/form_window.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 namespace {
 
 PressRegistry* RegistryOf(QWidget* inWindow) {
-    TForm::WindowImpl* window = FormWindowHolding(inWindow);
+    TForm::Native* window = FormWindowHolding(inWindow);
     return window != nullptr ? &window->presses : nullptr;
 }
 
@@ -124,9 +124,9 @@ void TextSet(QWidget* field, const QString& text) {
 
 QString AnnouncedText(const QString& text) {
     const text::CodePointOffsets offsets(text);
-    if (offsets.count() <= kAnnouncedTextLength) return text;
-    return text.left(offsets.toUnits(kAnnouncedTextLength)) +
-           QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(offsets.count());
+    if (offsets.Count() <= kAnnouncedTextLength) return text;
+    return text.left(offsets.ToUnits(kAnnouncedTextLength)) +
+           QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(offsets.Count());
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 class Announcer;
 
@@ -92,4 +92,4 @@ class PressRegistry {
 // kAnnouncedTextLength characters and a note that it was cut.
 QString AnnouncedText(const QString& text);
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

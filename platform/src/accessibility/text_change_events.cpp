@@ -5,7 +5,7 @@
 
 #include "accessibility/accessible_text.h"
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 namespace {
 
 QAccessible::UpdateHandler& Previous() {
@@ -32,7 +32,7 @@ std::unique_ptr<QAccessibleEvent> InCharacters(QAccessibleEvent* event) {
     const auto* control = dynamic_cast<const AccessibleTextControl*>(event->accessibleInterface());
     if (control == nullptr || event->object() == nullptr) return nullptr;
     // The text before the change is the same before and after it.
-    const auto place = [&](int units) { return control->offsets().toCharacters(units); };
+    const auto place = [&](int units) { return control->Offsets().ToCharacters(units); };
     if (type == QAccessible::TextInserted) {
         const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
         return std::make_unique<QAccessibleTextInsertEvent>(event->object(), place(insert->changePosition()),
@@ -63,4 +63,4 @@ void CountChangesInCharacters() {
     (void)installed;
 }
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -4,10 +4,10 @@
 // characters, as its text interface counts.
 #pragma once
 
-namespace vcl::accessibility {
+namespace qzt38::vcl::accessibility {
 
 // Puts the layer between the toolkit's accessibility news and the screen
 // readers; once is enough, later calls change nothing.
 void CountChangesInCharacters();
 
-}  // namespace vcl::accessibility
+}  // namespace qzt38::vcl::accessibility

@@ -1,18 +1,20 @@
-#include "vcl/button.h"
+#include "qzt38/vcl/button.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 
 #include "accessibility/press_outcome.h"
+#include "controls/native_control.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
+#include "window/form_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQString;
 
-class TButton::Native : public QPushButton {
+class TButton::Native : public qt::NativeWidget<QPushButton> {
   public:
     explicit Native(TButton* owner) : owner_(owner) {
         setAutoDefault(false);
@@ -40,26 +42,28 @@ class TButton::Native : public QPushButton {
 };
 
 namespace {
-QPushButton* ButtonOf(QWidget* widget) {
-    return static_cast<QPushButton*>(widget);
-}
-
 // Room a button leaves on each side of its caption.
 constexpr int kCaptionPadding = 6;
 }  // namespace
 
 TButton::TButton(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new Native(this)),
-      Caption([this] { return FromQString(ButtonOf(Widget())->text()); },
-              [this](const String& caption) {
-                  const QString text = ToQString(caption);
-                  if (ButtonOf(Widget())->text() != text) ButtonOf(Widget())->setText(text);
-              }) {
-    Widget()->setFocusPolicy(Qt::StrongFocus);
+    : TControl(Owner, std::move(Name), std::make_unique<Native>(this)),
+      button_(static_cast<Native*>(&NativeControl())) {
+    button_->setFocusPolicy(Qt::StrongFocus);
 }
 
-int TButton::FixedCaptionWidth(const QFontMetrics& metrics) const {
-    return metrics.horizontalAdvance(ToQString(Caption)) + 2 * kCaptionPadding;
+String TButton::Caption() const {
+    return FromQString(button_->text());
 }
 
-}  // namespace vcl
+void TButton::SetCaption(const String& Caption) {
+    const QString text = ToQString(Caption);
+    if (button_->text() != text) button_->setText(text);
+}
+
+int TButton::FixedCaptionWidth() const {
+    const QFontMetrics metrics(WindowOf(*Owner())->designFont);
+    return metrics.horizontalAdvance(ToQString(Caption())) + 2 * kCaptionPadding;
+}
+
+}  // namespace qzt38::vcl

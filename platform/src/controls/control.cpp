@@ -1,42 +1,42 @@
-#include "vcl/control.h"
+#include "qzt38/vcl/control.h"
 
 #include <QPalette>
 #include <QWidget>
 
+#include "controls/native_control.h"
 #include "qt_bridge.h"
+#include "qzt38/vcl/forms.h"
 #include "readable_colour.h"
-#include "vcl/forms.h"
 #include "window/form_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::ToQString;
 
-TFont::TFont(std::function<void()> changed)
-    : Color([this] { return color_; },
-            [this](const TColor& color) {
-                if (color == color_) return;
-                color_ = color;
-                if (changed_) changed_();
-            }),
-      changed_(std::move(changed)) {}
+TFont::TFont(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+void TFont::SetColor(TColor Color) {
+    if (Color == color_) return;
+    color_ = Color;
+    if (changed_) changed_();
+}
 
 // ---- TControl
 
-TControl::TControl(TForm* Owner, String Name, QWidget* widget)
-    : Font(std::make_unique<TFont>([this] { ApplyColours(); })),
+TControl::TControl(TForm* Owner, String Name, std::unique_ptr<Native> native)
+    : font_(std::make_unique<TFont>([this] { ApplyColours(); })),
       owner_(Owner),
       name_(std::move(Name)),
-      widget_(widget) {
-    Font->Color = Owner->FontDesign().Color;
-    widget_->setParent(Owner->Client());
-    widget_->setObjectName(ToQString(name_));
-    widget_->setFocusPolicy(Qt::NoFocus);
+      native_(std::move(native)) {
+    font_->SetColor(Owner->FontDesign().Color);
+    QWidget* widget = native_->Widget();
+    widget->setParent(WindowOf(*Owner)->Client());
+    widget->setObjectName(ToQString(name_));
+    widget->setFocusPolicy(Qt::NoFocus);
     ApplyFont();
 }
 
-TControl::~TControl() {
-    delete widget_;
-}
+// The native side goes first, its widget with it.
+TControl::~TControl() = default;
 
 void TControl::SetBounds(int Left, int Top, int Width, int Height) {
     left_ = Left;
@@ -47,26 +47,27 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height) {
 }
 
 void TControl::ApplyFont() {
-    widget_->setFont(WindowOf(*owner_)->designFont);
+    WidgetOf(*this)->setFont(WindowOf(*owner_)->designFont);
     ApplyColours();
 }
 
 void TControl::SetAccessibleName(const String& Name) {
-    widget_->setAccessibleName(ToQString(Name));
+    WidgetOf(*this)->setAccessibleName(ToQString(Name));
 }
 
 void TControl::ApplyColours() {
-    QPalette palette = widget_->palette();
-    const QColor color = qt::ReadableTextColour(Font->Color, Background());
+    QWidget* widget = WidgetOf(*this);
+    QPalette palette = widget->palette();
+    const QColor color = qt::ReadableTextColour(font_->Color(), Background());
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
-    widget_->setPalette(palette);
+    widget->setPalette(palette);
 }
 
 void TControl::Place() {
-    widget_->setGeometry(owner_->Scaled(left_), owner_->Scaled(top_), owner_->Scaled(width_),
-                         owner_->Scaled(height_));
+    WidgetOf(*this)->setGeometry(owner_->Scaled(left_), owner_->Scaled(top_), owner_->Scaled(width_),
+                                 owner_->Scaled(height_));
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -1,4 +1,4 @@
-#include "vcl/edit.h"
+#include "qzt38/vcl/edit.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -7,18 +7,23 @@
 #include "accessibility/accessible_text.h"
 #include "accessibility/press_outcome.h"
 #include "controls/line_field.h"
+#include "controls/native_control.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQString;
 
-class TEdit::Native : public qt::LineField {
+class TEdit::Native : public qt::NativeWidget<qt::LineField> {
   public:
     explicit Native(TEdit* owner)
-        : LineField([owner](char32_t typed) { return owner->FilterTyped(typed); }), owner_(owner) {
+        : NativeWidget([owner](char32_t typed) { return owner->FilterTyped(typed); }), owner_(owner) {
         connect(this, &QLineEdit::textChanged, [this] { owner_->RaiseChange(); });
+    }
+
+    QAccessibleInterface* CreateAccessible(QWidget* partner) override {
+        return new accessibility::AccessibleEdit(this, partner);
     }
 
   private:
@@ -26,23 +31,27 @@ class TEdit::Native : public qt::LineField {
 };
 
 TEdit::TEdit(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new Native(this)),
-      Text([this] { return FromQString(edit_->text()); },
-           [this](const String& text) {
-               const QString value = ToQString(text);
-               if (announceText_) accessibility::TextSet(edit_, value);
-               if (edit_->text() == value) return;
-               {
-                   // The change event is raised here rather than from the
-                   // toolkit's signal, so that it stays inside this call.
-                   const QSignalBlocker quiet(edit_);
-                   edit_->setText(value);
-               }
-               RaiseChange();
-           }),
-      edit_(static_cast<Native*>(TControl::Widget())) {
+    : TControl(Owner, std::move(Name), std::make_unique<Native>(this)),
+      edit_(static_cast<Native*>(&NativeControl())) {
     edit_->setFocusPolicy(Qt::StrongFocus);
     Place();
+}
+
+String TEdit::Text() const {
+    return FromQString(edit_->text());
+}
+
+void TEdit::SetText(const String& Text) {
+    const QString value = ToQString(Text);
+    if (announceText_) accessibility::TextSet(edit_, value);
+    if (edit_->text() == value) return;
+    {
+        // The change event is raised here rather than from the toolkit's
+        // signal, so that it stays inside this call.
+        const QSignalBlocker quiet(edit_);
+        edit_->setText(value);
+    }
+    RaiseChange();
 }
 
 char32_t TEdit::FilterTyped(char32_t typed) {
@@ -64,8 +73,4 @@ void TEdit::Place() {
                        metrics.height() + 8);
 }
 
-QAccessibleInterface* TEdit::CreateAccessible(QWidget* partner) const {
-    return new accessibility::AccessibleEdit(edit_, partner);
-}
-
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -1,47 +1,54 @@
-#include "vcl/label.h"
+#include "qzt38/vcl/label.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 
 #include "accessibility/accessible_label.h"
 #include "accessibility/press_outcome.h"
+#include "controls/native_control.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
+#include "window/form_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQColor;
 using qt::ToQString;
 
-namespace {
-QLabel* LabelOf(QWidget* widget) {
-    return static_cast<QLabel*>(widget);
-}
-}  // namespace
+class TLabel::Native : public qt::NativeWidget<QLabel> {
+  public:
+    QAccessibleInterface* CreateAccessible(QWidget* partner) override {
+        return new accessibility::AccessibleLabel(this, partner);
+    }
+};
 
 TLabel::TLabel(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new QLabel),
-      Caption([this] { return FromQString(LabelOf(Widget())->text()); },
-              [this](const String& caption) {
-                  const QString text = ToQString(caption);
-                  const bool changed = LabelOf(Widget())->text() != text;
-                  if (changed) {
-                      LabelOf(Widget())->setText(text);
-                      Place();
-                  }
-                  accessibility::CaptionSet(LabelOf(Widget()), changed);
-              }),
-      Color([this] { return color_; },
-            [this](const TColor& color) {
-                if (color == color_) return;
-                color_ = color;
-                ApplyColours();
-            }) {
-    QLabel* label = LabelOf(Widget());
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
-    label->setAutoFillBackground(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    : TControl(Owner, std::move(Name), std::make_unique<Native>()),
+      label_(static_cast<Native*>(&NativeControl())) {
+    label_->setTextFormat(Qt::PlainText);
+    label_->setWordWrap(false);
+    label_->setAutoFillBackground(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ApplyColours();
+}
+
+String TLabel::Caption() const {
+    return FromQString(label_->text());
+}
+
+void TLabel::SetCaption(const String& Caption) {
+    const QString text = ToQString(Caption);
+    const bool changed = label_->text() != text;
+    if (changed) {
+        label_->setText(text);
+        Place();
+    }
+    accessibility::CaptionSet(label_, changed);
+}
+
+void TLabel::SetColor(TColor Color) {
+    if (Color == color_) return;
+    color_ = Color;
     ApplyColours();
 }
 
@@ -54,17 +61,17 @@ void TLabel::SetAlignment(TAlignment Alignment) {
     const Qt::Alignment horizontal = Alignment == taCenter         ? Qt::AlignHCenter
                                      : Alignment == taRightJustify ? Qt::AlignRight
                                                                    : Qt::AlignLeft;
-    LabelOf(Widget())->setAlignment(horizontal | Qt::AlignTop);
+    label_->setAlignment(horizontal | Qt::AlignTop);
 }
 
 void TLabel::SetColorOrParent(std::optional<TColor> color) {
-    Color = color.value_or(Owner()->FormColor());
+    SetColor(color.value_or(Owner()->FormColor()));
 }
 
 void TLabel::ApplyColours() {
-    QPalette palette = Widget()->palette();
+    QPalette palette = label_->palette();
     palette.setColor(QPalette::Window, ToQColor(color_));
-    Widget()->setPalette(palette);
+    label_->setPalette(palette);
     TControl::ApplyColours();
 }
 
@@ -79,17 +86,14 @@ void TLabel::Place() {
         return;
     }
     // One line, as wide and as high as the caption in the font in use.
-    const QFontMetrics metrics(Widget()->font());
-    Widget()->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()),
-                          metrics.horizontalAdvance(LabelOf(Widget())->text()), metrics.height());
+    const QFontMetrics metrics(label_->font());
+    label_->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()),
+                        metrics.horizontalAdvance(label_->text()), metrics.height());
 }
 
-QAccessibleInterface* TLabel::CreateAccessible(QWidget* partner) const {
-    return new accessibility::AccessibleLabel(LabelOf(Widget()), partner);
+int TLabel::FixedCaptionWidth() const {
+    if (autoSize_) return 0;
+    return QFontMetrics(WindowOf(*Owner())->designFont).horizontalAdvance(ToQString(Caption()));
 }
 
-int TLabel::FixedCaptionWidth(const QFontMetrics& metrics) const {
-    return autoSize_ ? 0 : metrics.horizontalAdvance(ToQString(Caption));
-}
-
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -10,7 +10,7 @@
 #include <limits>
 #include <utility>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 char32_t TypedCharacter(const QKeyEvent& event) {
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
@@ -118,4 +118,4 @@ void LineField::PasteFrom(QClipboard::Mode mode) {
     if (!text.isEmpty() || hasSelectedText()) insert(text);
 }
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

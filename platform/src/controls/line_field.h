@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <functional>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 class LineField : public QLineEdit {
   public:
@@ -39,4 +39,4 @@ char32_t TypedCharacter(const QKeyEvent& event);
 // before its first CR or LF. A tab stays.
 QString FirstLineOf(const QString& text);
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

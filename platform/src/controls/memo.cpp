@@ -1,4 +1,4 @@
-#include "vcl/memo.h"
+#include "qzt38/vcl/memo.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,11 +8,12 @@
 #include <cmath>
 
 #include "accessibility/accessible_text.h"
+#include "controls/native_control.h"
 #include "qt_bridge.h"
+#include "qzt38/vcl/forms.h"
 #include "readable_colour.h"
-#include "vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::FromQString;
 using qt::ToQString;
 
@@ -23,7 +24,7 @@ constexpr int kDesignBorder = 2;
 
 }  // namespace
 
-class TMemo::Native : public QPlainTextEdit {
+class TMemo::Native : public qt::NativeWidget<QPlainTextEdit> {
   public:
     Native() {
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -32,6 +33,10 @@ class TMemo::Native : public QPlainTextEdit {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setTabChangesFocus(true);
         setUndoRedoEnabled(false);
+    }
+
+    QAccessibleInterface* CreateAccessible(QWidget* partner) override {
+        return new accessibility::AccessibleMemo(this, partner);
     }
 
   protected:
@@ -82,24 +87,25 @@ class TMemo::Native : public QPlainTextEdit {
 };
 
 TMemo::TMemo(TForm* Owner, String Name)
-    : TControl(Owner, std::move(Name), new Native),
-      Lines(
-          [this] {
-              std::vector<String> lines;
-              for (const QString& line : memo_->toPlainText().split(QLatin1Char('\n')))
-                  lines.push_back(FromQString(line));
-              return lines;
-          },
-          [this](const std::vector<String>& lines) {
-              QStringList text;
-              for (const String& line : lines) text.push_back(ToQString(line));
-              const QString joined = text.join(QLatin1Char('\n'));
-              // The lines it already holds: nothing to do, no repaint.
-              if (memo_->toPlainText() == joined) return;
-              memo_->setPlainText(joined);
-          }),
-      memo_(static_cast<Native*>(TControl::Widget())) {
+    : TControl(Owner, std::move(Name), std::make_unique<Native>()),
+      memo_(static_cast<Native*>(&NativeControl())) {
     memo_->setFocusPolicy(Qt::StrongFocus);
+}
+
+std::vector<String> TMemo::Lines() const {
+    std::vector<String> lines;
+    for (const QString& line : memo_->toPlainText().split(QLatin1Char('\n')))
+        lines.push_back(FromQString(line));
+    return lines;
+}
+
+void TMemo::SetLines(const std::vector<String>& Lines) {
+    QStringList text;
+    for (const String& line : Lines) text.push_back(ToQString(line));
+    const QString joined = text.join(QLatin1Char('\n'));
+    // The lines it already holds: nothing to do, no repaint.
+    if (memo_->toPlainText() == joined) return;
+    memo_->setPlainText(joined);
 }
 
 void TMemo::SetReadOnly(bool ReadOnly) {
@@ -122,8 +128,4 @@ void TMemo::Place() {
                        chrome + lines * line);
 }
 
-QAccessibleInterface* TMemo::CreateAccessible(QWidget* partner) const {
-    return new accessibility::AccessibleMemo(memo_, partner);
-}
-
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 CodePointOffsets::CodePointOffsets(const QString& text) : units_(static_cast<int>(text.size())) {
     const QChar* units = text.constData();
@@ -14,13 +14,13 @@ CodePointOffsets::CodePointOffsets(const QString& text) : units_(static_cast<int
     }
 }
 
-int CodePointOffsets::toUnits(int offset) const {
+int CodePointOffsets::ToUnits(int offset) const {
     // Each pair before the character adds one unit.
     const auto before = std::lower_bound(pairs_.begin(), pairs_.end(), offset) - pairs_.begin();
     return offset + static_cast<int>(before);
 }
 
-int CodePointOffsets::toCharacters(int offset) const {
+int CodePointOffsets::ToCharacters(int offset) const {
     // The pairs whose first unit lies before `offset`: pair k's first unit is
     // its character offset plus k.
     int low = 0, high = static_cast<int>(pairs_.size());
@@ -35,4 +35,4 @@ int CodePointOffsets::toCharacters(int offset) const {
     return offset - low;
 }
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

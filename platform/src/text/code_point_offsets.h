@@ -8,7 +8,7 @@
 
 #include "text/text_units.h"
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 class CodePointOffsets {
   public:
@@ -16,14 +16,14 @@ class CodePointOffsets {
     explicit CodePointOffsets(const QString& text);
 
     // The number of characters.
-    int count() const { return units_ - static_cast<int>(pairs_.size()); }
+    int Count() const { return units_ - static_cast<int>(pairs_.size()); }
     // The unit offset where character `offset` (0 to count) begins.
-    int toUnits(int offset) const;
+    int ToUnits(int offset) const;
     // The character that holds unit `offset` (0 to the text's size); the
     // second unit of a pair belongs to the pair's character.
-    int toCharacters(int offset) const;
-    TextRange toCharacters(TextRange range) const {
-        return {toCharacters(range.start), toCharacters(range.end)};
+    int ToCharacters(int offset) const;
+    TextRange ToCharacters(TextRange range) const {
+        return {ToCharacters(range.start), ToCharacters(range.end)};
     }
 
   private:
@@ -31,4 +31,4 @@ class CodePointOffsets {
     std::vector<int> pairs_;  // the character offset of each pair, ascending
 };
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

@@ -3,9 +3,9 @@
 #include <QFontMetricsF>
 #include <algorithm>
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
-void PrefixWidths::index(const QString& text, const QFont& font) {
+void PrefixWidths::Index(const QString& text, const QFont& font) {
     text_ = text;
     font_ = font;
     indexed_ = true;
@@ -22,8 +22,8 @@ void PrefixWidths::index(const QString& text, const QFont& font) {
     }
 }
 
-qreal PrefixWidths::advanceTo(const QString& text, const QFont& font, int units) {
-    if (!indexed_ || font_ != font || text_ != text) index(text, font);
+qreal PrefixWidths::AdvanceTo(const QString& text, const QFont& font, int units) {
+    if (!indexed_ || font_ != font || text_ != text) Index(text, font);
     const int at = std::clamp(units, 0, static_cast<int>(text.size()));
     const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), at,
                                         [](int unit, const auto& block) { return unit < block.first; });
@@ -32,4 +32,4 @@ qreal PrefixWidths::advanceTo(const QString& text, const QFont& font, int units)
     return advance + QFontMetricsF(font).horizontalAdvance(text.mid(start, at - start));
 }
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 class PrefixWidths {
   public:
@@ -18,10 +18,10 @@ class PrefixWidths {
 
     // The advance of `text`'s first `units` UTF-16 units in `font`; a
     // different text or font than the last call's is measured afresh.
-    qreal advanceTo(const QString& text, const QFont& font, int units);
+    qreal AdvanceTo(const QString& text, const QFont& font, int units);
 
   private:
-    void index(const QString& text, const QFont& font);
+    void Index(const QString& text, const QFont& font);
 
     int blockSize_;
     QString text_;
@@ -32,4 +32,4 @@ class PrefixWidths {
     std::vector<std::pair<int, qreal>> blocks_;
 };
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

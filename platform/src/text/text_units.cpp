@@ -1,6 +1,6 @@
 #include "text/text_units.h"
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 namespace {
 
 char32_t CodePointAt(const QString& text, int offset) {
@@ -83,15 +83,15 @@ TextRange SentenceAt(const QString& text, int offset) {
 
 TextRange UnitContaining(const QString& text, int offset, TextUnit unit) {
     switch (unit) {
-        case TextUnit::Character:
+        case TextUnit::kCharacter:
             return CharacterAt(text, offset);
-        case TextUnit::Word:
+        case TextUnit::kWord:
             return WordAt(text, offset);
-        case TextUnit::Sentence:
+        case TextUnit::kSentence:
             return SentenceAt(text, offset);
-        case TextUnit::Paragraph:
+        case TextUnit::kParagraph:
             return ParagraphAt(text, offset);
-        case TextUnit::Whole:
+        case TextUnit::kWhole:
             break;
     }
     return {0, static_cast<int>(text.size())};
@@ -107,14 +107,14 @@ TextRange FindUnit(int length, int offset, Neighbour which, bool emptyAtEnd,
         at = containing(length - 1);
     }
     switch (which) {
-        case Neighbour::At:
+        case Neighbour::kAt:
             return at;
-        case Neighbour::Before:
+        case Neighbour::kBefore:
             return at.start > 0 ? containing(at.start - 1) : TextRange{0, 0};
-        case Neighbour::After:
+        case Neighbour::kAfter:
             break;
     }
     return at.end < length ? containing(at.end) : TextRange{length, length};
 }
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-namespace vcl::text {
+namespace qzt38::vcl::text {
 
 struct TextRange {
     int start = 0;
@@ -14,14 +14,14 @@ struct TextRange {
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
-enum class TextUnit { Character, Word, Sentence, Paragraph, Whole };
+enum class TextUnit { kCharacter, kWord, kSentence, kParagraph, kWhole };
 
 // The unit of `text` that holds the character at `offset`, 0 <= offset < length.
 // Words and sentences carry the blanks that follow them, paragraphs their line
 // break, so that the units of a kind cover the text without gaps.
 TextRange UnitContaining(const QString& text, int offset, TextUnit unit);
 
-enum class Neighbour { Before, At, After };
+enum class Neighbour { kBefore, kAt, kAfter };
 
 // A query at `offset` (0 <= offset <= length) for the unit holding it or the
 // unit before or after that one. `containing` gives the unit holding a
@@ -31,4 +31,4 @@ enum class Neighbour { Before, At, After };
 TextRange FindUnit(int length, int offset, Neighbour which, bool emptyAtEnd,
                    const std::function<TextRange(int)>& containing);
 
-}  // namespace vcl::text
+}  // namespace qzt38::vcl::text

@@ -7,17 +7,18 @@
 #include <cmath>
 
 #include "accessibility/form_presentation.h"
+#include "controls/native_control.h"
 #include "qt_bridge.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 #include "window/form_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 using qt::ToQColor;
 using qt::ToQString;
 
-// ---- TForm::WindowImpl
+// ---- TForm::Native
 
-TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
+TForm::Native::Native(TForm* form) : form_(form), client_(new QWidget) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     client_->setFocusPolicy(Qt::NoFocus);
@@ -27,7 +28,7 @@ TForm::WindowImpl::WindowImpl(TForm* form) : form_(form), client_(new QWidget) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool TForm::WindowImpl::eventFilter(QObject* watched, QEvent* event) {
+bool TForm::Native::eventFilter(QObject* watched, QEvent* event) {
     // The toolkit tells a change of the application's palette, by the program
     // or by the desktop's theme, to the application object alone.
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
@@ -35,37 +36,32 @@ bool TForm::WindowImpl::eventFilter(QObject* watched, QEvent* event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-bool TForm::WindowImpl::event(QEvent* event) {
-    if (event->type() == QEvent::Show) prepareFrame();
+bool TForm::Native::event(QEvent* event) {
+    if (event->type() == QEvent::Show) PrepareFrame();
     return QScrollArea::event(event);
 }
 
-void TForm::WindowImpl::closeEvent(QCloseEvent* event) {
+void TForm::Native::closeEvent(QCloseEvent* event) {
     event->accept();
     if (form_->owner_->MainForm() == form_) form_->owner_->Terminate();
 }
 
 // ---- TForm
 
-TForm::TForm(TApplication* Owner)
-    : Caption([this] { return qt::FromQString(window_->windowTitle()); },
-              [this](const String& caption) {
-                  const QString title = ToQString(caption);
-                  if (window_->windowTitle() != title) window_->setWindowTitle(title);
-              }),
-      owner_(Owner),
-      window_(std::make_unique<TForm::WindowImpl>(this)) {}
+TForm::TForm(TApplication* Owner) : owner_(Owner), window_(std::make_unique<Native>(this)) {}
 
 TForm::~TForm() {
     // Controls first: each deletes its own widget from the client.
     controls_.clear();
 }
 
-QWidget* TForm::Window() const {
-    return window_.get();
+String TForm::Caption() const {
+    return qt::FromQString(window_->windowTitle());
 }
-QWidget* TForm::Client() const {
-    return window_->client();
+
+void TForm::SetCaption(const String& Caption) {
+    const QString title = ToQString(Caption);
+    if (window_->windowTitle() != title) window_->setWindowTitle(title);
 }
 
 int TForm::Scaled(int designPixels) const {
@@ -86,7 +82,7 @@ void TForm::ApplyFormSettings(const String& caption, int left, int top, int widt
     window_->setFont(window_->designFont);
     ApplySchemeColours();
     window_->setWindowIconText(ToQString(owner_->Title()));
-    Caption = caption;
+    SetCaption(caption);
 }
 
 void TForm::FinishBuild() {
@@ -95,7 +91,7 @@ void TForm::FinishBuild() {
     const QFontMetrics metrics(window_->designFont);
     double scale = std::max(dpiScale_, static_cast<double>(metrics.height()) / designTextHeight_);
     for (const auto& control : controls_) {
-        const int needed = control->FixedCaptionWidth(metrics);
+        const int needed = control->FixedCaptionWidth();
         if (control->Width() > 0) scale = std::max(scale, static_cast<double>(needed) / control->Width());
     }
     scale_ = scale;
@@ -103,12 +99,12 @@ void TForm::FinishBuild() {
     int right = 0, bottom = 0;
     for (const auto& control : controls_) {
         control->Place();
-        right = std::max(right, control->Widget()->geometry().right() + 1);
-        bottom = std::max(bottom, control->Widget()->geometry().bottom() + 1);
+        right = std::max(right, WidgetOf(*control)->geometry().right() + 1);
+        bottom = std::max(bottom, WidgetOf(*control)->geometry().bottom() + 1);
     }
     // Scroll bars appear once the window is smaller than its controls.
-    window_->client()->setMinimumSize(right, bottom);
-    window_->setDesignedFrame(QPoint(left_, top_), QSize(Scaled(width_), Scaled(height_)));
+    window_->Client()->setMinimumSize(right, bottom);
+    window_->SetDesignedFrame(QPoint(left_, top_), QSize(Scaled(width_), Scaled(height_)));
     ApplySchemeColours();  // each control on its own background, now that all are built
 
     // Tab order; the first control in it takes the focus when the window shows.
@@ -119,8 +115,8 @@ void TForm::FinishBuild() {
     std::stable_sort(order.begin(), order.end(),
                      [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
     for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
-    if (!order.empty()) order.front()->Widget()->setFocus(Qt::OtherFocusReason);
+        QWidget::setTabOrder(WidgetOf(*order[i - 1]), WidgetOf(*order[i]));
+    if (!order.empty()) WidgetOf(*order.front())->setFocus(Qt::OtherFocusReason);
 
     accessibility::PresentForm(*window_, controls_);
     RaiseCreate();
@@ -130,7 +126,7 @@ void TForm::ApplySchemeColours() {
     QPalette palette = window_->palette();
     palette.setColor(QPalette::Window, ToQColor(color_));
     window_->setPalette(palette);
-    window_->client()->setPalette(palette);
+    window_->Client()->setPalette(palette);
     for (const auto& control : controls_) control->ApplyColours();
 }
 
@@ -138,4 +134,4 @@ void TForm::RaiseCreate() {
     if (OnCreate) DispatchEvent([this] { OnCreate(this); });
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -11,7 +11,7 @@
 #include "window/frame_fit.h"
 #include "window/x11_window.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 namespace {
 
@@ -21,11 +21,11 @@ QScreen* ScreenOf(const QWidget& window) {
 
 }  // namespace
 
-TForm::WindowImpl::~WindowImpl() {
+TForm::Native::~Native() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void TForm::WindowImpl::setDesignedFrame(QPoint corner, QSize size) {
+void TForm::Native::SetDesignedFrame(QPoint corner, QSize size) {
     designedCorner_ = corner;
     designedFrameSize_ = size;
     frameFitted_ = false;
@@ -41,28 +41,28 @@ void TForm::WindowImpl::setDesignedFrame(QPoint corner, QSize size) {
     if (x11::Running()) QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-void TForm::WindowImpl::prepareFrame() {
+void TForm::Native::PrepareFrame() {
     if (!x11::Running()) return;
     x11::SetIconName(winId(), qt::ToQString(form_->owner_->Title()).toLatin1());
     if (frameFitted_ || x11::ManagerReportsFrameExtents()) return;
     // No manager will tell extents: once mapped, the window is its own frame.
-    QTimer::singleShot(0, this, [this] { fitFrame(0, 0, 0, 0); });
+    QTimer::singleShot(0, this, [this] { FitFrame(0, 0, 0, 0); });
 }
 
-bool TForm::WindowImpl::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+bool TForm::Native::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
     if (frameFitted_ || eventType != "xcb_generic_event_t" || !testAttribute(Qt::WA_WState_Created))
         return false;
     if (x11::IsFrameExtentsChange(message, winId())) {
         // Fitted once the event has been handled, whatever the extents' shape.
         QTimer::singleShot(0, this, [this] {
             if (const auto extents = x11::FrameExtentsOf(winId()))
-                fitFrame(extents->left, extents->right, extents->top, extents->bottom);
+                FitFrame(extents->left, extents->right, extents->top, extents->bottom);
         });
     }
     return false;
 }
 
-void TForm::WindowImpl::fitFrame(int left, int right, int top, int bottom) {
+void TForm::Native::FitFrame(int left, int right, int top, int bottom) {
     if (frameFitted_) return;
     frameFitted_ = true;
     QScreen* screen = ScreenOf(*this);
@@ -78,4 +78,4 @@ void TForm::WindowImpl::fitFrame(int left, int right, int top, int bottom) {
     x11::PlaceFrame(winId(), frame.topLeft(), frame.size() - QSize(left + right, top + bottom));
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

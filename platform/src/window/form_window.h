@@ -8,27 +8,27 @@
 
 #include "accessibility/announcer.h"
 #include "accessibility/press_outcome.h"
-#include "vcl/forms.h"
+#include "qzt38/vcl/forms.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
-class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter {
+class TForm::Native : public QScrollArea, private QAbstractNativeEventFilter {
   public:
-    explicit WindowImpl(TForm* form);
+    explicit Native(TForm* form);
 
-    QWidget* client() const { return client_; }
+    QWidget* Client() const { return client_; }
     QFont designFont;
     // What the form tells screen readers outside its controls.
     accessibility::Announcer announcer;
     accessibility::PressRegistry presses{announcer};
 
-    ~WindowImpl() override;
+    ~Native() override;
 
     // The frame's designed place: its corner in screen pixels, its size in
     // the form's pixels. The window opens there as far as the screen allows;
     // the client area is made smaller by the frame once the window manager
     // has told its extents.
-    void setDesignedFrame(QPoint corner, QSize size);
+    void SetDesignedFrame(QPoint corner, QSize size);
 
   protected:
     bool event(QEvent* event) override;
@@ -39,9 +39,9 @@ class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     // Just before the window is mapped: the icon name, and the frame's place
     // where no manager will tell its extents.
-    void prepareFrame();
+    void PrepareFrame();
     // Places the frame natively once its extents are known, zero for none.
-    void fitFrame(int left, int right, int top, int bottom);
+    void FitFrame(int left, int right, int top, int bottom);
 
     TForm* form_;
     QWidget* client_;
@@ -51,13 +51,13 @@ class TForm::WindowImpl : public QScrollArea, private QAbstractNativeEventFilter
 };
 
 // The toolkit side of `form`.
-inline TForm::WindowImpl* WindowOf(const TForm& form) {
-    return static_cast<TForm::WindowImpl*>(form.Window());
+inline TForm::Native* WindowOf(const TForm& form) {
+    return &form.NativeWindow();
 }
 
 // The form window that holds `widget`; null for none (or no widget).
-inline TForm::WindowImpl* FormWindowHolding(QWidget* widget) {
-    return widget != nullptr ? dynamic_cast<TForm::WindowImpl*>(widget->window()) : nullptr;
+inline TForm::Native* FormWindowHolding(QWidget* widget) {
+    return widget != nullptr ? dynamic_cast<TForm::Native*>(widget->window()) : nullptr;
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 namespace {
 
 // The start of a span of `length` at `designed`, moved as little as possible
@@ -20,4 +20,4 @@ QRect FitFrameInto(const QRect& designed, const QRect& available) {
             Place(designed.y(), height, available.y(), available.height()), width, height};
 }
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

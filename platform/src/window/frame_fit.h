@@ -4,10 +4,10 @@
 
 #include <QRect>
 
-namespace vcl::qt {
+namespace qzt38::vcl::qt {
 
 // `designed` (the frame, in screen pixels) where it lies within `available`;
 // otherwise moved, and where it is larger shrunk, just enough to lie within.
 QRect FitFrameInto(const QRect& designed, const QRect& available);
 
-}  // namespace vcl::qt
+}  // namespace qzt38::vcl::qt

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace vcl::x11 {
+namespace qzt38::vcl::x11 {
 namespace {
 
 xcb_connection_t* Connection() {
@@ -109,4 +109,4 @@ void SetIconName(WId window, const QByteArray& latin1) {
     xcb_flush(connection);
 }
 
-}  // namespace vcl::x11
+}  // namespace qzt38::vcl::x11

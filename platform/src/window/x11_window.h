@@ -8,7 +8,7 @@
 #include <QWindow>
 #include <optional>
 
-namespace vcl::x11 {
+namespace qzt38::vcl::x11 {
 
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;
@@ -32,4 +32,4 @@ void PlaceFrame(WId window, QPoint frame, QSize client);
 // The ICCCM icon name, for window managers and taskbars that read no other.
 void SetIconName(WId window, const QByteArray& latin1);
 
-}  // namespace vcl::x11
+}  // namespace qzt38::vcl::x11

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "vcl/control.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/control.h"
+#include "qzt38/vcl/design.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TMemo;
 
@@ -29,7 +29,9 @@ class TMemo : public TControl {
   public:
     TMemo(TForm* Owner, String Name);
 
-    TProperty<std::vector<String>> Lines;
+    std::vector<String> Lines() const;
+    // Setting the lines it already holds does nothing.
+    void SetLines(const std::vector<String>& Lines);
     void SetReadOnly(bool ReadOnly);
 
     template <class TFormClass>
@@ -38,16 +40,15 @@ class TMemo : public TControl {
         SetTabOrder(design.TabOrder);
         SetReadOnly(design.ReadOnly);
         if (!design.AccessibleName.empty()) SetAccessibleName(design.AccessibleName);
-        Lines = design.Lines;
+        SetLines(design.Lines);
     }
 
   private:
-    TLabelling Labelling() const override { return TLabelling::NamedByALabel; }
-    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     class Native;
+    TLabelling Labelling() const override { return TLabelling::kNamedByALabel; }
     TColor Background() const override { return clWindow; }
     void Place() override;
     Native* memo_;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

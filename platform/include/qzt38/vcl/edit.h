@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "vcl/control.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/control.h"
+#include "qzt38/vcl/design.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TEdit;
 
@@ -30,10 +30,12 @@ class TEdit : public TControl {
   public:
     TEdit(TForm* Owner, String Name);
 
-    // The field's text, one byte a character. Setting an equal text does nothing;
-    // a different one raises OnChange once, before the setter returns.
-    TProperty<String> Text;
-    // Every change of the text: typing, deleting, pasting, cutting, undo, or Text.
+    // The field's text, one byte a character.
+    String Text() const;
+    // Setting an equal text does nothing; a different one raises OnChange
+    // once, before SetText returns.
+    void SetText(const String& Text);
+    // Every change of the text: typing, deleting, pasting, cutting, undo, or SetText.
     TNotifyEvent OnChange;
     // Every typed character, before the field handles it.
     TKeyPressEvent OnKeyPress;
@@ -43,16 +45,15 @@ class TEdit : public TControl {
     void Apply(TFormClass& form, const TEditDesign<TFormClass>& design) {
         ApplyCommonDesign(design);
         SetTabOrder(design.TabOrder);
-        Text = design.Text;
+        SetText(design.Text);
         announceText_ = design.AnnounceText;
         OnChange = BindEvent(form, design.OnChange);
         OnKeyPress = BindEvent(form, design.OnKeyPress);
     }
 
   private:
-    TLabelling Labelling() const override { return TLabelling::NamedByALabel; }
-    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
     class Native;
+    TLabelling Labelling() const override { return TLabelling::kNamedByALabel; }
     void Place() override;
     TColor Background() const override { return clWindow; }
     void RaiseChange();
@@ -63,4 +64,4 @@ class TEdit : public TControl {
     bool announceText_ = false;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

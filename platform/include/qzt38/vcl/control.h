@@ -1,18 +1,14 @@
 // What every control of a form has: a name, design-pixel bounds, a place in
-// the tab order, a font, and the toolkit widget underneath. Positions and
-// sizes are in design pixels; the form scales them to the font and screen
-// actually in use.
+// the tab order, a font, and its native side, which the back end alone
+// defines. Positions and sizes are in design pixels; the form scales them to
+// the font and screen actually in use.
 #pragma once
 
 #include <memory>
 
-#include "vcl/types.h"
+#include "qzt38/vcl/types.h"
 
-class QAccessibleInterface;
-class QFontMetrics;
-class QWidget;
-
-namespace vcl {
+namespace qzt38::vcl {
 
 class TForm;
 
@@ -20,8 +16,9 @@ class TFont : public TObject {
   public:
     explicit TFont(std::function<void()> changed);
 
+    TColor Color() const { return color_; }
     // Setting the colour it already has does nothing.
-    TProperty<TColor> Color;
+    void SetColor(TColor Color);
 
   private:
     TColor color_ = clWindowText;
@@ -30,6 +27,9 @@ class TFont : public TObject {
 
 class TControl : public TObject {
   public:
+    // The toolkit's side of the control: what shows it on the screen.
+    class Native;
+
     ~TControl() override;
 
     const String& Name() const { return name_; }
@@ -45,23 +45,19 @@ class TControl : public TObject {
     // What a screen reader calls the control where no label names it.
     void SetAccessibleName(const String& Name);
 
-    const std::unique_ptr<TFont> Font;
+    TFont* Font() const { return font_.get(); }
 
-    // The toolkit widget under this control, for the layer and its tests.
-    QWidget* Widget() const { return widget_; }
+    // The native side, for the back end and its tests.
+    Native& NativeControl() const { return *native_; }
 
     // What the layer's screen-reader presentation asks of each kind of
     // control. A label names the first field after it in the design, unless
     // another label or field comes first; other controls do not count.
-    enum class TLabelling { None, NamesAField, NamedByALabel };
-    virtual TLabelling Labelling() const { return TLabelling::None; }
-    // The control's accessible interface, for the layer to present; null
-    // keeps the toolkit's own. `partner` is the widget of the field that a
-    // label names, or of the label that names a field; null for none.
-    virtual QAccessibleInterface* CreateAccessible(QWidget* /*partner*/) const { return nullptr; }
+    enum class TLabelling { kNone, kNamesAField, kNamedByALabel };
+    virtual TLabelling Labelling() const { return TLabelling::kNone; }
 
   protected:
-    TControl(TForm* Owner, String Name, QWidget* widget);
+    TControl(TForm* Owner, String Name, std::unique_ptr<Native> native);
     TForm* Owner() const { return owner_; }
     // Called when the scale changes.
     virtual void ApplyFont();
@@ -74,22 +70,23 @@ class TControl : public TObject {
     virtual void Place();
     // The width, in the form's font, that a caption of fixed size needs; the
     // form grows its scale until every control's fits. 0: nothing to fit.
-    virtual int FixedCaptionWidth(const QFontMetrics& /*metrics*/) const { return 0; }
+    virtual int FixedCaptionWidth() const { return 0; }
 
     // The settings that every design record has.
     template <class TRecord>
     void ApplyCommonDesign(const TRecord& design) {
         SetBounds(design.Left, design.Top, design.Width, design.Height);
-        if (design.FontColor) Font->Color = *design.FontColor;
+        if (design.FontColor) font_->SetColor(*design.FontColor);
     }
 
   private:
     friend class TForm;
+    std::unique_ptr<TFont> font_;
     TForm* owner_;
     String name_;
-    QWidget* widget_;
+    std::unique_ptr<Native> native_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     int tabOrder_ = -1;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "vcl/control.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/control.h"
+#include "qzt38/vcl/design.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TLabel;
 
@@ -27,9 +27,11 @@ class TLabel : public TControl {
   public:
     TLabel(TForm* Owner, String Name);
 
-    TProperty<String> Caption;
+    String Caption() const;
+    void SetCaption(const String& Caption);
     // Background colour; a label is opaque in it.
-    TProperty<TColor> Color;
+    TColor Color() const { return color_; }
+    void SetColor(TColor Color);
     // When true the label sizes itself to its caption on one line.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool AutoSize);
@@ -41,21 +43,22 @@ class TLabel : public TControl {
         SetAutoSize(design.AutoSize);
         SetAlignment(design.Alignment);
         SetColorOrParent(design.Color);
-        Caption = design.Caption;
+        SetCaption(design.Caption);
     }
 
   private:
-    TLabelling Labelling() const override { return TLabelling::NamesAField; }
-    QAccessibleInterface* CreateAccessible(QWidget* partner) const override;
+    class Native;
+    TLabelling Labelling() const override { return TLabelling::kNamesAField; }
     void ApplyFont() override;
     void ApplyColours() override;
     TColor Background() const override { return color_; }
     void Place() override;
-    int FixedCaptionWidth(const QFontMetrics& metrics) const override;
+    int FixedCaptionWidth() const override;
     // Unset: the form's colour.
     void SetColorOrParent(std::optional<TColor> color);
+    Native* label_;
     bool autoSize_ = true;
     TColor color_ = clBtnFace;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

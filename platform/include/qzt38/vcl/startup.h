@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TPlatformLifetime {
   public:
@@ -23,4 +23,4 @@ class TPlatformLifetime {
 // cut at its first full stop, and every character after the first in lower case.
 std::string DefaultTitleFor(const std::string& executablePath);
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

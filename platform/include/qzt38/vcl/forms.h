@@ -4,24 +4,24 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/controls.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/controls.h"
+#include "qzt38/vcl/design.h"
 
-class QWidget;
-
-namespace vcl {
+namespace qzt38::vcl {
 
 class TApplication;
 
 class TForm : public TObject {
   public:
-    // The toolkit side of the form, known to the layer alone.
-    class WindowImpl;
+    // The toolkit's side of the form: its window on the desktop.
+    class Native;
 
     explicit TForm(TApplication* Owner);
     ~TForm() override;
 
-    TProperty<String> Caption;
+    // The window's title.
+    String Caption() const;
+    void SetCaption(const String& Caption);
     TNotifyEvent OnCreate;
 
     // The factor by which design pixels are scaled: at least 1, and enough
@@ -34,8 +34,8 @@ class TForm : public TObject {
     TColor FormColor() const { return color_; }
     // The design font's text height at 96 pixels per inch.
     int DesignTextHeight() const { return designTextHeight_; }
-    QWidget* Window() const;
-    QWidget* Client() const;
+    // The native side, for the back end and its tests.
+    Native& NativeWindow() const { return *window_; }
 
     // Builds the controls from `design`, binds their events to `form`'s
     // methods, then runs OnCreate. Called by TApplication::CreateForm.
@@ -63,7 +63,7 @@ class TForm : public TObject {
     void RaiseCreate();
 
     TApplication* owner_;
-    std::unique_ptr<WindowImpl> window_;
+    std::unique_ptr<Native> window_;
     std::vector<std::unique_ptr<TControl>> controls_;
     TFontDesign font_;
     TColor color_ = clBtnFace;
@@ -128,7 +128,7 @@ bool DispatchEvent(const std::function<void()>& handler);
 // icon, one OK button. Waits until the user closes it.
 void ShowMessage(const String& Msg);
 
-enum class TMessageBoxKind { Message, Error };
+enum class TMessageBoxKind { kMessage, kError };
 using TMessageBoxPresenter =
     std::function<void(TMessageBoxKind kind, const String& caption, const String& text)>;
 // Replaces how message boxes are shown (tests record them instead of
@@ -151,4 +151,4 @@ void TForm::Build(TFormClass& form, const TFormDesign<TFormClass>& design) {
     FinishBuild();
 }
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

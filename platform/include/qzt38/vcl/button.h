@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "vcl/control.h"
-#include "vcl/design.h"
+#include "qzt38/vcl/control.h"
+#include "qzt38/vcl/design.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TButton;
 
@@ -26,7 +26,8 @@ class TButton : public TControl {
   public:
     TButton(TForm* Owner, String Name);
 
-    TProperty<String> Caption;
+    String Caption() const;
+    void SetCaption(const String& Caption);
     // A mouse click, Space, or Enter while the button has the focus.
     TNotifyEvent OnClick;
 
@@ -34,13 +35,14 @@ class TButton : public TControl {
     void Apply(TFormClass& form, const TButtonDesign<TFormClass>& design) {
         ApplyCommonDesign(design);
         SetTabOrder(design.TabOrder);
-        Caption = design.Caption;
+        SetCaption(design.Caption);
         OnClick = BindEvent(form, design.OnClick);
     }
 
   private:
-    int FixedCaptionWidth(const QFontMetrics& metrics) const override;
     class Native;
+    int FixedCaptionWidth() const override;
+    Native* button_;
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

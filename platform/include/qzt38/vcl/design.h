@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/types.h"
+#include "qzt38/vcl/types.h"
 
-namespace vcl {
+namespace qzt38::vcl {
 
 class TForm;
 
@@ -68,4 +68,4 @@ struct TFormDesign {
     std::vector<TControlDesign<TFormClass>> Controls{};
 };
 
-}  // namespace vcl
+}  // namespace qzt38::vcl

@@ -1,13 +1,12 @@
-// The basic vocabulary of the widget layer: strings, colours, alignment,
-// events and properties. Nothing here depends on the toolkit underneath.
+// The basic vocabulary of the widget layer: strings, colours, alignment
+// and events. Nothing here depends on the toolkit underneath.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 
-namespace vcl {
+namespace qzt38::vcl {
 
 // An 8-bit string, one byte a character, in the Western Windows code page
 // (1252): what a field shows and what its text reads are the same length. A
@@ -46,31 +45,4 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // swallow it. Enter arrives as 13.
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 
-// A value read and written through its owner, so that `Edit->Text = s` and
-// `String s = Edit->Text` do what the owner's getter and setter say.
-template <class T>
-class TProperty {
-  public:
-    using Getter = std::function<T()>;
-    using Setter = std::function<void(const T&)>;
-
-    TProperty(Getter get, Setter set) : get_(std::move(get)), set_(std::move(set)) {}
-    TProperty(const TProperty&) = delete;
-
-    TProperty& operator=(const T& value) {
-        set_(value);
-        return *this;
-    }
-    TProperty& operator=(const TProperty& other) {
-        set_(other.get_());
-        return *this;
-    }
-    operator T() const { return get_(); }
-    T Get() const { return get_(); }
-
-  private:
-    Getter get_;
-    Setter set_;
-};
-
-}  // namespace vcl
+}  // namespace qzt38::vcl
