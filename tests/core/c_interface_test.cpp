@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "allocation_watch.h"
@@ -50,7 +51,12 @@ std::vector<std::string> SampleTexts() {
         for (const std::size_t length :
              {1u, 2u, 3u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 200u, 1000u}) {
             texts.push_back(random.From(pool, length));
-            texts.push_back("p" + random.From(pool, length) + "p");
+            // Appended rather than "p" + ...: GCC 12 at -O2 warns of an
+            // overlapping copy in operator+ on a string it cannot size.
+            std::string framed = "p";
+            framed += random.From(pool, length);
+            framed += 'p';
+            texts.push_back(std::move(framed));
         }
     }
     return texts;
