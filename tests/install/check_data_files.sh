@@ -28,12 +28,16 @@ done
 rsvg-convert --width=16 --height=16 "$icons/scalable/apps/qzt38.svg" | file - | grep -q 'PNG image data, 16 x 16,' ||
   fail "the scalable icon does not render"
 
-# man reports on standard error what troff finds amiss in a page.
-for page in qzt38 lessambig; do
-  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/$page.1.gz" 2> "$prefix.man-errors")
-  [ ! -s "$prefix.man-errors" ] || fail "$page(1): $(cat "$prefix.man-errors")"
-  grep -q "^NAME" <<< "$out" || fail "$page(1) has no NAME section"
-  awk 'length > 80 { bad = 1 } END { exit bad }' <<< "$out" || fail "$page(1) is wider than 80 columns"
+# man reports on standard error what troff finds amiss in a page; lexgrog
+# reads its NAME section as apropos and whatis will.
+for page in qzt38.1 lessambig.1 qzt38.3; do
+  file=$prefix/share/man/man${page##*.}/$page.gz
+  name="${page%.*}(${page##*.})"
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2> "$prefix.man-errors")
+  [ ! -s "$prefix.man-errors" ] || fail "$name: $(cat "$prefix.man-errors")"
+  grep -q "^NAME" <<< "$out" || fail "$name has no NAME section"
+  awk 'length > 80 { bad = 1 } END { exit bad }' <<< "$out" || fail "$name is wider than 80 columns"
+  lexgrog "$file" > /dev/null || fail "$name: no whatis entry in its NAME section: $(lexgrog "$file")"
 done
 rm -f "$prefix.man-errors"
 

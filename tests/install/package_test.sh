@@ -3,8 +3,9 @@
 # twice, in two folders under two umasks, once with its build-time tests and
 # once without (nocheck), and both builds give the same bytes; lintian finds
 # nothing amiss in the source package or in any binary package; each package
-# holds its own files and depends on what it needs; and unpacked into a
-# scratch root, the programs, manuals and data files work and the checks of
+# holds its own files and depends on what it needs; the shared library
+# exports what its header declares and its symbols file lists, no more; and
+# unpacked into a scratch root, the programs, manuals and data files work and the checks of
 # debian/tests (autopkgtest) pass against it.
 # Usage: package_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -46,7 +47,7 @@ build() {
 build first 0022 "parallel=$jobs"
 build second 0002 "nocheck parallel=$jobs"
 
-packages=(qzt38 lessambig libqzt38-dev python3-qzt38 libsqlite3-mod-qzt38 postgresql-15-qzt38)
+packages=(qzt38 lessambig libqzt38-1 libqzt38-dev python3-qzt38 libsqlite3-mod-qzt38 postgresql-15-qzt38)
 libdir=usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)
 deb() { echo "$scratch/first/$1_${version}_$(dpkg --print-architecture).deb"; }
 for package in "${packages[@]}"; do
@@ -87,8 +88,12 @@ owns qzt38 usr/bin/qzt38 usr/share/applications/qzt38.desktop usr/share/metainfo
   usr/share/man/man1/qzt38.1.gz '!usr/bin/lessambig' '!usr/include' '!usr/lib'
 owns lessambig usr/bin/lessambig usr/share/man/man1/lessambig.1.gz usr/share/bash-completion/completions/lessambig \
   usr/share/metainfo/org.example.qzt38.lessambig.metainfo.xml '!usr/bin/qzt38' '!usr/share/icons' '!usr/include'
-owns libqzt38-dev "$libdir/libqzt38.a" usr/include/qzt38/less_ambig.h "$libdir/cmake/qzt38/qzt38Config.cmake" \
-  "$libdir/pkgconfig/qzt38.pc" '!usr/bin' '!usr/lib/libqzt38.a'
+owns libqzt38-1 "$libdir/libqzt38.so.1" "$libdir/libqzt38.so.1.0.0" "!$libdir/libqzt38.so\$" "!$libdir/libqzt38.a" \
+  "!$libdir/pkgconfig" '!usr/include' '!usr/bin' '!usr/share/man'
+owns libqzt38-dev "$libdir/libqzt38.a" "$libdir/libqzt38.so" usr/include/qzt38/less_ambig.h usr/include/qzt38/qzt38.h \
+  usr/include/qzt38/version.h "$libdir/cmake/qzt38/qzt38Config.cmake" "$libdir/cmake/qzt38/qzt38Targets.cmake" \
+  "$libdir/pkgconfig/qzt38.pc" "$libdir/pkgconfig/qzt38-cxx.pc" usr/share/man/man3/qzt38.3.gz \
+  "!$libdir/libqzt38.so.1" '!usr/bin' '!usr/lib/libqzt38.a'
 owns python3-qzt38 usr/lib/python3/dist-packages/qzt38/__init__.py usr/lib/python3/dist-packages/qzt38/__init__.pyi \
   usr/lib/python3/dist-packages/qzt38/py.typed '!usr/bin' '!usr/include' "!$libdir"
 grep -q 'usr/lib/python3/dist-packages/qzt38/_qzt38\.cpython-.*\.so$' <<< "$(dpkg-deb -c "$(deb python3-qzt38)")" ||
@@ -99,23 +104,45 @@ owns postgresql-15-qzt38 usr/lib/postgresql/15/lib/qzt38.so usr/share/postgresql
   "usr/share/postgresql/15/extension/qzt38--$upstream.sql" '!usr/bin' '!usr/include' "!$libdir"
 
 # The window needs Qt and its font, the PostgreSQL extension its server; the
-# filter, the library and the SQLite extension need no more than the C and
-# C++ runtimes.
+# filter, the shared library and the SQLite extension need no more than the C
+# and C++ runtimes; the development files need the shared library of their
+# own build.
 depends=$(dpkg-deb -f "$(deb qzt38)" Depends)
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation; do
   grep -q "$needed" <<< "$depends" || fail "qzt38 does not depend on $needed: $depends"
 done
 grep -q 'postgresql-15\b' <<< "$(dpkg-deb -f "$(deb postgresql-15-qzt38)" Depends)" ||
   fail "postgresql-15-qzt38 does not depend on postgresql-15"
-for package in lessambig libqzt38-dev libsqlite3-mod-qzt38; do
+for package in lessambig libqzt38-1 libsqlite3-mod-qzt38; do
   depends=$(dpkg-deb -f "$(deb "$package")" Depends)
   for needed in ${depends//,/ }; do
     case $needed in
-      libc6 | libstdc++6 | libgcc-s1 | \(* | *\)) ;;
+      libc6 | libstdc++6 | libgcc-s1 | libqzt38-1 | \(* | *\)) ;;
       *) fail "$package depends on $needed" ;;
     esac
   done
 done
+[ "$(dpkg-deb -f "$(deb libqzt38-dev)" Depends)" = "libqzt38-1 (= $version)" ] ||
+  fail "libqzt38-dev depends on $(dpkg-deb -f "$(deb libqzt38-dev)" Depends), not libqzt38-1 (= $version)"
+# A package whose programs or modules load libqzt38.so.1 depends on
+# libqzt38-1 of at least the release of the symbols file; one whose files do
+# not, not at all.
+for package in "${packages[@]}"; do
+  case $package in libqzt38-1 | libqzt38-dev) continue ;; esac
+  rm -rf "$scratch/files"
+  dpkg-deb -x "$(deb "$package")" "$scratch/files"
+  needs=no
+  while IFS= read -r -d '' file; do
+    if readelf -d "$file" 2> /dev/null | grep -qF 'Shared library: [libqzt38.so.1]'; then needs=yes; fi
+  done < <(find "$scratch/files" -type f -print0)
+  depends=$(dpkg-deb -f "$(deb "$package")" Depends)
+  if [ $needs = yes ]; then
+    grep -qE "(^|, )libqzt38-1 \(>= [0-9]" <<< "$depends" || fail "$package loads libqzt38.so.1 but depends on $depends"
+  elif grep -q 'libqzt38-1' <<< "$depends"; then
+    fail "$package depends on libqzt38-1 but none of its files loads it"
+  fi
+done
+rm -rf "$scratch/files"
 
 # Unpacked together into one root, as installing all of them would put them;
 # in the scratch folder, since pkg-config does not escape the blanks of the
@@ -147,27 +174,57 @@ for package in "${packages[@]}"; do
   entry=$(gzip -dc "$root/usr/share/doc/$package/changelog.Debian.gz" | first_line .)
   grep -qF "qzt38 ($version) " <<< "$entry" || fail "the changelog of $package begins with [$entry], not $version"
 done
-for page in qzt38 lessambig; do
-  header=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" | first_line '^[.]TH ')
-  grep -qF "\"QZT38 $upstream\"" <<< "$header" || fail "$page(1) is not the manual of version $upstream: $header"
+for page in man1/qzt38.1 man1/lessambig.1 man3/qzt38.3; do
+  header=$(gzip -dc "$root/usr/share/man/$page.gz" | first_line '^[.]TH ')
+  grep -qF "\"QZT38 $upstream\"" <<< "$header" || fail "$page is not the manual of version $upstream: $header"
 done
 for metainfo in "$root"/usr/share/metainfo/*.xml; do
   release=$(first_line '<release ' < "$metainfo")
   grep -qF "version=\"$upstream\"" <<< "$release" || fail "$(basename "$metainfo") begins its releases with $release"
 done
-[ "$(sed -n 's/^Version: //p' "$root/$libdir/pkgconfig/qzt38.pc")" = "$upstream" ] ||
-  fail "qzt38.pc is not of version $upstream"
+for pc_file in qzt38.pc qzt38-cxx.pc; do
+  [ "$(sed -n 's/^Version: //p' "$root/$libdir/pkgconfig/$pc_file")" = "$upstream" ] ||
+    fail "$pc_file is not of version $upstream"
+done
 homepage=$(sed -n 's/^URL: //p' "$root/$libdir/pkgconfig/qzt38.pc")
 [ "$(dpkg-deb -f "$(deb qzt38)" Homepage)" = "$homepage" ] || fail "debian/control names another home page than $homepage"
 
 # Built hardened: lintian no longer looks for the stack protector.
-for program in qzt38 lessambig; do
-  elf=$(readelf -d -lW --dyn-syms "$root/usr/bin/$program")
-  grep -q 'FLAGS.*BIND_NOW' <<< "$elf" || fail "$program is not linked with -z now"
-  grep -q GNU_RELRO <<< "$elf" || fail "$program is not linked with -z relro"
-  grep -q '__stack_chk_fail' <<< "$elf" || fail "$program has no stack protector"
-  grep -q '__[a-z]*_chk\b' <<< "$elf" || fail "$program calls no checked libc function"
+for binary in usr/bin/qzt38 usr/bin/lessambig "$libdir/libqzt38.so.1.0.0"; do
+  elf=$(readelf -d -lW --dyn-syms "$root/$binary")
+  grep -q 'FLAGS.*BIND_NOW' <<< "$elf" || fail "$binary is not linked with -z now"
+  grep -q GNU_RELRO <<< "$elf" || fail "$binary is not linked with -z relro"
+  grep -q '__stack_chk_fail' <<< "$elf" || fail "$binary has no stack protector"
+  grep -q '__[a-z]*_chk\b' <<< "$elf" || fail "$binary calls no checked libc function"
 done
+
+# The shared library exports the functions that its header declares, each of
+# the version node of its SONAME, and nothing else; the symbols control file
+# of libqzt38-1 lists exactly those, and dpkg-gensymbols finds the packaged
+# library and debian/libqzt38-1.symbols the same, as the build did.
+library=$root/$libdir/libqzt38.so.1.0.0
+readelf --dyn-syms -W "$library" | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" { print $8 }' |
+  sort > "$work/exported"
+# The version node itself is a symbol of the library too.
+sed -n 's/^QZT38_API [^(]*[ *]\(qzt38_[a-z0-9_]*\)(.*/\1@@QZT38_1/p' "$root/usr/include/qzt38/qzt38.h" |
+  sed '$a QZT38_1' | sort > "$work/declared"
+[ "$(wc -l < "$work/declared")" -gt 1 ] || fail "no function found in qzt38.h"
+diff "$work/declared" "$work/exported" > "$work/exported.diff" ||
+  fail "libqzt38.so.1 exports other than qzt38.h declares: $(cat "$work/exported.diff")"
+dpkg-deb -I "$(deb libqzt38-1)" symbols | awk '/^ / { print $1 }' | sort > "$work/listed"
+sed 's/@@/@/; s/^QZT38_1$/QZT38_1@QZT38_1/' "$work/exported" | sort | diff - "$work/listed" > "$work/listed.diff" ||
+  fail "the symbols file of libqzt38-1 lists other than the library exports: $(cat "$work/listed.diff")"
+grep -q '^libqzt38 1 libqzt38-1 ' <<< "$(dpkg-deb -I "$(deb libqzt38-1)" shlibs)" ||
+  fail "libqzt38-1 has no shlibs entry for libqzt38.so.1"
+for name in first second; do
+  if grep 'dpkg-gensymbols: ' "$work/build-$name.log"; then fail "dpkg-gensymbols was not clean in the $name build"; fi
+done
+mkdir -p "$scratch/gensymbols/debian"
+cp "$source/debian/control" "$source/debian/changelog" "$scratch/gensymbols/debian/"
+(cd "$scratch/gensymbols" && dpkg-gensymbols -plibqzt38-1 -I"$source/debian/libqzt38-1.symbols" -e"$library" -c4 \
+  -O"$scratch/gensymbols/symbols" < /dev/null) > "$work/gensymbols.log" 2>&1 ||
+  fail "dpkg-gensymbols: $(cat "$work/gensymbols.log")"
+[ ! -s "$work/gensymbols.log" ] || fail "dpkg-gensymbols: $(cat "$work/gensymbols.log")"
 
 [ "$("$root/usr/bin/lessambig" encode Hello)" = pHex9x9x6p ] || fail "unpacked filter"
 help=$("$root/usr/bin/lessambig" --help) || fail "lessambig --help failed"
