@@ -21,7 +21,7 @@ bash scripts/ensure-packages.sh \
   xvfb openbox xdotool x11-utils x11-xkb-utils xclip imagemagick time \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
   librsvg2-bin lintian appstream man-db xauth \
-  at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
+  at-spi2-core python3-pyatspi dbus-daemon dbus-x11 orca \
   clang-format shellcheck \
   pybind11-dev python3-dev python3-pytest python3-dask python3-distributed \
   libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 \
