@@ -4,7 +4,7 @@
 (function () {
   'use strict';
 
-  const engine = qzt38EngineApi.bindEngine(createQzt38Engine({}));
+  const engine = qzt38EngineApi.bindEngine(createQzt38Engine);
   const control = (id) => document.getElementById(id);
   const Memo1 = control('Memo1');
   const eAmbigOrig = control('eAmbigOrig');

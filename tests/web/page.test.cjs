@@ -93,7 +93,7 @@ test('opens with the window\'s texts, focus on the memo, loading nothing from ou
     const pageDir = pathToFileURL(PAGE_DIR).href;
     for (const url of requests) assert.ok(url.startsWith(`${pageDir}/`), url);
     assert.deepEqual(requests.map((url) => path.basename(url)).sort(),
-      ['engine_api.js', 'index.html', 'page.css', 'page.js', 'qzt38-engine.js']);
+      ['engine_api.js', 'index.html', 'page.css', 'page.js', 'qzt38-engine-web.js']);
   }));
 
 test('a keyboard round trip: Tab, a key, Enter, button 3, the verdict, then a change', () =>
