@@ -96,6 +96,35 @@ test('opens with the window\'s texts, focus on the memo, loading nothing from ou
       ['engine_api.js', 'index.html', 'page.css', 'page.js', 'qzt38-engine-web.js']);
   }));
 
+test('runs under a strict policy of its own: its own files and WebAssembly, nothing inline', () =>
+  withPage({}, async (page, { errors }) => {
+    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
+    assert.equal(policy, "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; base-uri 'none'; " +
+      "form-action 'none'");
+    // What the policy refuses, each reported as the directive that refused it.
+    const refused = await page.evaluate(() => Promise.all([['script', 'document.title = "inline"'],
+      ['style', 'body { display: none }']].map(([tag, text]) => new Promise((resolve) => {
+      const element = document.createElement(tag);
+      const listener = (event) => {
+        if (event.target !== element && event.sample !== text.slice(0, 40)) return;
+        document.removeEventListener('securitypolicyviolation', listener);
+        resolve(event.effectiveDirective);
+      };
+      document.addEventListener('securitypolicyviolation', listener);
+      element.textContent = text;
+      document.head.append(element);
+    }))));
+    assert.deepEqual(refused, ['script-src-elem', 'style-src-elem']);
+    // Chromium reports each refusal on the console too: these two, and no more.
+    const reported = errors.splice(0);
+    assert.equal(reported.length, 2, reported.join('\n'));
+    for (const error of reported) assert.match(error, /^(Executing inline script|Applying inline style) violates/);
+    // The engine runs under it.
+    await page.type('#eAmbigOrig', 'A1b2');
+    await page.click('#buToLessAmbig');
+    assert.equal(await value(page, 'eLessAmbig'), 'pAx8bxGp');
+  }));
+
 test('a keyboard round trip: Tab, a key, Enter, button 3, the verdict, then a change', () =>
   withPage({}, async (page) => {
     await press(page, 'Tab');
@@ -323,7 +352,8 @@ for (const scheme of ['light', 'dark']) {
         background: getComputedStyle(document.body).backgroundColor,
       }));
       const axe = async (state) => {
-        await page.addScriptTag({ path: AXE });
+        // A file of its own, which the page's policy lets in from file://.
+        await page.addScriptTag({ url: pathToFileURL(AXE).href });
         const result = await page.evaluate(() => window.axe.run(document, { preload: false }));
         const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
         assert.deepEqual(found, [], `${scheme}, ${state}`);
