@@ -26,6 +26,12 @@ const MEMO_LINES = [
 const CAPTION = 'QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b';
 const MATCH = 'Both encode and decode seem to be working';
 const MISMATCH = 'There is a problem with encode and/or decode';
+// Windows-1252, byte by byte: Latin-1 but for 0x80 to 0x9F, where the five
+// bytes it leaves unassigned stand for the control characters of their number.
+const CODE_PAGE = String.fromCharCode(...Array.from({ length: 0x80 }, (_, byte) => byte),
+  0x20ac, 0x81, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8d, 0x017d, 0x8f,
+  0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x9d, 0x017e, 0x0178,
+  ...Array.from({ length: 0x60 }, (_, byte) => 0xa0 + byte));
 const TAB_ORDER = ['Memo1', 'eAmbigOrig', 'buToLessAmbig', 'buToOriginal', 'eLessAmbig', 'buQuit', 'eOrigFrmLessAmbig'];
 
 let chromium;
@@ -202,6 +208,40 @@ test('one character is one Windows-1252 byte: é0b, €0b and a character outsid
     await page.focus('#eAmbigOrig');
     await press(page, 'Enter');
     assert.equal(await value(page, 'eLessAmbig'), INVALID);
+    // Every character of the code page that a single-line field holds,
+    // first in a refused text: its byte goes in and comes back as it.
+    const characters = [...CODE_PAGE].filter((character) => character !== '\r' && character !== '\n');
+    const named = await page.evaluate((all) => all.map((character) => {
+      document.getElementById('eLessAmbig').value = `${character}0b`;
+      document.getElementById('buToOriginal').click();
+      return document.getElementById('eOrigFrmLessAmbig').value;
+    }), characters);
+    assert.deepEqual(named, characters.map((character) => `${UNACCEPTABLE}${character}`));
+  }));
+
+test('a long text: pasted whole, encoded on Enter, decoded and checked on button 3', () =>
+  withPage({}, async (page) => {
+    await chromium.browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    // Larger than the engine's memory at its start, so that the engine grows and starts afresh.
+    const repeats = 1 << 20;
+    await page.evaluate((n) => navigator.clipboard.writeText('A1b2'.repeat(n)), repeats);
+    await page.focus('#eAmbigOrig');
+    await page.keyboard.down('Control');
+    await press(page, 'KeyV');
+    await page.keyboard.up('Control');
+    assert.equal(await page.$eval('#eAmbigOrig', (field, n) => field.value === 'A1b2'.repeat(n), repeats), true);
+    await press(page, 'Enter');
+    assert.equal(await page.$eval('#eLessAmbig', (field, n) => field.value === `p${'Ax8bxG'.repeat(n)}p`, repeats), true);
+    await page.focus('#buToOriginal');
+    await press(page, 'Enter');
+    assert.equal(await page.$eval('#eOrigFrmLessAmbig', (field, n) => field.value === 'A1b2'.repeat(n), repeats), true);
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    // One character less in the decoded text: the verdict sees it.
+    await page.$eval('#eLessAmbig', (field) => {
+      field.value = field.value.slice(0, -3) + 'p';
+    });
+    await press(page, 'Enter');
+    assert.deepEqual(await check(page), { caption: MISMATCH, state: 'mismatch' });
   }));
 
 test('fields are single-line: a paste or a drop keeps what comes before its first line break', () =>
