@@ -244,6 +244,25 @@ test('a long text: pasted whole, encoded on Enter, decoded and checked on button
     assert.deepEqual(await check(page), { caption: MISMATCH, state: 'mismatch' });
   }));
 
+test('a second press of button 3 gives the verdict a node of its own, for screen readers to speak again', () =>
+  withPage({}, async (page) => {
+    await page.type('#eAmbigOrig', 'A1b2');
+    await page.click('#buToLessAmbig');
+    await page.focus('#buToOriginal');
+    await press(page, 'Enter');
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    for (const again of ['Enter', 'Space']) {
+      const former = await page.$('#laCheckMatch > *');
+      await press(page, again);
+      const verdict = await page.evaluate((former) => {
+        const label = document.getElementById('laCheckMatch');
+        return { replaced: label.firstChild !== former && !former.isConnected, nodes: label.childNodes.length,
+          text: label.textContent, hidden: label.firstChild.getAttribute('aria-hidden') };
+      }, former);
+      assert.deepEqual(verdict, { replaced: true, nodes: 1, text: MATCH, hidden: null }, again);
+    }
+  }));
+
 test('fields are single-line: a paste or a drop keeps what comes before its first line break', () =>
   withPage({}, async (page) => {
     await chromium.browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
