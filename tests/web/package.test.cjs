@@ -434,6 +434,10 @@ test('publint and are-the-types-wrong find nothing to put right', async () => {
   const { formatMessage } = await import(pathToFileURL(require.resolve('publint/utils')).href);
   const tarball = fs.readFileSync(process.env.QZT38_TARBALL);
   const manifest = JSON.parse(fs.readFileSync(path.join(installed, 'package.json'), 'utf8'));
+  assert.equal(manifest.type, 'commonjs');
+  assert.match(manifest.homepage, /^https:\/\//);
+  assert.match(manifest.repository.url, /^git\+https:\/\/.*\.git$/);
+  assert.match(manifest.bugs.url, /^https:\/\//);
   const { messages } = await publint({
     level: 'suggestion', strict: true,
     pack: { tarball: tarball.buffer.slice(tarball.byteOffset, tarball.byteOffset + tarball.length) },
