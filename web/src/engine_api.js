@@ -28,10 +28,12 @@
   // factory of qzt38-engine.js, which instantiates synchronously) makes.
   // WebAssembly memory only grows, so an instance whose memory a call grew is
   // let go once the call is done, and the next call starts a fresh one: a
-  // large text's memory goes back with its call. The tests set a smaller
-  // keptSize, to reach the larger texts' path with small ones.
+  // large text's memory goes back with its call. Every instance comes from
+  // the same compilation. The tests set a smaller keptSize, to reach the
+  // larger texts' path with small ones.
   function bindEngine(createEngine, { keptSize = KEPT_SIZE } = {}) {
     const decoder = new TextDecoder();
+    const sharedCompilation = {};
     let engine = null;
     let startSize = 0;
     // The kept memory: a result size, a qzt38_lines, which starts empty
@@ -41,7 +43,9 @@
 
     function current() {
       if (engine === null) {
-        engine = createEngine({});
+        const instance = createEngine({ sharedCompilation });
+        if (sharedCompilation.error) throw sharedCompilation.error;
+        engine = instance;
         startSize = engine.HEAPU8.length;
         kept = null;
       }
