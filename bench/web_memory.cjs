@@ -3,7 +3,7 @@
 // package: loaded with one small call, right after encoding SIZE characters
 // (the engine's memory grown to hold the text and its result), and after a
 // collection and one more small call (the grown instance let go, a fresh
-// one at the start size in use).
+// one at the start size in use), once the size has settled.
 // Usage: node --expose-gc bench/web_memory.cjs PACKAGE_DIR [SIZE]
 const path = require('node:path');
 
@@ -27,7 +27,15 @@ async function main() {
   await new Promise(setImmediate);
   global.gc();
   qzt38.encode('Hello');
-  const after = process.memoryUsage().rss;
+  // V8 frees the memory of collected buffers on a thread of its own: the
+  // size is read once it has stopped falling, within two seconds.
+  let after = process.memoryUsage().rss;
+  for (let waited = 0; waited < 2000; waited += 50) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const now = process.memoryUsage().rss;
+    if (now >= after) break;
+    after = now;
+  }
   console.log(`node ${process.version}: encode() of ${SIZE} characters (a result of ${encoded})`);
   console.log('| resident size | loaded, one small call | after the large call | after a collection and one small call |');
   console.log('|---|---|---|---|');

@@ -219,9 +219,9 @@ test('a call that grows the engine\'s memory lets its instance go, and the next 
     made.push({ instance: new WeakRef(instance), start: instance.HEAPU8.length });
     return instance;
   });
-  const size = 64 << 20;
   assert.equal(made.length, 1);
-  assert.ok(size > made[0].start, `${size} > ${made[0].start}`);
+  // An input as large as the memory at its start: the engine grows.
+  const size = made[0].start;
   assert.equal(engine.encode(size, (view) => view.fill(0x41), (view) => view.length), size + 2);
   assert.equal(latin1(engine.encodeBytes(Buffer.from('Hello'))), 'pHex9x9x6p');
   assert.equal(made.length, 2);
