@@ -3,7 +3,6 @@
 # read-only. The sanitizer and fuzzing builds go without it: their own
 # instrumentation checks the same faults, and fortified libc calls would hide
 # some of them from AddressSanitizer.
-option(QZT38_HARDEN "Build with the hardening flags of Debian's packages" ON)
 if(QZT38_HARDEN AND NOT QZT38_SANITIZE AND NOT QZT38_BUILD_FUZZ)
   add_compile_options(-fstack-protector-strong)
   # The checked calls need the optimiser; a Debug build would only warn.

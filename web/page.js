@@ -4,7 +4,7 @@
 (function () {
   'use strict';
 
-  const engine = qzt38EngineApi.bindEngine(createQzt38Engine({}));
+  const engine = qzt38EngineApi.bindEngine(createQzt38Engine);
   const control = (id) => document.getElementById(id);
   const Memo1 = control('Memo1');
   const eAmbigOrig = control('eAmbigOrig');
@@ -23,29 +23,41 @@
   ];
   const UNMAPPABLE = 0x3f; // '?'
 
-  function byteOf(code) {
-    if (code < 0x80 || (code >= 0xa0 && code <= 0xff)) return code;
-    const index = HIGH_CHARACTERS.indexOf(code);
-    return index < 0 ? UNMAPPABLE : 0x80 + index;
+  // The byte of each UTF-16 unit, '?' for one the code page does not hold.
+  const BYTE_OF = new Uint8Array(0x10000).fill(UNMAPPABLE);
+  for (let code = 0; code < 0x100; code += 1) {
+    if (code < 0x80 || code >= 0xa0) BYTE_OF[code] = code;
   }
+  HIGH_CHARACTERS.forEach((code, index) => {
+    BYTE_OF[code] = 0x80 + index;
+  });
+  const isHighSurrogate = (unit) => unit >= 0xd800 && unit <= 0xdbff;
+  const isLowSurrogate = (unit) => unit >= 0xdc00 && unit <= 0xdfff;
 
   // Each character (a whole code point: one beyond the BMP reads as one '?').
   function toCodePage(text) {
-    const bytes = [];
-    for (const character of text) bytes.push(byteOf(character.codePointAt(0)));
-    return Uint8Array.from(bytes);
+    const bytes = new Uint8Array(text.length);
+    let size = 0;
+    for (let i = 0; i < text.length; i += 1) {
+      const unit = text.charCodeAt(i);
+      if (isHighSurrogate(unit) && i + 1 < text.length && isLowSurrogate(text.charCodeAt(i + 1))) i += 1;
+      bytes[size] = BYTE_OF[unit];
+      size += 1;
+    }
+    return bytes.subarray(0, size);
   }
 
-  function fromCodePage(bytes) {
-    let text = '';
-    for (const byte of bytes) {
-      text += String.fromCharCode(byte >= 0x80 && byte <= 0x9f ? HIGH_CHARACTERS[byte - 0x80] : byte);
-    }
-    return text;
-  }
+  // The browser's decoder of the code page gives the same characters as
+  // HIGH_CHARACTERS, its five unassigned bytes included, in one pass.
+  const codePageDecoder = new TextDecoder('windows-1252');
+  const fromCodePage = (bytes) => codePageDecoder.decode(bytes);
 
   function sameBytes(a, b) {
-    return a.length === b.length && a.every((byte, i) => byte === b[i]);
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i += 1) {
+      if (a[i] !== b[i]) return false;
+    }
+    return true;
   }
 
   // The check label's three states. The neutral one is hidden from screen

@@ -26,6 +26,12 @@ const MEMO_LINES = [
 const CAPTION = 'QZT38- Convert strings, to remove visually ambiguous characters. Version: 14Apr12b';
 const MATCH = 'Both encode and decode seem to be working';
 const MISMATCH = 'There is a problem with encode and/or decode';
+// Windows-1252, byte by byte: Latin-1 but for 0x80 to 0x9F, where the five
+// bytes it leaves unassigned stand for the control characters of their number.
+const CODE_PAGE = String.fromCharCode(...Array.from({ length: 0x80 }, (_, byte) => byte),
+  0x20ac, 0x81, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8d, 0x017d, 0x8f,
+  0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x9d, 0x017e, 0x0178,
+  ...Array.from({ length: 0x60 }, (_, byte) => 0xa0 + byte));
 const TAB_ORDER = ['Memo1', 'eAmbigOrig', 'buToLessAmbig', 'buToOriginal', 'eLessAmbig', 'buQuit', 'eOrigFrmLessAmbig'];
 
 let chromium;
@@ -93,7 +99,36 @@ test('opens with the window\'s texts, focus on the memo, loading nothing from ou
     const pageDir = pathToFileURL(PAGE_DIR).href;
     for (const url of requests) assert.ok(url.startsWith(`${pageDir}/`), url);
     assert.deepEqual(requests.map((url) => path.basename(url)).sort(),
-      ['engine_api.js', 'index.html', 'page.css', 'page.js', 'qzt38-engine.js']);
+      ['engine_api.js', 'index.html', 'page.css', 'page.js', 'qzt38-engine-web.js']);
+  }));
+
+test('runs under a strict policy of its own: its own files and WebAssembly, nothing inline', () =>
+  withPage({}, async (page, { errors }) => {
+    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
+    assert.equal(policy, "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; base-uri 'none'; " +
+      "form-action 'none'");
+    // What the policy refuses, each reported as the directive that refused it.
+    const refused = await page.evaluate(() => Promise.all([['script', 'document.title = "inline"'],
+      ['style', 'body { display: none }']].map(([tag, text]) => new Promise((resolve) => {
+      const element = document.createElement(tag);
+      const listener = (event) => {
+        if (event.target !== element && event.sample !== text.slice(0, 40)) return;
+        document.removeEventListener('securitypolicyviolation', listener);
+        resolve(event.effectiveDirective);
+      };
+      document.addEventListener('securitypolicyviolation', listener);
+      element.textContent = text;
+      document.head.append(element);
+    }))));
+    assert.deepEqual(refused, ['script-src-elem', 'style-src-elem']);
+    // Chromium reports each refusal on the console too: these two, and no more.
+    const reported = errors.splice(0);
+    assert.equal(reported.length, 2, reported.join('\n'));
+    for (const error of reported) assert.match(error, /^(Executing inline script|Applying inline style) violates/);
+    // The engine runs under it.
+    await page.type('#eAmbigOrig', 'A1b2');
+    await page.click('#buToLessAmbig');
+    assert.equal(await value(page, 'eLessAmbig'), 'pAx8bxGp');
   }));
 
 test('a keyboard round trip: Tab, a key, Enter, button 3, the verdict, then a change', () =>
@@ -173,6 +208,59 @@ test('one character is one Windows-1252 byte: é0b, €0b and a character outsid
     await page.focus('#eAmbigOrig');
     await press(page, 'Enter');
     assert.equal(await value(page, 'eLessAmbig'), INVALID);
+    // Every character of the code page that a single-line field holds,
+    // first in a refused text: its byte goes in and comes back as it.
+    const characters = [...CODE_PAGE].filter((character) => character !== '\r' && character !== '\n');
+    const named = await page.evaluate((all) => all.map((character) => {
+      document.getElementById('eLessAmbig').value = `${character}0b`;
+      document.getElementById('buToOriginal').click();
+      return document.getElementById('eOrigFrmLessAmbig').value;
+    }), characters);
+    assert.deepEqual(named, characters.map((character) => `${UNACCEPTABLE}${character}`));
+  }));
+
+test('a long text: pasted whole, encoded on Enter, decoded and checked on button 3', () =>
+  withPage({}, async (page) => {
+    await chromium.browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    // Larger than the engine's memory at its start, so that the engine grows and starts afresh.
+    const repeats = 1 << 20;
+    await page.evaluate((n) => navigator.clipboard.writeText('A1b2'.repeat(n)), repeats);
+    await page.focus('#eAmbigOrig');
+    await page.keyboard.down('Control');
+    await press(page, 'KeyV');
+    await page.keyboard.up('Control');
+    assert.equal(await page.$eval('#eAmbigOrig', (field, n) => field.value === 'A1b2'.repeat(n), repeats), true);
+    await press(page, 'Enter');
+    assert.equal(await page.$eval('#eLessAmbig', (field, n) => field.value === `p${'Ax8bxG'.repeat(n)}p`, repeats), true);
+    await page.focus('#buToOriginal');
+    await press(page, 'Enter');
+    assert.equal(await page.$eval('#eOrigFrmLessAmbig', (field, n) => field.value === 'A1b2'.repeat(n), repeats), true);
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    // One character less in the decoded text: the verdict sees it.
+    await page.$eval('#eLessAmbig', (field) => {
+      field.value = field.value.slice(0, -3) + 'p';
+    });
+    await press(page, 'Enter');
+    assert.deepEqual(await check(page), { caption: MISMATCH, state: 'mismatch' });
+  }));
+
+test('a second press of button 3 gives the verdict a node of its own, for screen readers to speak again', () =>
+  withPage({}, async (page) => {
+    await page.type('#eAmbigOrig', 'A1b2');
+    await page.click('#buToLessAmbig');
+    await page.focus('#buToOriginal');
+    await press(page, 'Enter');
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    for (const again of ['Enter', 'Space']) {
+      const former = await page.$('#laCheckMatch > *');
+      await press(page, again);
+      const verdict = await page.evaluate((former) => {
+        const label = document.getElementById('laCheckMatch');
+        return { replaced: label.firstChild !== former && !former.isConnected, nodes: label.childNodes.length,
+          text: label.textContent, hidden: label.firstChild.getAttribute('aria-hidden') };
+      }, former);
+      assert.deepEqual(verdict, { replaced: true, nodes: 1, text: MATCH, hidden: null }, again);
+    }
   }));
 
 test('fields are single-line: a paste or a drop keeps what comes before its first line break', () =>
@@ -323,7 +411,8 @@ for (const scheme of ['light', 'dark']) {
         background: getComputedStyle(document.body).backgroundColor,
       }));
       const axe = async (state) => {
-        await page.addScriptTag({ path: AXE });
+        // A file of its own, which the page's policy lets in from file://.
+        await page.addScriptTag({ url: pathToFileURL(AXE).href });
         const result = await page.evaluate(() => window.axe.run(document, { preload: false }));
         const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
         assert.deepEqual(found, [], `${scheme}, ${state}`);
