@@ -108,7 +108,7 @@ $(utterances | tail -n +$((before + 1)))"
   printf '%s\n' "$step_said" > "$orca_work/said/$(printf %02d "$orca_steps") $step_name"
   [ "$1" != type ] || return 0
   local twice
-  twice=$(printf '%s\n' "$step_said" | grep . | sort | uniq -d)
+  twice=$(printf '%s\n' "$step_said" | sort | uniq -d | grep . || true)
   [ -z "$twice" ] || fail "$step_name: Orca said [$twice] twice; it said:
 $step_said"
 }

@@ -62,6 +62,14 @@ const focused = (page) => page.evaluate(() => document.activeElement.id);
 const check = (page) =>
   page.$eval('#laCheckMatch', (label) => ({ caption: label.textContent, state: label.dataset.state }));
 
+// What the live region holds for a screen reader to speak: its text, and
+// whether it ends in the no-break space that sets it apart from the one
+// before (speech passes over it).
+const announced = (page) => page.$eval('#announcer', (region) => ({
+  text: region.textContent.replace(/\u00a0$/, ''), marked: region.textContent.endsWith('\u00a0'),
+  nodes: region.childNodes.length,
+}));
+
 async function press(page, key, times = 1) {
   for (let i = 0; i < times; i += 1) await page.keyboard.press(key);
 }
@@ -244,23 +252,30 @@ test('a long text: pasted whole, encoded on Enter, decoded and checked on button
     assert.deepEqual(await check(page), { caption: MISMATCH, state: 'mismatch' });
   }));
 
-test('a second press of button 3 gives the verdict a node of its own, for screen readers to speak again', () =>
+test('every press of button 3 and every conversion is announced again, apart from the one before', () =>
   withPage({}, async (page) => {
     await page.type('#eAmbigOrig', 'A1b2');
-    await page.click('#buToLessAmbig');
-    await page.focus('#buToOriginal');
+    await page.focus('#buToLessAmbig');
     await press(page, 'Enter');
-    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
-    for (const again of ['Enter', 'Space']) {
-      const former = await page.$('#laCheckMatch > *');
-      await press(page, again);
-      const verdict = await page.evaluate((former) => {
-        const label = document.getElementById('laCheckMatch');
-        return { replaced: label.firstChild !== former && !former.isConnected, nodes: label.childNodes.length,
-          text: label.textContent, hidden: label.firstChild.getAttribute('aria-hidden') };
-      }, former);
-      assert.deepEqual(verdict, { replaced: true, nodes: 1, text: MATCH, hidden: null }, again);
+    const steps = [
+      ['Enter', MATCH], ['Space', MATCH], ['Enter', MATCH],
+    ];
+    const results = [await announced(page)];
+    assert.equal(results[0].text, 'pAx8bxGp');
+    await page.focus('#buToOriginal');
+    for (const [key, verdict] of steps) {
+      const former = await page.$('#announcer > *');
+      await press(page, key);
+      const now = await announced(page);
+      const replaced = await page.evaluate((node) => !node.isConnected, former);
+      assert.deepEqual({ text: now.text, nodes: now.nodes, replaced }, { text: verdict, nodes: 1, replaced: true }, key);
+      results.push(now);
     }
+    // Each differs from the one before: Orca speaks none that repeats it.
+    for (let i = 1; i < results.length; i += 1) assert.notEqual(results[i].marked, results[i - 1].marked, `${i}`);
+    // The label shows the verdict; the press does not move the focus.
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    assert.equal(await focused(page), 'buToOriginal');
   }));
 
 test('fields are single-line: a paste or a drop keeps what comes before its first line break', () =>
@@ -352,7 +367,7 @@ test('Quit brings back the start state', () =>
     assert.equal(await value(page, 'eLessAmbig'), 'pp');
   }));
 
-test('screen readers get each field by its label and the verdict in a live region', () =>
+test('screen readers get each field by its label, and what a press does from a live region', () =>
   withPage({}, async (page) => {
     const tree = await page.accessibility.snapshot({ interestingOnly: false });
     const nodes = [];
@@ -368,15 +383,45 @@ test('screen readers get each field by its label and the verdict in a live regio
       'Less ambiguous alternative',
       'Ambiguous regenerated from less ambiguous',
     ]);
-    const region = await page.$eval('#laCheckMatch', (e) => ({ role: e.getAttribute('role'), hidden: e.firstChild.getAttribute('aria-hidden') }));
-    assert.deepEqual(region, { role: 'status', hidden: 'true' }); // the neutral state is not announced
-    await page.click('#buToOriginal');
-    const verdict = await page.$eval('#laCheckMatch', (e) => ({ text: e.textContent, hidden: e.firstChild.getAttribute('aria-hidden') }));
-    assert.deepEqual(verdict, { text: MISMATCH, hidden: null });
-    const button = nodes.find((node) => node.role === 'button' && node.name.startsWith('3)'));
-    assert.ok(button);
-    const described = await page.$eval('#buToOriginal', (e) => document.getElementById(e.getAttribute('aria-describedby')).textContent);
-    assert.equal(described, MISMATCH);
+    // The live region shows nothing and holds nothing at start; the label
+    // is no live region, and its neutral state is hidden from screen readers.
+    const region = await page.$eval('#announcer', (e) => {
+      const box = e.getBoundingClientRect();
+      return { role: e.getAttribute('role'), text: e.textContent, width: box.width, height: box.height,
+        clip: getComputedStyle(e).clipPath };
+    });
+    assert.deepEqual(region, { role: 'status', text: '', width: 1, height: 1, clip: 'inset(50%)' });
+    const label = await page.$eval('#laCheckMatch', (e) => ({ live: e.getAttribute('role') || e.getAttribute('aria-live'),
+      hidden: e.firstChild.getAttribute('aria-hidden') }));
+    assert.deepEqual(label, { live: null, hidden: 'true' });
+    const description = () => page.$eval('#buToOriginal', (e) => {
+      const by = e.getAttribute('aria-describedby');
+      return by === null ? null : document.getElementById(by).textContent;
+    });
+    assert.equal(await description(), '- - -');
+    // Button 3: the verdict announced; the pressed button describes nothing
+    // while it keeps the focus (a screen reader would speak the change), and
+    // the label's verdict again once the focus has left.
+    await page.focus('#buToOriginal');
+    await press(page, 'Enter');
+    assert.equal((await announced(page)).text, MISMATCH);
+    assert.equal(await description(), null);
+    await press(page, 'Tab');
+    assert.equal(await description(), MISMATCH);
+    // A conversion the user starts: its result, a refusal included, cut
+    // after 200 characters as the window cuts it.
+    const longOriginal = '0'.repeat(120) + 'a'.repeat(180);
+    for (const [what, typed, start] of [['Enter', 'Hello', 'eAmbigOrig'], ['button 2', 'a b', 'buToLessAmbig'],
+      ['a long result', longOriginal, 'eAmbigOrig']]) {
+      await page.$eval('#eAmbigOrig', (field, text) => { field.value = text; }, typed);
+      await page.focus(`#${start}`);
+      await press(page, 'Enter');
+      const result = await value(page, 'eLessAmbig');
+      const expected = result.length > 200 ? `${result.slice(0, 200)}\u2026 (cut short: ${result.length} characters in all)`
+        : result;
+      assert.equal((await announced(page)).text, expected, what);
+    }
+    assert.ok((await value(page, 'eLessAmbig')).length > 200);
   }));
 
 // WCAG's relative luminance and contrast, and the hue of an rgb() colour.
