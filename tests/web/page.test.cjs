@@ -42,8 +42,9 @@ test.after(async () => {
   if (chromium) await chromium.close();
 });
 
-// A fresh page in the given colour scheme, with every request and error kept.
-async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 } } = {}) {
+// A fresh page in the given colour scheme and with the browser's default
+// font size (px) where given, with every request and error kept.
+async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 }, fontSize } = {}) {
   const page = await chromium.browser.newPage();
   const requests = [];
   const errors = [];
@@ -52,6 +53,10 @@ async function openPage({ scheme = 'light', viewport = { width: 720, height: 900
   page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
   await page.setViewport(viewport);
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+  if (fontSize) {
+    const session = await page.createCDPSession();
+    await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: fontSize } });
+  }
   await page.goto(PAGE_URL);
   await page.waitForSelector('html[data-engine="ready"]', { timeout: 10000 });
   return { page, requests, errors };
@@ -481,6 +486,78 @@ for (const scheme of ['light', 'dark']) {
       await axe('mismatch');
     }));
 }
+
+// What is amiss in the form as laid out: anything beyond the page's width,
+// controls that overlap, a caption cut by its box, a field lower than its
+// text, a memo that hides a line.
+const CONTROLS = ['Memo1', 'laAmbidOrig', 'eAmbigOrig', 'buToLessAmbig', 'laLessAmib', 'eLessAmbig', 'buToOriginal',
+  'laAmbigFrmLessAmbig', 'eOrigFrmLessAmbig', 'laCheckMatch', 'buQuit'];
+const layoutFaults = (page) => page.evaluate((ids) => {
+  const faults = [];
+  const width = document.documentElement.clientWidth;
+  if (document.documentElement.scrollWidth > width) faults.push(`the page is ${document.documentElement.scrollWidth} px wide in ${width}`);
+  const boxes = ids.map((id) => ({ id, element: document.getElementById(id), box: document.getElementById(id).getBoundingClientRect() }));
+  for (const { id, element, box } of boxes) {
+    if (box.left < 0 || box.right > width) faults.push(`${id} lies at ${box.left} to ${box.right}, beyond ${width}`);
+    if (element.tagName === 'INPUT') {
+      if (element.clientHeight < parseFloat(getComputedStyle(element).fontSize)) faults.push(`${id} is lower than its text`);
+    } else if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1) {
+      faults.push(`${id} shows ${element.clientWidth}x${element.clientHeight} of ${element.scrollWidth}x${element.scrollHeight}`);
+    }
+  }
+  for (let i = 0; i < boxes.length; i += 1) {
+    for (let j = i + 1; j < boxes.length; j += 1) {
+      const [a, b] = [boxes[i].box, boxes[j].box];
+      const across = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+      const down = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+      if (across > 0.5 && down > 0.5) faults.push(`${boxes[i].id} and ${boxes[j].id} overlap`);
+    }
+  }
+  return faults;
+}, CONTROLS);
+
+// The lines a control's caption takes.
+const captionLines = (page, id) => page.$eval(`#${id}`, (element) => {
+  const range = document.createRange();
+  range.selectNodeContents(element);
+  return new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size;
+});
+
+test('every caption takes one line at a desktop\'s width, as in the window', () =>
+  withPage({}, async (page) => {
+    for (const id of ['laAmbidOrig', 'buToLessAmbig', 'laLessAmib', 'buToOriginal', 'laAmbigFrmLessAmbig', 'buQuit']) {
+      assert.equal(await captionLines(page, id), 1, id);
+    }
+    assert.deepEqual(await layoutFaults(page), []);
+  }));
+
+test('the form follows the reader\'s font size: a default of 24 px, its layout intact', async () => {
+  let usual;
+  await withPage({}, async (page) => {
+    usual = await page.$eval('#buToOriginal', (e) => e.getBoundingClientRect().height);
+  });
+  // On a desktop's width the window's layout, with the window's one-line
+  // captions; on a narrower one, which the larger text makes a phone's, one
+  // column of controls as wide as the form, with the phone's larger fields.
+  const cases = [
+    { width: 1280, columns: 'two', sizes: ['19.5px', '19.5px', '19.5px', '19.5px'] },
+    { width: 720, columns: 'one', sizes: ['19.5px', '24px', '24px', '19.5px'] },
+  ];
+  for (const { width, columns, sizes } of cases) {
+    await withPage({ fontSize: 24, viewport: { width, height: 900 } }, async (page) => {
+      const shown = await page.evaluate(() => ({
+        sizes: ['Memo1', 'eAmbigOrig', 'buToOriginal', 'laCheckMatch'].map((id) => getComputedStyle(document.getElementById(id)).fontSize),
+        columns: document.getElementById('buToLessAmbig').getBoundingClientRect().width ===
+          document.getElementById('eAmbigOrig').getBoundingClientRect().width ? 'one' : 'two',
+      }));
+      assert.deepEqual(shown, { sizes, columns }, `${width}`);
+      const height = await page.$eval('#buToOriginal', (e) => e.getBoundingClientRect().height);
+      assert.ok(height >= usual * 1.4, `button 3 is ${height} px high, ${usual} at the usual size`);
+      assert.deepEqual(await layoutFaults(page), [], `${width}`);
+      if (columns === 'two') assert.equal(await captionLines(page, 'buToOriginal'), 1);
+    });
+  }
+});
 
 test('on a phone\'s width the form is one column with nothing cut off', () =>
   withPage({ viewport: { width: 360, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
