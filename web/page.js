@@ -191,7 +191,10 @@
     insertText(field, kept);
   }
 
-  // The memo wraps its lines and has no scroll bar: it is as tall as its text.
+  // The memo wraps its lines and is as tall as its text: page.css sizes it
+  // by its content where the browser can; elsewhere it is fitted here, again
+  // whenever the form's size changes (the window's, the reader's font or text
+  // spacing), and it scrolls in between.
   function fitMemo() {
     Memo1.style.height = 'auto';
     Memo1.style.height = `${Memo1.scrollHeight + Memo1.offsetHeight - Memo1.clientHeight}px`;
@@ -207,8 +210,10 @@
   buToOriginal.addEventListener('click', buToOriginalClick);
   buToOriginal.addEventListener('blur', () => buToOriginal.setAttribute('aria-describedby', 'laCheckMatch'));
   control('buQuit').addEventListener('click', buQuitClick);
-  window.addEventListener('resize', fitMemo);
-  fitMemo();
+  if (!CSS.supports('field-sizing', 'content')) {
+    new ResizeObserver(() => requestAnimationFrame(fitMemo)).observe(document.querySelector('main'));
+    fitMemo();
+  }
   Memo1.focus();
   document.documentElement.dataset.engine = 'ready';
 })();

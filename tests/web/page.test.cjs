@@ -42,9 +42,10 @@ test.after(async () => {
   if (chromium) await chromium.close();
 });
 
-// A fresh page in the given colour scheme and with the browser's default
-// font size (px) where given, with every request and error kept.
-async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 }, fontSize } = {}) {
+// A fresh page in the given colour scheme, with the browser's default font
+// size (px) where given, and with `beforeLoad` run in it before its own
+// scripts; every request and error kept.
+async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 }, fontSize, beforeLoad } = {}) {
   const page = await chromium.browser.newPage();
   const requests = [];
   const errors = [];
@@ -57,6 +58,7 @@ async function openPage({ scheme = 'light', viewport = { width: 720, height: 900
     const session = await page.createCDPSession();
     await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: fontSize } });
   }
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(PAGE_URL);
   await page.waitForSelector('html[data-engine="ready"]', { timeout: 10000 });
   return { page, requests, errors };
@@ -555,6 +557,42 @@ test('the form follows the reader\'s font size: a default of 24 px, its layout i
       assert.ok(height >= usual * 1.4, `button 3 is ${height} px high, ${usual} at the usual size`);
       assert.deepEqual(await layoutFaults(page), [], `${width}`);
       if (columns === 'two') assert.equal(await captionLines(page, 'buToOriginal'), 1);
+    });
+  }
+});
+
+// WCAG 1.4.12's text spacing, applied after the page has loaded, as a
+// reader's style sheet or bookmarklet applies it.
+async function applyTextSpacing(page) {
+  await page.evaluate(() => {
+    const sheet = new CSSStyleSheet();
+    sheet.replaceSync(`* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
+      word-spacing: 0.16em !important; } p, label { margin-bottom: 2em !important; }`);
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+  });
+}
+
+test('with text spacing applied after load the memo still shows every line, and nothing is cut', async () => {
+  // As the browser sizes the memo by its content, and as the page fits it
+  // where a browser cannot.
+  const fittedByThePage = () => {
+    const supports = CSS.supports.bind(CSS);
+    CSS.supports = (...args) => !String(args[0]).startsWith('field-sizing') && supports(...args);
+    const fixed = new CSSStyleSheet();
+    fixed.replaceSync('textarea { field-sizing: fixed !important; }');
+    document.adoptedStyleSheets = [fixed];
+  };
+  for (const [how, beforeLoad] of [['sized by its content', undefined], ['fitted by the page', fittedByThePage]]) {
+    await withPage({ beforeLoad }, async (page) => {
+      const before = await page.$eval('#Memo1', (memo) => memo.clientHeight);
+      assert.deepEqual(await layoutFaults(page), [], `${how}, before`);
+      await applyTextSpacing(page);
+      await page.waitForFunction(() => Memo1.scrollHeight <= Memo1.clientHeight + 1, { timeout: 3000 }).catch(() => {});
+      assert.deepEqual(await layoutFaults(page), [], how);
+      const after = await page.$eval('#Memo1', (memo) => ({ height: memo.clientHeight,
+        spacing: getComputedStyle(memo).letterSpacing }));
+      assert.notEqual(after.spacing, 'normal', how);
+      assert.ok(after.height > before, `${how}: the memo stays ${after.height} px high`);
     });
   }
 });
