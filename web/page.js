@@ -165,6 +165,10 @@
 
   function insertText(field, text) {
     field.focus();
+    // Setting the selection ends the typing before it, which the inserted
+    // text would otherwise join: a paste is an undo step of its own, as in
+    // the browser's own editing.
+    field.setSelectionRange(field.selectionStart, field.selectionEnd, field.selectionDirection);
     if (document.execCommand('insertText', false, text)) return;
     field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
     field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));

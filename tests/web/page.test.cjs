@@ -329,6 +329,34 @@ test('fields are single-line: a paste or a drop keeps what comes before its firs
     assert.equal(dropped, 'ab1234');
   }));
 
+test('undo takes back a paste with a line end alone, as the browser\'s own paste', () =>
+  withPage({}, async (page) => {
+    await chromium.browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const keys = async (...chord) => {
+      for (const key of chord.slice(0, -1)) await page.keyboard.down(key);
+      await press(page, chord[chord.length - 1]);
+      for (const key of chord.slice(0, -1).reverse()) await page.keyboard.up(key);
+    };
+    // Typed, then pasted at the end; and pasted over the whole text, which
+    // Tab selects.
+    for (const [what, select, pasted] of [['at the end', false, 'abKey1'], ['over the text', true, 'Key1']]) {
+      await page.$eval('#eAmbigOrig', (field) => { field.value = ''; });
+      await page.focus('#eAmbigOrig');
+      await page.keyboard.type('ab');
+      if (select) {
+        await keys('Shift', 'Tab');
+        await press(page, 'Tab');
+      }
+      await page.evaluate(() => navigator.clipboard.writeText('Key1\r\nKey2'));
+      await keys('Control', 'KeyV');
+      assert.equal(await value(page, 'eAmbigOrig'), pasted, what);
+      await keys('Control', 'KeyZ');
+      assert.equal(await value(page, 'eAmbigOrig'), 'ab', what);
+      await keys('Control', 'Shift', 'KeyZ');
+      assert.equal(await value(page, 'eAmbigOrig'), pasted, `${what}, redone`);
+    }
+  }));
+
 test('the tab order is the window\'s, and focus always shows', () =>
   withPage({}, async (page) => {
     const order = [await focused(page)];
