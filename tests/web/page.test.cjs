@@ -43,9 +43,10 @@ test.after(async () => {
 });
 
 // A fresh page in the given colour scheme, with the browser's default font
-// size (px) where given, and with `beforeLoad` run in it before its own
-// scripts; every request and error kept.
-async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 }, fontSize, beforeLoad } = {}) {
+// size (px) where given, with or without JavaScript, and with `beforeLoad`
+// run in it before its own scripts; every request and error kept.
+async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 }, fontSize, javaScript = true,
+  beforeLoad } = {}) {
   const page = await chromium.browser.newPage();
   const requests = [];
   const errors = [];
@@ -58,9 +59,10 @@ async function openPage({ scheme = 'light', viewport = { width: 720, height: 900
     const session = await page.createCDPSession();
     await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: fontSize } });
   }
+  if (!javaScript) await page.setJavaScriptEnabled(false);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(PAGE_URL);
-  await page.waitForSelector('html[data-engine="ready"]', { timeout: 10000 });
+  if (javaScript) await page.waitForSelector('html[data-engine="ready"]', { timeout: 10000 });
   return { page, requests, errors };
 }
 
@@ -68,7 +70,6 @@ const value = (page, id) => page.$eval(`#${id}`, (field) => field.value);
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 const check = (page) =>
   page.$eval('#laCheckMatch', (label) => ({ caption: label.textContent, state: label.dataset.state }));
-
 // What the live region holds for a screen reader to speak: its text, and
 // whether it ends in the no-break space that sets it apart from the one
 // before (speech passes over it).
@@ -623,6 +624,24 @@ test('with text spacing applied after load the memo still shows every line, and 
       assert.ok(after.height > before, `${how}: the memo stays ${after.height} px high`);
     });
   }
+});
+
+test('with JavaScript off, a message says that the page does nothing', async () => {
+  const message = (page) => page.evaluate(() => {
+    const note = document.getElementById('noScript');
+    if (note === null) return null;
+    const box = note.getBoundingClientRect();
+    return { text: note.textContent, shown: box.height > 0 && box.width > 0,
+      aboveTheMemo: box.bottom <= document.getElementById('Memo1').getBoundingClientRect().top };
+  });
+  await withPage({ javaScript: false }, async (page) => {
+    assert.deepEqual(await message(page), {
+      text: 'This page converts with JavaScript, which is turned off here: until it is on, its fields and buttons do nothing.',
+      shown: true, aboveTheMemo: true,
+    });
+    assert.deepEqual(await layoutFaults(page), []);
+  });
+  await withPage({}, async (page) => assert.equal(await message(page), null));
 });
 
 test('on a phone\'s width the form is one column with nothing cut off', () =>
