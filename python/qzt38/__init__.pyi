@@ -13,6 +13,8 @@ SCHEME_ID: Final[str]
 ALPHANUM: Final[str]
 INVALID_INPUT_TEXT: Final[str]
 UNACCEPTABLE_INPUT_PREFIX: Final[str]
+INVALID_INPUT_BYTES: Final[bytes]
+UNACCEPTABLE_INPUT_PREFIX_BYTES: Final[bytes]
 
 @overload
 def encode(text: str, /) -> str: ...
