@@ -1,6 +1,7 @@
 """The package as a user meets it: what it exports, its help, its stubs."""
 
 import ast
+import importlib.metadata
 import inspect
 import os
 import pydoc
@@ -46,3 +47,12 @@ def test_the_stubs_declare_what_the_package_exports():
         assert all(argument.arg.startswith("__") for argument in node.args.args), node.name
         assert [argument.arg.lstrip("_") for argument in named] == list(parameters), node.name
         assert not node.args.kwonlyargs and not node.args.vararg and not node.args.kwarg, node.name
+
+
+def test_the_package_s_metadata_lies_beside_it():
+    distribution = importlib.metadata.distribution("qzt38")
+    assert distribution.version == qzt38.__version__
+    where = os.path.dirname(os.path.abspath(str(distribution.locate_file("qzt38/__init__.py"))))
+    assert os.path.samefile(where, PACKAGE_DIR)
+    assert distribution.metadata["License"] == "MIT"
+    assert distribution.read_text("LICENSE").startswith("MIT License")
