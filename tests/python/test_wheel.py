@@ -58,6 +58,7 @@ def test_the_wheel_holds_the_package_and_a_record_of_each_file(built):
     dist_info = next(name.split("/")[0] for name in members if name.endswith(".dist-info/METADATA"))
     package = sorted(name for name in members if name.startswith("qzt38/"))
     assert package[:2] == ["qzt38/__init__.py", "qzt38/__init__.pyi"] and "qzt38/py.typed" in package
+    assert "qzt38/dask.py" in package
     assert any(re.fullmatch(r"qzt38/_qzt38\.cpython-.*\.so", name) for name in package), package
     assert sorted(set(members) - set(package)) == sorted(f"{dist_info}/{name}" for name in
                                                          ["LICENSE", "METADATA", "RECORD", "WHEEL"])
