@@ -65,7 +65,8 @@ def main(argv):
     cluster = None
     try:
         if args.scheduler:
-            client = Client(args.scheduler, timeout=args.timeout)
+            # Connecting gives up as Dask's own default does, within the timeout.
+            client = Client(args.scheduler, timeout=min(args.timeout, 30))
         else:
             cluster = LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=args.processes,
                                    dashboard_address=None)

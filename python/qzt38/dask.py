@@ -224,7 +224,7 @@ def check_workers(client: distributed.Client, timeout: float | None = DEFAULT_TI
     deadline = _Deadline(timeout)
     try:
         client.wait_for_workers(1, timeout=deadline.left())
-    except (TimeoutError, distributed.TimeoutError):
+    except TimeoutError:
         raise ConversionTimeout(f"the scheduler {client.scheduler.address} has no worker: none came within "
                                 f"the timeout of {timeout:g} s") from None
     versions = _workers_versions(client, deadline)
@@ -247,7 +247,7 @@ def _compute(client: distributed.Client, collections: list, workers: list[str], 
     futures = client.compute(collections, workers=workers, allow_other_workers=False)
     try:
         distributed.wait(futures, timeout=deadline.left())
-    except (TimeoutError, distributed.TimeoutError):
+    except TimeoutError:
         client.cancel(futures)
         raise deadline.expired(f"the conversion on {len(workers)} workers") from None
     return client.gather(futures)

@@ -183,3 +183,26 @@ def test_a_worker_that_cannot_convert_stops_the_run_at_once(cluster, tmp_path, i
     assert os.listdir(tmp_path / "out") == []
     # The cluster is as it was: the other workers still convert.
     assert cluster.worker_address("a") and cluster.worker_address("b")
+
+
+def test_a_run_its_workers_all_left_ends_at_its_timeout(cluster, tmp_path):
+    keys = tmp_path / "keys"
+    key_folder(keys)
+    example = start_example(cluster, "encode", keys, tmp_path / "out", "--block-size", "64", "--timeout", "10")
+    started = time.monotonic()
+    try:
+        workers = [cluster.worker_address("a"), cluster.worker_address("b")]
+        wait_for("tasks on the workers", lambda: any(cluster.client.processing(workers).values())
+                 or example.poll() is not None, every=0.01)
+        assert example.poll() is None, "the run was over before the workers left"
+        cluster.kill("a")
+        cluster.kill("b")
+        _, stderr = example.communicate(timeout=60)
+    finally:
+        if example.poll() is None:
+            example.kill()
+            example.wait(10)
+    message = stderr.decode()
+    assert example.returncode == 5, message
+    assert message.endswith("did not finish within the timeout of 10 s\n"), message
+    assert time.monotonic() - started < 30
