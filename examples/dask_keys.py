@@ -68,8 +68,10 @@ def main(argv):
             # Connecting gives up as Dask's own default does, within the timeout.
             client = Client(args.scheduler, timeout=min(args.timeout, 30))
         else:
+            # The scheduler's web server on a free port of the loopback: on its
+            # default port another cluster may already listen.
             cluster = LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=args.processes,
-                                   dashboard_address=None)
+                                   dashboard_address="127.0.0.1:0")
             client = Client(cluster)
     except OSError as error:
         print(f"{program}: no scheduler at {args.scheduler}: {error}", file=sys.stderr)

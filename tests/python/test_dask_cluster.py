@@ -37,7 +37,9 @@ class Cluster:
         self.folder = folder
         self.scheduler_file = str(folder / "scheduler.json")
         self.processes = {}
+        # Its web server on a free port too: another cluster may listen on the default one.
         self.start("scheduler", ["scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
+                                 "--dashboard-address", "127.0.0.1:0",
                                  "--scheduler-file", self.scheduler_file], MODULE_ROOT)
         wait_for("the scheduler's file", lambda: os.path.exists(self.scheduler_file) and
                  os.path.getsize(self.scheduler_file) > 0)

@@ -96,7 +96,7 @@ def test_a_bag_of_blocks_converts_as_the_filter_converts_it(tmp_path, lessambig)
     # Blocks of 37 lines, three to a partition.
     lines = data.splitlines(keepends=True)
     blocks = [b"".join(lines[i:i + 37]) for i in range(0, len(lines), 37)]
-    with distributed.Client(processes=False, n_workers=2, threads_per_worker=1, dashboard_address=None) as client:
+    with distributed.Client(processes=False, n_workers=2, threads_per_worker=1, dashboard_address="127.0.0.1:0") as client:
         for command in qzt38.dask.COMMANDS:
             converted = qzt38.dask.convert_bag(client, command, dask.bag.from_sequence(blocks, partition_size=3),
                                                timeout=60)
