@@ -318,12 +318,12 @@ QZT38_AVX2 QZT38_INLINE bool DeriveVectorSets(const SchemeConstants& constants, 
     const bool ascii = (Bits(_mm256_or_si256(ambiguous, _mm256_or_si256(pool.first, pool.second))) == 0) &&
                        (static_cast<unsigned char>(constants.escChar) < 128);
     if (!ascii) return false;
-    // The consistency guard: sEscChar in sNotAllowed.
-    if ((Bits(_mm256_cmpeq_epi8(ambiguous, Splat(constants.escChar))) & LanesBelow(notAllowed.size())) != 0)
-        return false;
 
     sets.escapableSize = notAllowed.size() + 1;
     sets.escapable = _mm_or_si128(BitMapOf(ambiguous, notAllowed.size()), BitOf(constants.escChar));
+    // A character twice in sEscapable leaves fewer bits than characters:
+    // sEscChar in sNotAllowed, the scheme that the consistency guard of the
+    // byte tables' set-up reports, goes to them this way.
     if (static_cast<std::size_t>(CountBits(sets.escapable)) != sets.escapableSize) return false;
     sets.alphaNum =
         _mm_or_si128(BitMapOf(pool.first, alphaNum.size()),
