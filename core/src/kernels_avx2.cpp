@@ -7,9 +7,9 @@
 // input in a vector too, loaded without reading past the input. Only this
 // file uses AVX2, and only through functions carrying the target attribute,
 // so the rest of the build runs on any x86-64.
-#include "qzt38/internal/kernels.h"
+#include "vector_kernels.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if QZT38_AVX2_KERNELS
 
 #include <immintrin.h>
 
@@ -1240,26 +1240,24 @@ QZT38_AVX2 TextRun CheckTexts(const EncodeTable& encoding, const DecodeTable& de
     return run.state;
 }
 
-constexpr Kernels kAvx2{ScanInput,      WriteBody,         ScanBody,         WriteOriginal,
-                        EncodeTexts,    DecodeTexts,       CheckTexts,       LayOutEncoding,
-                        LayOutDecoding, EncodingFromBytes, DecodingFromBytes};
+constexpr Kernels kAvx2{
+    .scanInput = ScanInput,
+    .writeBody = WriteBody,
+    .scanBody = ScanBody,
+    .writeOriginal = WriteOriginal,
+    .encodeTexts = EncodeTexts,
+    .decodeTexts = DecodeTexts,
+    .checkTexts = CheckTexts,
+    .layOutEncoding = LayOutEncoding,
+    .layOutDecoding = LayOutDecoding,
+    .encodingFromBytes = EncodingFromBytes,
+    .decodingFromBytes = DecodingFromBytes,
+};
 
 }  // namespace
 
-const Kernels* VectorKernels() {
-    static const bool supported =
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-    return supported ? &kAvx2 : nullptr;
-}
-
-}  // namespace qzt38::internal
-
-#else
-
-namespace qzt38::internal {
-
-const Kernels* VectorKernels() {
-    return nullptr;
+const Kernels& Avx2Kernels() {
+    return kAvx2;
 }
 
 }  // namespace qzt38::internal
