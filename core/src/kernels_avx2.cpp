@@ -945,6 +945,10 @@ QZT38_AVX2 QZT38_INLINE bool EncodeText(const Encoder& encoder, char schemeID, c
 // Vectors from a text's start that its line end may lie in for the text to
 // be taken in registers.
 constexpr std::size_t kWindowVectors = 4;
+// Their results are written without a check of the room, which kRunSlack
+// holds; a vector's stores (an encoding's two vectors) fit in kWriteSlack.
+static_assert(kBlock <= kWidestVector && kWindowVectors * kBlock <= kUncheckedText &&
+              2 * kBlock <= kWriteSlack);
 
 // The lanes of vector k that the first `length` bytes from a text's start take.
 inline std::uint32_t LanesOf(std::size_t k, std::size_t length) {
