@@ -284,6 +284,7 @@ QZT38_INLINE TextOutcome EncodeText(const EncodingPass<Encoder>& pass,
     } else {
         const ScanResult scan = encoder.Scan(text.start, text.length, run.inEnd);
         if (!scan.valid) return TextOutcome::kRefused;
+        // The body, its two frames and the LF.
         if (!run.Fits(text.length + scan.escapes + 3 + extraRoom)) return TextOutcome::kStopped;
         result[0] = pass.schemeID;
         end = encoder.WriteAll(text.start, text.length, run.inEnd, result + 1, run.outEnd);
