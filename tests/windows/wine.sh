@@ -15,8 +15,8 @@ if [ ! -e "$prefix/.made" ]; then
     flock 9
     if [ ! -e "$prefix/.made" ]; then
       rm -rf "$prefix"
-      # No window to show while the prefix is made.
-      if ! env -u DISPLAY wineboot -i > "$prefix.log" 2>&1; then
+      # With the caller's display, if any: the prefix's desktop is there.
+      if ! wineboot -i > "$prefix.log" 2>&1; then
         echo "wine.sh: making the Wine prefix $prefix failed:" >&2
         cat "$prefix.log" >&2
         exit 1
