@@ -27,7 +27,7 @@ bash scripts/ensure-packages.sh \
   pybind11-dev python3-dev python3-pytest python3-dask python3-distributed \
   libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 \
   emscripten chromium build-essential debhelper dh-python \
-  g++-mingw-w64-x86-64-posix mingw-w64 googletest wine nsis
+  g++-mingw-w64-x86-64-posix mingw-w64 googletest wine nsis groff-base
 # Debian's node and npm only where no npm is installed: Debian's npm
 # conflicts with a node that brings its own.
 command -v npm > /dev/null || bash scripts/ensure-packages.sh nodejs npm
