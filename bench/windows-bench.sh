@@ -3,12 +3,13 @@
 # (/work/shared/tools/interleave.py's way: one warm-up round, the order
 # rotated from round to round, the ratio taken inside each round): 64 MB of
 # random 16-character keys, encoded from a file and through a pipe, output to
-# /dev/null; and the cost of starting the program alone (--version), with
-# Wine's server kept running. The ratio is the Linux filter's time over the
-# Windows one's, so above 0.5 the Windows program keeps more than half the
-# Linux one's rate. Then the sizes of the Windows programs and downloads.
-# Wine runs in a prefix of the run's own in a temporary folder, removed at
-# the end, as are the keys.
+# /dev/null; then where the time goes: starting the program (--version), the
+# keys on one processor, and ten times the keys. Wine's server is kept
+# running. The ratio is the Linux filter's time over the Windows one's, so
+# above 0.5 the Windows program keeps more than half the Linux one's rate.
+# Then the sizes of the Windows programs and downloads. Wine runs in a
+# prefix of the run's own in a temporary folder, removed at the end, as are
+# the keys.
 # Usage: windows-bench.sh LINUX_LESSAMBIG WINDOWS_BUILD_DIR [ROUNDS]
 set -euo pipefail
 if [ $# -lt 2 ]; then
@@ -25,13 +26,14 @@ work=$(mktemp -d)
 trap 'WINEPREFIX=$work/prefix wineserver -k 2> /dev/null || true; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
 
-windows="$work/lessambig-windows"
-printf '#!/usr/bin/env bash\nexec bash %q %q %q "$@"\n' "$here/../tests/windows/wine.sh" "$work/prefix" "$exe" > "$windows"
-chmod +x "$windows"
-"$windows" --version > /dev/null
-# Wine's server kept running between the rounds, as Windows needs none.
-WINEPREFIX=$work/prefix wineserver -k
-WINEPREFIX=$work/prefix wineserver -p
+# The prefix made as the tests make theirs; then Wine is run as it is,
+# without the scripts around it, and its server kept running between the
+# rounds, as Windows needs none.
+bash "$here/../tests/windows/wine.sh" "$work/prefix" "$exe" --version > /dev/null
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+wineserver -k
+wineserver -p
+windows="wine '$exe'"
 /usr/bin/python3 -c '
 import random, string, sys
 letters = string.ascii_letters + string.digits
@@ -39,15 +41,21 @@ pick = random.Random(38).choices
 lines = (64 << 20) // 17
 sys.stdout.write("".join("".join(pick(letters, k=16)) + "\n" for _ in range(lines)))
 ' > "$work/keys"
-cmp <("$linux" encode < "$work/keys") <("$windows" encode < "$work/keys") ||
+cmp <("$linux" encode < "$work/keys") <(wine "$exe" encode < "$work/keys") ||
   { echo "windows-bench: the two filters disagree" >&2; exit 1; }
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "$(wc -l < "$work/keys") keys, $(stat -c %s "$work/keys") bytes"
-/usr/bin/python3 "$interleave" -n "$rounds" "'$linux' encode < '$work/keys'" "'$windows' encode < '$work/keys'"
-/usr/bin/python3 "$interleave" -n "$rounds" "cat '$work/keys' | '$linux' encode" "cat '$work/keys' | '$windows' encode"
-/usr/bin/python3 "$interleave" -n "$rounds" "'$linux' --version" "'$windows' --version"
+for _ in 1 2 3 4 5 6 7 8 9 10; do cat "$work/keys"; done > "$work/keys10"
+one=LESSAMBIG_TEST_SIZES=processors=1
+/usr/bin/python3 "$interleave" -n "$rounds" "'$linux' encode < '$work/keys'" "$windows encode < '$work/keys'"
+/usr/bin/python3 "$interleave" -n "$rounds" "cat '$work/keys' | '$linux' encode" "cat '$work/keys' | $windows encode"
+# Where the time goes: starting the program, the worker threads (one
+# processor: none), and converting at length (ten times the keys).
+/usr/bin/python3 "$interleave" -n "$rounds" "'$linux' --version" "$windows --version"
+/usr/bin/python3 "$interleave" -n "$rounds" "$one '$linux' encode < '$work/keys'" "$one $windows encode < '$work/keys'"
+/usr/bin/python3 "$interleave" -n "$rounds" "'$linux' encode < '$work/keys10'" "$windows encode < '$work/keys10'"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "sizes:"
 echo "  $(stat -c %s "$exe") bytes  lessambig.exe as built"
