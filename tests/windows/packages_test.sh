@@ -32,11 +32,12 @@ listed=$(cd "$library" && find . -type f | sort | tr '\n' ' ')
 [ "$listed" = "./LICENSE.txt ./include/qzt38/coding_scheme.h ./include/qzt38/less_ambig.h ./include/qzt38/qzt38.h \
 ./include/qzt38/version.h ./lib/cmake/qzt38/qzt38Config.cmake ./lib/cmake/qzt38/qzt38ConfigVersion.cmake \
 ./lib/cmake/qzt38/qzt38Targets-release.cmake ./lib/cmake/qzt38/qzt38Targets.cmake ./lib/libqzt38.a \
-./lib/pkgconfig/qzt38.pc " ] || fail "the library archive holds $listed"
+./lib/pkgconfig/qzt38-cxx.pc ./lib/pkgconfig/qzt38.pc ./share/man/man3/qzt38.3.gz " ] ||
+  fail "the library archive holds $listed"
 # A cross build looks for packages under MinGW's root only, so the package's
 # folder is named itself.
 cmake -S "$source/tests/install/consumer" -B "$work/consumer" --toolchain "$source/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -Dqzt38_DIR="$library/lib/cmake/qzt38" > "$work/consumer.log" ||
+  -DCMAKE_BUILD_TYPE=Release -DCONSUMER_USES_SHARED=OFF -Dqzt38_DIR="$library/lib/cmake/qzt38" > "$work/consumer.log" ||
   fail "the consumer (CMake) does not configure: $(cat "$work/consumer.log")"
 cmake --build "$work/consumer" > "$work/consumer.log" || fail "the consumer (CMake) does not build: $(cat "$work/consumer.log")"
 out=$(wine_run "$work/consumer/consumer.exe" | tr -d '\r')
@@ -44,7 +45,7 @@ out=$(wine_run "$work/consumer/consumer.exe" | tr -d '\r')
 # pkg-config escapes the blanks and other bytes of a path with backslashes,
 # as a shell reads them.
 flags=()
-eval "flags=($(PKG_CONFIG_PATH="$library/lib/pkgconfig" pkg-config --cflags --libs qzt38))"
+eval "flags=($(PKG_CONFIG_PATH="$library/lib/pkgconfig" pkg-config --cflags --libs qzt38-cxx))"
 x86_64-w64-mingw32-g++-posix -std=c++20 -static -o "$work/pc-consumer.exe" \
   "$source/tests/install/consumer/main.cpp" "${flags[@]}"
 out=$(wine_run "$work/pc-consumer.exe" | tr -d '\r')
