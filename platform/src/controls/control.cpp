@@ -12,16 +12,6 @@
 namespace qzt38::vcl {
 using qt::ToQString;
 
-TFont::TFont(std::function<void()> changed) : changed_(std::move(changed)) {}
-
-void TFont::SetColor(TColor Color) {
-    if (Color == color_) return;
-    color_ = Color;
-    if (changed_) changed_();
-}
-
-// ---- TControl
-
 TControl::TControl(TForm* Owner, String Name, std::unique_ptr<Native> native)
     : font_(std::make_unique<TFont>([this] { ApplyColours(); })),
       owner_(Owner),

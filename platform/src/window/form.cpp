@@ -11,6 +11,7 @@
 #include "qt_bridge.h"
 #include "qzt38/vcl/forms.h"
 #include "window/form_window.h"
+#include "window/tab_order.h"
 
 namespace qzt38::vcl {
 using qt::ToQColor;
@@ -108,12 +109,7 @@ void TForm::FinishBuild() {
     ApplySchemeColours();  // each control on its own background, now that all are built
 
     // Tab order; the first control in it takes the focus when the window shows.
-    std::vector<TControl*> order;
-    for (const auto& control : controls_) {
-        if (control->TabOrder() >= 0) order.push_back(control.get());
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    const std::vector<TControl*> order = layout::InTabOrder(controls_);
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(WidgetOf(*order[i - 1]), WidgetOf(*order[i]));
     if (!order.empty()) WidgetOf(*order.front())->setFocus(Qt::OtherFocusReason);
