@@ -1,9 +1,17 @@
 #include "message_box.h"
 #include "qzt38/vcl/forms.h"
 #include "win32/form_window.h"
+#include "win32/message_loop.h"
 #include "win32/wide_text.h"
 
 namespace qzt38::vcl {
+
+void win32::HandleMessage(MSG& message) {
+    const TForm::Native* form = TForm::Native::Holding(message.hwnd);
+    if (form != nullptr && IsDialogMessageW(form->Handle(), &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
 
 void ShowNativeBox(TMessageBoxKind kind, const String& caption, const String& text) {
     const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
@@ -28,14 +36,7 @@ void TApplication::Run() {
         UpdateWindow(window);
     }
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // The dialog keys (Tab, Shift+Tab, the arrows between buttons) move
-        // the focus within the form that has it.
-        const TForm::Native* form = TForm::Native::Holding(message.hwnd);
-        if (form != nullptr && IsDialogMessageW(form->Handle(), &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) win32::HandleMessage(message);
 }
 
 void TApplication::Terminate() {

@@ -11,12 +11,6 @@ namespace {
 constexpr int kActionCompleted = 2;
 constexpr int kImportantMostRecent = 1;
 
-// The interfaces a provider answers for (uuid.lib's copies clash with
-// oleacc.lib's).
-constexpr IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr IID kIRawElementProviderSimple = {
-    0xd6dd68d1, 0x86fd, 0x4332, {0x86, 0x66, 0x9a, 0xbe, 0xde, 0xa2, 0xd2, 0x4c}};
-
 using RaiseNotificationEvent = HRESULT(WINAPI*)(IRawElementProviderSimple* provider, int kind, int processing,
                                                 BSTR displayString, BSTR activityId);
 using HostProviderFromHwnd = HRESULT(WINAPI*)(HWND window, IRawElementProviderSimple** provider);
@@ -50,7 +44,7 @@ class WindowElement final : public IRawElementProviderSimple {
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(id, kIUnknown) || IsEqualIID(id, kIRawElementProviderSimple)) {
+        if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IRawElementProviderSimple))) {
             *object = static_cast<IRawElementProviderSimple*>(this);
             AddRef();
             return S_OK;

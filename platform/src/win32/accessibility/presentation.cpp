@@ -81,8 +81,8 @@ void Presentation::Announce(const std::wstring& text, const std::vector<HWND>& c
     announcement_ = text;
     if (form_ != nullptr && RaiseNotification(form_, text)) return;
     for (HWND control : changed) {
-        if (std::find(live_.begin(), live_.end(), control) != live_.end())
-            NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control, OBJID_CLIENT, CHILDID_SELF);
+        MarkLive(control);
+        NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control, OBJID_CLIENT, CHILDID_SELF);
     }
 }
 

@@ -30,13 +30,12 @@ class Presentation {
     void Name(HWND control, const std::wstring& name);
     // What a screen reader tells of `control` after its name; empty for none.
     void Describe(HWND control, const std::wstring& description);
-    // Makes `control` a polite live region: a screen reader speaks it when
-    // told that it changed, wherever the focus is.
-    void MarkLive(HWND control);
 
     // Speaks `text` (nothing when empty) without moving the focus: as a
     // notification of the form, or, where the system has none, as a change
-    // of each of the live regions `changed`.
+    // of each of the controls `changed`, which become polite live regions
+    // (a screen reader speaks one when told that it changed, wherever the
+    // focus is).
     void Announce(const std::wstring& text, const std::vector<HWND>& changed);
     // Takes an outdated announcement back, without news.
     void Withdraw();
@@ -49,9 +48,9 @@ class Presentation {
     std::wstring NameOf(HWND control) const;
     std::wstring DescriptionOf(HWND control) const;
     const std::wstring& Announcement() const { return announcement_; }
-    std::vector<HWND> LiveRegions() const { return live_; }
 
   private:
+    void MarkLive(HWND control);
     void Annotate(HWND control, const MSAAPROPID& property, const std::wstring& text);
 
     HWND form_ = nullptr;
