@@ -64,7 +64,7 @@ WorkerPool::Job* WorkerPool::NextJob() {
     return nullptr;
 }
 
-void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<std::mutex>& lock) {
+void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock) {
     PoolJob* const runs = job.job;
     lock.unlock();
     std::exception_ptr thrown;

@@ -102,6 +102,21 @@ LONG CALLBACK MappingFault(EXCEPTION_POINTERS* exception) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Whether a standard stream is a console is asked of the system once: its
+// kind does not change while the program runs, and each question is a call
+// into the system (under Wine, a round trip to its server) that every write
+// would pay.
+bool WritesToConsole(int fd, HANDLE out) {
+    static std::atomic<signed char> known[] = {-1, -1, -1};  // -1: not asked yet
+    if (fd < 0 || fd > 2) return IsConsole(out);
+    signed char console = known[fd].load(std::memory_order_relaxed);
+    if (console < 0) {
+        console = IsConsole(out) ? 1 : 0;
+        known[fd].store(console, std::memory_order_relaxed);
+    }
+    return console == 1;
+}
+
 std::size_t AllocationGranularity() {
     SYSTEM_INFO system;
     ::GetSystemInfo(&system);
@@ -228,7 +243,7 @@ bool FdSource::Waiting() {
 int FdSink::Write(std::string_view data) {
     const HANDLE out = HandleOf(fd_);
     if (out == INVALID_HANDLE_VALUE) return EBADF;
-    if (IsConsole(out)) return WriteToConsole(out, data) ? 0 : ErrnoOf(::GetLastError());
+    if (WritesToConsole(fd_, out)) return WriteToConsole(out, data) ? 0 : ErrnoOf(::GetLastError());
     while (!data.empty()) {
         DWORD written = 0;
         if (::WriteFile(out, data.data(), static_cast<DWORD>(std::min(data.size(), kMostAtOnce)), &written,

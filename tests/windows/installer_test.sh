@@ -28,8 +28,10 @@ if [ -d "$prefix" ]; then
   rm -rf "$prefix"
 fi
 wine_run() { (cd "$work" && bash "$source/tests/windows/wine.sh" "$prefix" "$@"); }
-# Waits until every program of the prefix has ended: the uninstaller goes
-# on in its copy after the one started has returned.
+# Waits until every program of the prefix has ended, and its server with
+# them: the uninstaller goes on in its copy after the one started has
+# returned. The server ends as soon as Wine's own programs do.
+export QZT38_WINE_PERSISTENCE=0
 settle() { WINEPREFIX=$prefix wineserver -w; }
 user=$(wine_run cmd /c echo %USERNAME% | tr -d '\r')
 [ -n "$user" ] || fail "no user name in the prefix"

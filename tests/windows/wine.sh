@@ -25,4 +25,12 @@ if [ ! -e "$prefix/.made" ]; then
     fi
   ) 9> "$prefix.lock"
 fi
+# Wine's server stays up 30 s after its last program rather than 3 s, so that
+# a program started between two others never meets it shutting down (when
+# one is running already, this does nothing). A test that waits for the
+# server to end (wineserver -w) sets QZT38_WINE_PERSISTENCE=0 for Wine's own.
+persistence=${QZT38_WINE_PERSISTENCE:-30}
+if [ "$persistence" != 0 ]; then
+  wineserver "-p$persistence" 2> /dev/null || true
+fi
 exec wine "$@"
