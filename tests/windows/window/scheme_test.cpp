@@ -110,6 +110,30 @@ TEST_F(SchemeTest, OnTheSessionsOwnFaceTheVerdictIsReadable) {
     }
 }
 
+// The pixel of the screen at the memo's top-left corner, its border's.
+COLORREF MemoCorner(HWND memo) {
+    RECT frame{};
+    GetWindowRect(memo, &frame);
+    HDC screen = GetDC(nullptr);
+    const COLORREF pixel = GetPixel(screen, frame.left, frame.top);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
+TEST_F(SchemeTest, TheMemoShowsTheFocusWithARingThatStandsOutFromTheFaceAndItsBackground) {
+    const HWND memo = HandleOf(form->Memo1);
+    const qzt38::vcl::colour::Rgb beside[] = {RgbOf(GetSysColor(COLOR_BTNFACE)),
+                                              RgbOf(GetSysColor(COLOR_WINDOW))};
+    const qzt38::vcl::colour::Rgb ring = qzt38::vcl::colour::WithContrastingLightness(
+        RgbOf(GetSysColor(COLOR_HIGHLIGHT)), beside, qzt38::vcl::colour::kMinimumIndicatorContrast);
+    const COLORREF ringColour = RGB(ring.red, ring.green, ring.blue);
+    for (const auto& colour : beside) EXPECT_GE(ContrastRatio(ring, colour), 3.0);
+    Focus(form->Memo1);
+    EXPECT_TRUE(PumpUntil([&] { return MemoCorner(memo) == ringColour; })) << std::hex << MemoCorner(memo);
+    Focus(form->eAmbigOrig);
+    EXPECT_TRUE(PumpUntil([&] { return MemoCorner(memo) != ringColour; }));
+}
+
 TEST_F(SchemeTest, TheNeutralStateStaysFaint) {
     form->eAmbigOrig->SetText("changed");
     ASSERT_EQ(form->laCheckMatch->Caption(), kNeutral);
