@@ -43,10 +43,6 @@ class TEdit::Native : public TControl::Native {
         if (code == EN_CHANGE && !settingText) owner_->RaiseChange();
     }
 
-    void Insert(const std::wstring& text) {
-        SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-
   protected:
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -86,6 +82,11 @@ class TEdit::Native : public TControl::Native {
     }
 
   private:
+    // In place of the selection, as typing would (so that Undo takes it back).
+    void Insert(const std::wstring& text) {
+        SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
     // One UTF-16 unit of a typed character; a character beyond the BMP
     // comes as two, and passes the filter once whole.
     void Typed(wchar_t unit, LPARAM keyData) {
