@@ -28,14 +28,6 @@ TControl::TControl(TForm* Owner, String Name, std::unique_ptr<Native> native)
 // The native side goes first, its widget with it.
 TControl::~TControl() = default;
 
-void TControl::SetBounds(int Left, int Top, int Width, int Height) {
-    left_ = Left;
-    top_ = Top;
-    width_ = Width;
-    height_ = Height;
-    Place();
-}
-
 void TControl::ApplyFont() {
     WidgetOf(*this)->setFont(WindowOf(*owner_)->designFont);
     ApplyColours();

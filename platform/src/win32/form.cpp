@@ -28,10 +28,6 @@ void TForm::SetCaption(const String& Caption) {
     if (win32::TextOf(window_->Handle()) != title) SetWindowTextW(window_->Handle(), title.c_str());
 }
 
-int TForm::Scaled(int designPixels) const {
-    return static_cast<int>(std::lround(designPixels * scale_));
-}
-
 void TForm::ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                               const TFontDesign& font, int designTextHeight) {
     font_ = font;
@@ -62,10 +58,6 @@ void TForm::ApplySchemeColours() {
     window_->ForgetBrushes();
     for (const auto& control : controls_) control->ApplyColours();
     RedrawWindow(window_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void TForm::RaiseCreate() {
-    if (OnCreate) DispatchEvent([this] { OnCreate(this); });
 }
 
 }  // namespace qzt38::vcl

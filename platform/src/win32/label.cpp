@@ -48,24 +48,9 @@ void TLabel::SetCaption(const String& Caption) {
     accessibility::CaptionSet(*this, changed);
 }
 
-void TLabel::SetColor(TColor Color) {
-    if (Color == color_) return;
-    color_ = Color;
-    ApplyColours();
-}
-
-void TLabel::SetAutoSize(bool AutoSize) {
-    autoSize_ = AutoSize;
-    Place();
-}
-
 void TLabel::SetAlignment(TAlignment Alignment) {
     label_->alignment = Alignment;
     label_->Align(autoSize_);
-}
-
-void TLabel::SetColorOrParent(std::optional<TColor> color) {
-    SetColor(color.value_or(Owner()->FormColor()));
 }
 
 void TLabel::ApplyColours() {

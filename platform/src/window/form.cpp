@@ -65,10 +65,6 @@ void TForm::SetCaption(const String& Caption) {
     if (window_->windowTitle() != title) window_->setWindowTitle(title);
 }
 
-int TForm::Scaled(int designPixels) const {
-    return static_cast<int>(std::lround(designPixels * scale_));
-}
-
 void TForm::ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                               const TFontDesign& font, int designTextHeight) {
     font_ = font;
@@ -124,10 +120,6 @@ void TForm::ApplySchemeColours() {
     window_->setPalette(palette);
     window_->Client()->setPalette(palette);
     for (const auto& control : controls_) control->ApplyColours();
-}
-
-void TForm::RaiseCreate() {
-    if (OnCreate) DispatchEvent([this] { OnCreate(this); });
 }
 
 }  // namespace qzt38::vcl
