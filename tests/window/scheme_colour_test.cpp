@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <random>
 
+#include "colour/hsl.h"
 #include "main_form_test.h"
 #include "qt_bridge.h"
 #include "readable_colour.h"
@@ -44,6 +46,28 @@ class SchemeTest : public ::testing::Test {
     void TearDown() override { QApplication::setPalette(original); }
     QPalette original;
 };
+
+// The toolkit-free rule that every back end shares moves a colour's
+// lightness to exactly the colours Qt's own conversions give.
+TEST(SharedColourRule, HueSaturationAndLightnessAgreeWithTheToolkitsOwn) {
+    std::mt19937 random(38);
+    for (int sample = 0; sample < 3000; ++sample) {
+        const auto channel = [&] { return static_cast<std::uint8_t>(random() & 0xFFu); };
+        const qzt38::vcl::colour::Rgb rgb{channel(), channel(), channel()};
+        const QColor qt(rgb.red, rgb.green, rgb.blue);
+        const qzt38::vcl::colour::Hsl hsl = qzt38::vcl::colour::HslOf(rgb);
+        ASSERT_EQ(hsl.hue, qt.hslHueF()) << qt.name().toStdString();
+        ASSERT_EQ(hsl.saturation, qt.hslSaturationF()) << qt.name().toStdString();
+        ASSERT_EQ(hsl.lightness, qt.lightnessF()) << qt.name().toStdString();
+        for (int lightness = 0; lightness <= 255; ++lightness) {
+            const float l = static_cast<float>(lightness) / 255.0f;
+            const QRgb expected = QColor::fromHslF(qt.hslHueF(), qt.hslSaturationF(), l).rgb();
+            const qzt38::vcl::colour::Rgb got = qzt38::vcl::colour::RgbOf({hsl.hue, hsl.saturation, l});
+            ASSERT_EQ(QColor(got.red, got.green, got.blue).rgb(), expected)
+                << qt.name().toStdString() << " at lightness " << lightness;
+        }
+    }
+}
 
 TEST_F(SchemeTest, ContrastRatioRunsFromOneToTwentyOne) {
     EXPECT_DOUBLE_EQ(qzt38::vcl::qt::ContrastRatio(Qt::black, Qt::white), 21.0);
