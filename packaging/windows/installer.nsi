@@ -79,11 +79,17 @@ Section "${PRODUCT} programs" SectionPrograms
   SetOutPath "$INSTDIR"
   File "${FILES}\lessambig.exe"
   File "${FILES}\lessambig.txt"
+!ifdef WITH_WINDOW
+  File "${FILES}\qzt38.exe"
+!endif
   File "${FILES}\README.txt"
   File "${FILES}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\${PRODUCT}"
+!ifdef WITH_WINDOW
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\qzt38.exe"
+!endif
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\lessambig manual.lnk" "$INSTDIR\lessambig.txt"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Uninstall ${PRODUCT}.lnk" "$INSTDIR\uninstall.exe" \
     "/$MultiUser.InstallMode"
@@ -273,10 +279,12 @@ Section "Uninstall"
     ${EndIf}
   ${EndIf}
 
+  Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\lessambig manual.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Uninstall ${PRODUCT}.lnk"
   RMDir "$SMPROGRAMS\${PRODUCT}"
   Delete "$INSTDIR\lessambig.exe"
+  Delete "$INSTDIR\qzt38.exe"
   Delete "$INSTDIR\lessambig.txt"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"

@@ -85,10 +85,10 @@ value() {
 check_installed() {
   local mode=$1 folder=$2 menu=$3 path_key=$4 expected_path=$5 hive=HKCU
   [ "$mode" = AllUsers ] && hive=HKLM
-  for file in lessambig.exe lessambig.txt README.txt LICENSE.txt uninstall.exe; do
+  for file in lessambig.exe qzt38.exe lessambig.txt README.txt LICENSE.txt uninstall.exe; do
     [ -f "$folder/$file" ] || fail "$mode: $file not installed in $folder"
   done
-  for link in "lessambig manual.lnk" "Uninstall QZT38.lnk"; do
+  for link in "QZT38.lnk" "lessambig manual.lnk" "Uninstall QZT38.lnk"; do
     [ -f "$menu/QZT38/$link" ] || fail "$mode: no Start-menu entry $link in $menu"
   done
   local uninstall="$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QZT38"

@@ -54,12 +54,12 @@ out=$(wine_run "$work/pc-consumer.exe" | tr -d '\r')
 # The programs' archive: each program imports nothing but Windows' own
 # DLLs, and runs from the unpacked folder.
 portable=$unpacked/$name-portable
-for file in lessambig.exe lessambig.txt README.txt LICENSE.txt; do
+for file in lessambig.exe qzt38.exe lessambig.txt README.txt LICENSE.txt; do
   [ -f "$portable/$file" ] || fail "$file not in the programs' archive"
 done
 for program in "$portable"/*.exe; do
   imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\tDLL Name: //p' | tr '[:lower:]' '[:upper:]' | sort)
-  others=$(grep -vxE 'KERNEL32\.DLL|MSVCRT\.DLL|ADVAPI32\.DLL|USER32\.DLL|GDI32\.DLL|SHELL32\.DLL|COMCTL32\.DLL|OLE32\.DLL|OLEACC\.DLL|UXTHEME\.DLL' \
+  others=$(grep -vxE 'KERNEL32\.DLL|MSVCRT\.DLL|ADVAPI32\.DLL|USER32\.DLL|GDI32\.DLL|IMM32\.DLL|SHELL32\.DLL|COMCTL32\.DLL|OLE32\.DLL|OLEAUT32\.DLL|OLEACC\.DLL|UXTHEME\.DLL' \
     <<< "$imports" || true)
   [ -z "$others" ] || fail "$(basename "$program") needs DLLs beside it: $others"
 done
