@@ -20,7 +20,8 @@ source tests/postgresql/pg_server.sh
 trap pg_server_remove EXIT
 trap 'exit 130' INT TERM
 pg_server_start
-pg_module_functions "$build/postgresql/qzt38.so" postgresql/qzt38.sql
+sql_version=$(sed -n "s/^default_version = '\(.*\)'\$/\1/p" postgresql/qzt38.control)
+pg_module_functions "$build/postgresql/qzt38.so" "postgresql/qzt38--$sql_version.sql"
 pg_sql -f "$pg_dir/functions.sql"
 
 echo "machine: $(nproc) processors, $(uptime)"

@@ -1,6 +1,6 @@
 // The PostgreSQL functions of QZT38, over the core's C interface (the SQL
-// definitions are in qzt38.sql; each C function is named after the SQL
-// function it serves). bytea is converted byte by byte; text, held in the
+// definitions are in qzt38--VERSION.sql; each C function is named after the
+// SQL function it serves). bytea is converted byte by byte; text, held in the
 // database's encoding, character by character, so that every result is
 // valid there.
 //
@@ -303,6 +303,31 @@ Datum lessambig_decode_lines_bytea(PG_FUNCTION_ARGS) {
 PG_FUNCTION_INFO_V1(lessambig_check_lines);
 Datum lessambig_check_lines(PG_FUNCTION_ARGS) {
     return qzt38::postgresql::CheckLines(fcinfo);
+}
+
+// The C names that the SQL version 1.0.0 binds its functions to, which a
+// database keeps until ALTER EXTENSION qzt38 UPDATE: the same functions, so
+// that its indexes and generated columns go on working once the module is
+// upgraded. (Its lessambig_check names qzt38_check, which is the C
+// interface's own; that one function waits for the update.)
+PG_FUNCTION_INFO_V1(qzt38_encode_text);
+Datum qzt38_encode_text(PG_FUNCTION_ARGS) {
+    return ConvertArgument(fcinfo, &qzt38_encode);
+}
+
+PG_FUNCTION_INFO_V1(qzt38_encode_bytea);
+Datum qzt38_encode_bytea(PG_FUNCTION_ARGS) {
+    return ConvertArgument(fcinfo, &qzt38_encode);
+}
+
+PG_FUNCTION_INFO_V1(qzt38_decode_text);
+Datum qzt38_decode_text(PG_FUNCTION_ARGS) {
+    return ConvertArgument(fcinfo, &qzt38::postgresql::DecodeInDatabaseEncoding);
+}
+
+PG_FUNCTION_INFO_V1(qzt38_decode_bytea);
+Datum qzt38_decode_bytea(PG_FUNCTION_ARGS) {
+    return ConvertArgument(fcinfo, &qzt38_decode);
 }
 
 PG_FUNCTION_INFO_V1(lessambig_invalid_input_text);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The PostgreSQL extension on a real PostgreSQL 15 server of the test's own.
+# The PostgreSQL extension on a real PostgreSQL server of the test's own.
 #
 #   postgresql_test.sh CASE_TABLE MODULE.so FUNCTIONS.sql   the build tree's module: the
 #       functions made from the extension's script, with the module's path put in
@@ -62,9 +62,11 @@ if [ "$module" != --installed ]; then
   exported() {
     nm -D --defined-only "$module" | awk '{ print $3 }' | grep -v '^pg_finfo_' | sort | tr '\n' ' '
   }
+  # with the C names of the SQL version 1.0.0 that the module goes on serving
   expect "the exported symbols" "Pg_magic_func _PG_init lessambig_check lessambig_check_lines \
 lessambig_decode_bytea lessambig_decode_lines_bytea lessambig_decode_lines_text lessambig_decode_text \
-lessambig_encode lessambig_encode_lines lessambig_invalid_input_text lessambig_unacceptable_input_prefix " exported
+lessambig_encode lessambig_encode_lines lessambig_invalid_input_text lessambig_unacceptable_input_prefix \
+qzt38_decode_bytea qzt38_decode_text qzt38_encode_bytea qzt38_encode_text " exported
 fi
 
 # --- The table of cases.
