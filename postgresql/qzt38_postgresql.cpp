@@ -261,7 +261,12 @@ void _PG_init(void) {
                             "A conversion whose result would be larger fails with an error.",
                             &qzt38::postgresql::maxResultBytes, qzt38::postgresql::kLargestResult, 0,
                             qzt38::postgresql::kLargestResult, PGC_USERSET, 0, nullptr, nullptr, nullptr);
+    // PostgreSQL 13 and 14 have the reservation under its older name.
+#if PG_VERSION_NUM >= 150000
     MarkGUCPrefixReserved("qzt38");
+#else
+    EmitWarningsOnPlaceholders("qzt38");
+#endif
 }
 
 // Encoding reads bytes, and writes ASCII alone: the same for text and bytea.

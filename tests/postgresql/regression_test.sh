@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The extension's regression tests (postgresql/sql/*.sql against
+# postgresql/expected/*.out), run by `make installcheck` of its PGXS
+# Makefile on a server of the test's own, against a staged install:
+#
+#   regression_test.sh cmake BUILD_DIR   the build tree's postgresql component
+#   regression_test.sh pgxs              the extension as its PGXS Makefile
+#                                        builds and installs it
+#
+# Both install into a temporary folder, from which the server reads the
+# extension (Debian's setting extension_destdir). QZT38_PG_BIN names the
+# server's programs; its pg_config is the one PGXS uses.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+here=$(cd "$(dirname "$0")" && pwd)
+makefile=$here/../../postgresql/Makefile
+# shellcheck source=pg_server.sh source-path=SCRIPTDIR
+source "$here/pg_server.sh"
+pg_config=$pg_bin/pg_config
+
+work=$(mktemp -d /tmp/qzt38-regress.XXXXXX)
+trap 'pg_server_remove; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+chmod 0755 "$work"
+mkdir "$work/build" "$work/root"
+case $1 in
+  cmake) DESTDIR=$work/root cmake --install "$2" --component postgresql > /dev/null ;;
+  pgxs)
+    if ! { make -s -C "$work/build" -f "$makefile" PG_CONFIG="$pg_config" -j 4 &&
+      make -s -C "$work/build" -f "$makefile" PG_CONFIG="$pg_config" install DESTDIR="$work/root"; } \
+      > "$work/make.log" 2>&1; then
+      cat "$work/make.log" >&2
+      exit 1
+    fi
+    ;;
+  *)
+    echo "regression_test.sh: cmake BUILD_DIR or pgxs, not $1" >&2
+    exit 2
+    ;;
+esac
+[ -f "$work/root$("$pg_config" --pkglibdir)/qzt38.so" ] || {
+  echo "FAIL: nothing installed the module" >&2
+  exit 1
+}
+chmod -R a+rX "$work/root"
+
+pg_server_options=(-c "extension_destdir=$work/root")
+pg_server_start
+if ! make -s -C "$work/build" -f "$makefile" PG_CONFIG="$pg_config" installcheck; then
+  [ ! -f "$work/build/regression.diffs" ] || cat "$work/build/regression.diffs" >&2
+  exit 1
+fi
