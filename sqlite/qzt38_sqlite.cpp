@@ -16,8 +16,9 @@
 // (from 0) of the texts that do not come back, such as '[1,4]'.
 //
 // A result is written once, into memory that SQLite takes over and frees
-// with sqlite3_free; one longer than SQLite's length limit is the error
-// "string or blob too big", memory that runs out SQLITE_NOMEM.
+// with sqlite3_free, a TEXT with its terminator so that SQLite need not copy
+// it to add one; one longer than SQLite's length limit is the error "string
+// or blob too big", memory that runs out SQLITE_NOMEM.
 #include <sqlite3ext.h>
 
 #include <cstddef>
@@ -93,19 +94,33 @@ bool Read(sqlite3_context* context, sqlite3_value* value, Argument* argument) {
 // costs as much as its conversion.
 constexpr std::size_t kFirstRoom = 256;
 
+// Hands a TEXT result over to SQLite. SQLite gives a TEXT that lacks its
+// terminating NUL one by copying it, which length() and most built-in
+// functions ask for; so the result is written with one, and SQLite counts
+// its size itself where no NUL lies before it (one inside would end it).
+void SetTextResult(sqlite3_context* context, char* out, std::size_t size) {
+    out[size] = '\0';
+    if (std::memchr(out, '\0', size) == nullptr) {
+        sqlite3_result_text(context, out, -1, sqlite3_free);
+    } else {
+        SetTextResult(context, out, size);
+    }
+}
+
 // Sets the result that `write` gives, as a BLOB or as TEXT. `write(out,
 // capacity, &size)` works as the one-text calls do: it writes the result
-// where it fits, and otherwise tells its size.
+// where it fits, and otherwise tells its size. The memory has room for a
+// terminator after the result.
 template <typename Write>
 void SetResult(sqlite3_context* context, bool asBlob, Write write) {
     const auto limit =
         static_cast<std::size_t>(sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1));
     std::size_t size = 0;
-    char* out = static_cast<char*>(sqlite3_malloc64(kFirstRoom));
+    char* out = static_cast<char*>(sqlite3_malloc64(kFirstRoom + 1));
     qzt38_status status = out == nullptr ? QZT38_OUT_OF_MEMORY : write(out, kFirstRoom, &size);
     if (status == QZT38_BUFFER_TOO_SMALL && size <= limit) {
         sqlite3_free(out);
-        out = static_cast<char*>(sqlite3_malloc64(size));
+        out = static_cast<char*>(sqlite3_malloc64(size + 1));
         status = out == nullptr ? QZT38_OUT_OF_MEMORY : write(out, size, &size);
     }
     if ((Produced(status) || status == QZT38_BUFFER_TOO_SMALL) && size > limit) status = QZT38_TOO_LARGE;
@@ -115,7 +130,7 @@ void SetResult(sqlite3_context* context, bool asBlob, Write write) {
     } else if (asBlob) {
         sqlite3_result_blob64(context, out, size, sqlite3_free);
     } else {
-        sqlite3_result_text64(context, out, size, sqlite3_free, SQLITE_UTF8);
+        SetTextResult(context, out, size);
     }
 }
 
