@@ -103,7 +103,7 @@ void SetTextResult(sqlite3_context* context, char* out, std::size_t size) {
     if (std::memchr(out, '\0', size) == nullptr) {
         sqlite3_result_text(context, out, -1, sqlite3_free);
     } else {
-        SetTextResult(context, out, size);
+        sqlite3_result_text64(context, out, size, sqlite3_free, SQLITE_UTF8);
     }
 }
 

@@ -117,6 +117,13 @@ class Cases(unittest.TestCase):
                     (given,)).fetchone()
                 self.assertEqual(row, (encoded.decode("utf-8"), decoded.decode("utf-8"), check, "text"))
 
+    def test_text_results_that_hold_a_nul(self):
+        # The unacceptable-input text ends in the text's first character, here a NUL.
+        self.assertEqual(self.db.execute(
+            "SELECT hex(lessambig_decode(CAST(x'002121' AS TEXT))), length(CAST(lessambig_decode(CAST(x'002121' AS TEXT))"
+            " AS BLOB)), typeof(lessambig_decode(CAST(x'002121' AS TEXT)))").fetchone(),
+            (UNACCEPTABLE.encode().hex().upper() + "00", len(UNACCEPTABLE) + 1, "text"))
+
     def test_utf16_database(self):
         db = sqlite3.connect(":memory:")
         db.execute("PRAGMA encoding = 'UTF-16le'")
