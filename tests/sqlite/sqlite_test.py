@@ -230,7 +230,9 @@ class RefusalTexts(unittest.TestCase):
 
 
 # Run in a process of its own whose address space is capped a little above
-# what it uses: a text of 60 MB fits, its encoding (120 MB) does not.
+# what it uses: a text of 60 MB fits, its encoding (120 MB) does not, nor the
+# JSON of 20 million refused texts (178 MB); its checks take no more than
+# pieces of it.
 OUT_OF_MEMORY = """
 import resource, sqlite3, sys
 db = sqlite3.connect(":memory:")
@@ -239,8 +241,10 @@ db.execute("SELECT load_extension(?)", (sys.argv[1],))
 used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
 resource.setrlimit(resource.RLIMIT_AS, (used + 200 * 2**20, resource.RLIM_INFINITY))
 for query in ("length(hex(zeroblob(30000000)))", "length(lessambig_encode(hex(zeroblob(30000000))))",
-              "lessambig_check(hex(zeroblob(30000000)))", "length(lessambig_encode_lines(hex(zeroblob(30000000))))",
-              "length(lessambig_check_lines(hex(zeroblob(30000000))))", "lessambig_encode('A1b2')"):
+              "length(lessambig_encode_lines(hex(zeroblob(30000000))))",
+              "length(lessambig_check_lines(replace(hex(zeroblob(20000000)), '00', '!' || char(10))))",
+              "lessambig_check(hex(zeroblob(30000000)))", "length(lessambig_check_lines(hex(zeroblob(30000000))))",
+              "lessambig_encode('A1b2')"):
     try:
         print(db.execute("SELECT " + query).fetchone()[0])
     except MemoryError:
@@ -253,7 +257,7 @@ class OutOfMemory(unittest.TestCase):
         done = subprocess.run(["/usr/bin/python3", "-c", OUT_OF_MEMORY, MODULE], capture_output=True, text=True,
                               timeout=60)
         self.assertEqual((done.returncode, done.stdout.split("\n")),
-                         (0, ["60000000"] + ["out of memory"] * 4 + ["pAx8bxGp", ""]), done.stderr)
+                         (0, ["60000000"] + ["out of memory"] * 3 + ["1", "2", "pAx8bxGp", ""]), done.stderr)
 
 
 # The growth of the process's peak resident size that each query brings,
