@@ -60,7 +60,7 @@ function setUpThroughput(keyCount) {
     return `${out}p`;
   }
 
-  const engine = qzt38EngineApi.bindEngine(createQzt38Engine({}));
+  const engine = qzt38EngineApi.bindEngine(createQzt38Engine);
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   const variants = {
@@ -139,7 +139,7 @@ function barePage() {
 }
 
 function pageSizes() {
-  const files = ['index.html', 'page.css', 'page.js', 'engine_api.js', 'qzt38-engine.js'];
+  const files = ['index.html', 'page.css', 'page.js', 'engine_api.js', 'qzt38-engine-web.js'];
   return files.map((name) => {
     const bytes = fs.readFileSync(path.join(pageDir, name));
     return { name, raw: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length };

@@ -21,9 +21,10 @@ bash scripts/ensure-packages.sh \
   xvfb openbox xdotool x11-utils x11-xkb-utils xclip imagemagick time \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
   librsvg2-bin lintian appstream man-db xauth \
-  at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
+  at-spi2-core python3-pyatspi dbus-daemon dbus-x11 orca \
   clang-format shellcheck \
-  pybind11-dev python3-dev python3-pytest python3-dask python3-distributed \
+  pybind11-dev python3-dev python3-pytest python3-dask python3-distributed python3-numpy mypy \
+  python3-venv python3-build python3-pip-whl python3-setuptools-whl python3-exceptiongroup python3-tomli \
   libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 \
   emscripten chromium build-essential debhelper dh-python
 # Debian's node and npm only where no npm is installed: Debian's npm

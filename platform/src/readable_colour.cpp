@@ -71,7 +71,7 @@ QColor ReadableTextColour(TColor wanted, TColor background) {
     const QColor behind = ToQColor(background);
     if (IsFixedGrey(wanted)) return ReadableGrey(text, background, behind);
     if (behind == kDesignFace) return text;
-    return WithContrastingLightness(text, {behind}, kMinimumTextContrast);
+    return WithContrastingLightness(text, {behind}, kTextContrastAim);
 }
 
 }  // namespace qzt38::vcl::qt

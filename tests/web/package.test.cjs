@@ -31,11 +31,6 @@ const qzt38 = createRequire(path.join(consumer, 'consumer.cjs'))('qzt38');
 const installed = path.join(consumer, 'node_modules', 'qzt38');
 const createEngine = require(path.join(installed, 'qzt38-engine.js'));
 const { bindEngine } = require(path.join(installed, 'engine_api.js'));
-function newEngine() {
-  const instance = {};
-  createEngine(instance);
-  return instance;
-}
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
@@ -65,7 +60,7 @@ const runOn = (call, input) =>
 test('the reference cases as bytes, with their verdicts, through the engine\'s calls', () => {
   // Kept memory of the calls' own size and of a few bytes, so that most
   // results go to memory of the size the call measured.
-  for (const engine of [bindEngine(newEngine()), bindEngine(newEngine(), { keptSize: 8 })]) {
+  for (const engine of [bindEngine(createEngine), bindEngine(createEngine, { keptSize: 8 })]) {
     for (const [call, run] of [['encode', engine.encode], ['decode', engine.decode], ['decode_utf8', engine.decodeUtf8]]) {
       for (const c of referenceCasesOf(call)) {
         assert.deepEqual(runOn(run, c.input), { result: latin1(c.result), accepted: c.accepted }, c.where);
@@ -109,7 +104,7 @@ const lineCases = (call) => referenceCasesOf(call).filter((c) => !c.input.includ
 const block = (parts) => Buffer.concat(parts.flatMap((part) => [part, Buffer.from('\n')]));
 
 test('the batch calls give each line of the reference cases its single-text result and verdict', () => {
-  const engine = bindEngine(newEngine());
+  const engine = bindEngine(createEngine);
   const refusedOf = (cases) => cases.flatMap((c, index) => (c.accepted ? [] : [index]));
   for (const [call, lines, engineLines] of [['encode', qzt38.encodeLines, engine.encodeLines],
     ['decode', qzt38.decodeLines, engine.decodeLines]]) {
@@ -173,6 +168,137 @@ test('wrong types throw TypeError, naming the call and the type', () => {
   assert.deepEqual(qzt38.checkLines(Buffer.from('a\n')).failed, []);
 });
 
+test('strings outside ASCII give what the engine gives their UTF-8 bytes', () => {
+  // Every string of up to four of these pieces: frames, pairs, refused and
+  // lone surrogates in each place.
+  const pieces = ['é', '😀', '\ud800', '\udc00', 'x4', 'p', 'A', '.', '0b', '€'];
+  let strings = [''];
+  const all = [];
+  for (let length = 1; length <= 4; length += 1) {
+    strings = strings.flatMap((head) => pieces.map((piece) => head + piece));
+    all.push(...strings);
+  }
+  const engine = bindEngine(createEngine);
+  for (const input of all) {
+    const where = JSON.stringify(input);
+    const bytes = encoder.encode(input);
+    assert.equal(qzt38.encode(input), latin1(engine.encodeBytes(bytes)), where);
+    assert.equal(qzt38.check(input), engine.checkBytes(bytes), where);
+    const { result, accepted } = engine.decodeUtf8(bytes.length, (view) => view.set(bytes),
+      (view, refused) => ({ result: decoder.decode(view), accepted: !refused }));
+    // A refusal names the text's first character as the text holds it.
+    if (!accepted) assert.ok(result.startsWith(scheme.UNACCEPTABLE_PREFIX), where);
+    const first = String.fromCodePoint(input.codePointAt(0));
+    assert.equal(qzt38.decode(input), accepted ? result : unacceptable(first), where);
+  }
+});
+
+test('strings outside ASCII of any length are refused without their bytes', () => {
+  const long = 'é'.repeat(1.4e8);
+  assert.equal(qzt38.encode(long), scheme.INVALID_INPUT);
+  assert.equal(qzt38.decode(long), unacceptable('é'));
+  assert.equal(qzt38.check(long), false);
+  assert.equal(qzt38.decode(`😀${'x4'.repeat(1 << 20)}é`), '0'.repeat(1 << 20));
+  assert.equal(qzt38.decode(`😀${'x4'.repeat(1 << 20)}é${'x4'.repeat(1 << 20)}é`), unacceptable('😀'));
+});
+
+test('a result longer than a string can be is a RangeError of the package\'s, and the engine goes on', () => {
+  // Every character escapes to two: twice the longest string V8 makes.
+  const size = 2 ** 28;
+  assert.throws(() => qzt38.encode('x'.repeat(size)), {
+    name: 'RangeError', message: `qzt38: a result of ${2 * size + 2} characters is longer than a string can be`,
+  });
+  assert.equal(qzt38.encode('Hello'), 'pHex9x9x6p');
+});
+
+test('a call that grows the engine\'s memory lets its instance go, and the next call starts afresh', async () => {
+  assert.equal(typeof global.gc, 'function', 'node runs with --expose-gc');
+  const made = [];
+  const engine = bindEngine(() => {
+    const instance = createEngine({});
+    made.push({ instance: new WeakRef(instance), start: instance.HEAPU8.length });
+    return instance;
+  });
+  assert.equal(made.length, 1);
+  // An input as large as the memory at its start: the engine grows.
+  const size = made[0].start;
+  assert.equal(engine.encode(size, (view) => view.fill(0x41), (view) => view.length), size + 2);
+  assert.equal(latin1(engine.encodeBytes(Buffer.from('Hello'))), 'pHex9x9x6p');
+  assert.equal(made.length, 2);
+  assert.equal(made[1].instance.deref().HEAPU8.length, made[0].start);
+  // Calls that fit keep their instance.
+  assert.equal(engine.checkLines(Buffer.from('Hello\nx\n')).count, 2);
+  assert.equal(made.length, 2);
+  await new Promise(setImmediate);
+  global.gc();
+  assert.equal(made[0].instance.deref(), undefined, 'the grown instance is collected');
+  assert.ok(made[1].instance.deref());
+});
+
+test('a batch call reads a view by its own extent, whatever its properties say', () => {
+  // A former call's input stays in the engine's kept memory.
+  qzt38.decodeLines(encoder.encode('pTOPSECRETx4x8p\n'));
+  class Long extends Uint8Array {
+    get length() { return 65536; }
+  }
+  class Wrapping extends Uint8Array {
+    get length() { return 2 ** 32 + 2; }
+    get byteLength() { return 2 ** 32 + 2; }
+  }
+  class Elsewhere extends Uint8Array {
+    get byteOffset() { return 0; }
+    get byteLength() { return this.buffer.byteLength; }
+    get buffer() { return new ArrayBuffer(16); }
+  }
+  const framed = encoder.encode('..Hello\nA1\n..');
+  const hello = encoder.encode('Hello\n');
+  // Each view and the bytes it holds.
+  const views = [[new Long([10]), [10]], [new Wrapping(hello), hello], [new Elsewhere(framed.buffer, 2, 9), framed.slice(2, 11)],
+    [framed.subarray(2, 11), framed.slice(2, 11)], [new Long(framed.buffer, 2, 0), []]];
+  const calls = [qzt38.encodeLines, qzt38.decodeLines, (block) => qzt38.checkLines(block).encodings];
+  for (const [view, held] of views) {
+    for (const call of calls) assert.equal(latin1(call(view)), latin1(call(Uint8Array.from(held))), `${call.name} ${held}`);
+    assert.deepEqual(qzt38.checkLines(view).failed, qzt38.checkLines(Uint8Array.from(held)).failed);
+  }
+  assert.equal(latin1(qzt38.encodeLines(new Long([10]))), 'pp\n');
+  assert.equal(latin1(qzt38.encodeLines(new Elsewhere(framed.buffer, 2, 9))), 'pHex9x9x6p\npAx8p\n');
+});
+
+test('views of another realm and of shared memory are bytes; a detached one is a TypeError of the package\'s', () => {
+  const vm = require('node:vm');
+  const foreign = vm.runInNewContext('new Uint8Array([72, 105, 10, 97, 32, 98])');
+  assert.equal(latin1(qzt38.encodeLines(foreign)), `pHxBp\n${scheme.INVALID_INPUT}\n`);
+  assert.deepEqual(qzt38.checkLines(foreign).failed, [1]);
+  const shared = new Uint8Array(new SharedArrayBuffer(16), 4, 6);
+  shared.set(encoder.encode('pHxBp\n'));
+  assert.equal(latin1(qzt38.decodeLines(shared)), 'Hi\n');
+  const foreignShared = vm.runInNewContext('const b = new Uint8Array(new SharedArrayBuffer(4)); b.set([65, 10, 66, 10]); b');
+  assert.equal(latin1(qzt38.encodeLines(foreignShared)), 'pAp\npBp\n');
+  for (const [value, type] of [[vm.runInNewContext('new Uint16Array(2)'), 'Uint16Array'],
+    [new DataView(new ArrayBuffer(2)), 'DataView'], [vm.runInNewContext('new ArrayBuffer(2)'), 'ArrayBuffer']]) {
+    assert.throws(() => qzt38.encodeLines(value), { name: 'TypeError', message: `qzt38.encodeLines: expected a Uint8Array, got ${type}` });
+  }
+  for (const call of [qzt38.encodeLines, qzt38.decodeLines, qzt38.checkLines]) {
+    const bytes = encoder.encode('Hello\n');
+    structuredClone(bytes.buffer, { transfer: [bytes.buffer] });
+    assert.throws(() => call(bytes), { name: 'TypeError', message: `qzt38.${call.name}: the Uint8Array's buffer is detached` });
+  }
+  assert.equal(latin1(qzt38.encodeLines(new Uint8Array(0))), '');
+});
+
+test('an input beyond the engine\'s 32-bit sizes is a RangeError before any byte is copied', (t) => {
+  let huge;
+  try {
+    huge = new Uint8Array(2 ** 32);
+  } catch {
+    t.skip('this machine does not give 4 GiB to one array');
+    return;
+  }
+  for (const call of [qzt38.encodeLines, qzt38.decodeLines, qzt38.checkLines]) {
+    assert.throws(() => call(huge), { name: 'RangeError', message: `qzt38: no memory for an input of ${2 ** 32} bytes` });
+  }
+});
+
 test('input or result beyond the memory throws RangeError, and the engine goes on', () => {
   const small = createRequire(path.join(unpack('small', process.env.QZT38_SMALL_MEMORY_ENGINE), 'x.cjs'))('qzt38');
   const noMemory = (what, size) => ({ name: 'RangeError', message: `qzt38: no memory for ${what} of ${size} bytes` });
@@ -203,9 +329,9 @@ const TOO_LARGE = 4;
 const INVALID_ARGUMENT = 5;
 
 test('each failure the engine reports is the error of its kind', () => {
-  const engine = newEngine();
+  const engine = createEngine({});
   // The engine with its calls of one text, of a check and of a block ending in `status`.
-  const failing = (status) => bindEngine(Object.create(engine, Object.fromEntries(
+  const failing = (status) => bindEngine(() => Object.create(engine, Object.fromEntries(
     ['_qzt38_encode', '_qzt38_check', '_qzt38_decode_lines'].map((name) => [name, { value: () => status }]))));
   const calls = [(e) => e.encodeBytes(Buffer.from('Hello')), (e) => e.checkBytes(Buffer.from('Hello')),
     (e) => e.decodeLines(Buffer.from('Hello'))];
@@ -218,7 +344,7 @@ test('each failure the engine reports is the error of its kind', () => {
     for (const call of calls) assert.throws(() => call(failing(status)), error, `${status} ${call}`);
   }
   // The engine itself goes on.
-  assert.equal(latin1(bindEngine(engine).decodeLines(Buffer.from('pHex9x9x6p')).text), 'Hello\n');
+  assert.equal(latin1(bindEngine(() => engine).decodeLines(Buffer.from('pHex9x9x6p')).text), 'Hello\n');
 });
 
 test('loads with import and with require, with the project version', async () => {
@@ -237,7 +363,7 @@ test('loads with import and with require, with the project version', async () =>
   const manifest = JSON.parse(execFileSync('tar', ['-xzOf', process.env.QZT38_TARBALL, 'package/package.json']));
   assert.equal(manifest.version, process.env.QZT38_VERSION);
   assert.equal(named.version, manifest.version);
-  assert.equal(bindEngine(newEngine()).version, manifest.version);
+  assert.equal(bindEngine(createEngine).version, manifest.version);
   assert.equal(path.basename(process.env.QZT38_TARBALL), `qzt38-${manifest.version}.tgz`);
   // Loading leaves node's own handling of errors alone.
   const events = ['uncaughtException', 'unhandledRejection', 'exit'];
@@ -275,4 +401,59 @@ test('the TypeScript declarations type both module kinds', () => {
   assert.match(wrong.stdout, /wrong\.mts\(3,7\).*TS2322/);
   assert.match(wrong.stdout, /wrong\.mts\(4,7\).*TS2322/);
   assert.match(wrong.stdout, /wrong\.mts\(5,7\).*TS2322/);
+});
+
+// The package's modules that a node process with these options loads for `source`.
+function modulesLoaded(options, source) {
+  const child = spawnSync(process.execPath, [...options, '-e', `${source}
+    .then(() => console.log(JSON.stringify(Object.keys(require('node:module')._cache).map((f) => require('node:path').basename(f)))))`],
+  { cwd: consumer, encoding: 'utf8', timeout: 20000 });
+  assert.equal(child.status, 0, child.stderr);
+  return JSON.parse(child.stdout).filter((name) => !name.startsWith('['));
+}
+
+test('the browser condition gives the engine built for browsers, to require and to import', () => {
+  const required = "Promise.resolve(require('qzt38')).then((q) => { if (q.encode('Hello') !== 'pHex9x9x6p') throw 0; })";
+  const imported = "import('qzt38').then((q) => { if (q.decode('pHex9x9x6p') !== 'Hello') throw 0; })";
+  const forNode = ['calls.cjs', 'engine_api.js', 'index.cjs', 'qzt38-engine.js'];
+  const forBrowsers = ['browser.cjs', 'calls.cjs', 'engine_api.js', 'qzt38-engine-web.js'];
+  assert.deepEqual(modulesLoaded([], required).sort(), forNode);
+  assert.deepEqual(modulesLoaded([], imported).sort(), forNode);
+  assert.deepEqual(modulesLoaded(['--conditions=browser'], required).sort(), forBrowsers);
+  assert.deepEqual(modulesLoaded(['--conditions=browser'], imported).sort(), forBrowsers);
+  // The engine for browsers names no module of node's, for bundlers to find.
+  const engine = fs.readFileSync(path.join(installed, 'qzt38-engine-web.js'), 'utf8');
+  assert.doesNotMatch(engine, /require\(|__dirname|process\./);
+  assert.match(fs.readFileSync(path.join(installed, 'qzt38-engine.js'), 'utf8'), /require\("fs"\)/);
+  const manifest = JSON.parse(fs.readFileSync(path.join(installed, 'package.json'), 'utf8'));
+  assert.equal(manifest.browser, './browser.cjs');
+});
+
+test('publint and are-the-types-wrong find nothing to put right', async () => {
+  const { publint } = await import(pathToFileURL(require.resolve('publint')).href);
+  const { formatMessage } = await import(pathToFileURL(require.resolve('publint/utils')).href);
+  const tarball = fs.readFileSync(process.env.QZT38_TARBALL);
+  const manifest = JSON.parse(fs.readFileSync(path.join(installed, 'package.json'), 'utf8'));
+  assert.equal(manifest.type, 'commonjs');
+  assert.match(manifest.homepage, /^https:\/\//);
+  assert.match(manifest.repository.url, /^git\+https:\/\/.*\.git$/);
+  assert.match(manifest.bugs.url, /^https:\/\//);
+  const { messages } = await publint({
+    level: 'suggestion', strict: true,
+    pack: { tarball: tarball.buffer.slice(tarball.byteOffset, tarball.byteOffset + tarball.length) },
+  });
+  // Its one suggestion is to drop the browser field for the browser
+  // condition, which the package has too: the field stays for bundlers
+  // that read no exports.
+  const found = messages.map((message) => `${message.type} ${message.code}: ${formatMessage(message, manifest)}`);
+  assert.deepEqual(messages.map((message) => message.code), ['USE_EXPORTS_BROWSER'], found.join('\n'));
+  const attw = spawnSync(process.execPath, [process.env.QZT38_ATTW, process.env.QZT38_TARBALL,
+    '--format', 'json', '--no-definitely-typed'], { encoding: 'utf8', timeout: 50000 });
+  assert.equal(attw.status, 0, attw.stdout + attw.stderr);
+  const { analysis, problems } = JSON.parse(attw.stdout);
+  assert.deepEqual(analysis.problems, []);
+  assert.deepEqual(problems, {});
+  assert.deepEqual(Object.keys(analysis.entrypoints), ['.', './package.json']);
+  const kinds = Object.values(analysis.entrypoints['.'].resolutions).map((r) => [r.resolutionKind, path.basename(r.resolution.fileName)]);
+  assert.deepEqual(kinds, [['node10', 'index.d.cts'], ['node16-cjs', 'index.d.cts'], ['node16-esm', 'index.d.mts'], ['bundler', 'index.d.mts']]);
 });

@@ -32,6 +32,9 @@ const QPalette kDark = Scheme("#1e1e1e", "#e0e0e0", "#353535", "#f0f0f0");
 const QPalette kAdwaitaDark = Scheme("#2d2d2d", "#eeeeec", "#353535", "#eeeeec");
 const QPalette kQt6ctDark = Scheme("#232629", "#eff0f1", "#31363b", "#eff0f1");
 const QPalette kWhiteFace = Scheme("#ffffff", "#000000", "#ffffff", "#000000");
+// A dark face on which the red at exactly the minimum contrast is drawn just
+// under it.
+const QPalette kDarkGreyFace = Scheme("#1e1e1e", "#e0e0e0", "#323232", "#f0f0f0");
 // A scheme whose own field text is faint on its field background.
 const QPalette kFaint = Scheme("#c0c0c0", "#b0b0b0", "#c0c0c0", "#b8b8b8");
 
@@ -141,6 +144,7 @@ TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsF
         {"a dark scheme", &kDark},
         {"Adwaita dark", &kAdwaitaDark},
         {"a dark qt6ct palette", &kQt6ctDark},
+        {"a dark grey face", &kDarkGreyFace},
     };
     struct Verdict {
         const char* what;
@@ -169,12 +173,16 @@ TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsF
                     strongest = std::max(strongest, ContrastRatio(pixels.pixelColor(x, y), background));
             }
             EXPECT_NEAR(strongest, ContrastRatio(drawn, background), 0.05) << what;
+            if (background != qzt38::vcl::qt::kDesignFace) {
+                EXPECT_GE(strongest, qzt38::vcl::qt::kMinimumTextContrast)
+                    << what << ": the drawn text, " << drawn.name().toStdString();
+            }
             EXPECT_EQ(drawn.hslHue(), verdict.designed.hslHue()) << what;
             if (background == qzt38::vcl::qt::kDesignFace) {
                 EXPECT_EQ(drawn, verdict.designed) << what;
             } else {
-                EXPECT_GE(ContrastRatio(drawn, background), qzt38::vcl::qt::kMinimumTextContrast) << what;
-                if (ContrastRatio(verdict.designed, background) >= qzt38::vcl::qt::kMinimumTextContrast) {
+                EXPECT_GE(ContrastRatio(drawn, background), qzt38::vcl::qt::kTextContrastAim) << what;
+                if (ContrastRatio(verdict.designed, background) >= qzt38::vcl::qt::kTextContrastAim) {
                     EXPECT_EQ(drawn, verdict.designed) << what << ": readable as designed";
                 }
             }

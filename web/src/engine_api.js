@@ -18,18 +18,47 @@
   const TOO_LARGE = 4;
 
   // The engine is 32-bit WebAssembly: a size_t and a pointer are one word of
-  // 4 bytes, and a qzt38_lines is six words, in this order.
+  // 4 bytes, and a qzt38_lines is six words, in this order. No size from
+  // 2^32 on can be passed to it, nor held in its memory.
   const WORD = 4;
   const LINES = { text: 0, size: 1, count: 2, refused: 3, refusedCount: 4, owner: 5, words: 6 };
+  const SIZE_LIMIT = 2 ** 32;
 
-  // Binds the calls to one instance of the engine (what the factory of
-  // qzt38-engine.js returns, instantiated synchronously). The tests set a
-  // smaller keptSize, to reach the larger texts' path with small ones.
-  function bindEngine(engine, { keptSize = KEPT_SIZE } = {}) {
+  // Binds the calls to instances of the engine that createEngine (the
+  // factory of qzt38-engine.js, which instantiates synchronously) makes.
+  // WebAssembly memory only grows, so an instance whose memory a call grew is
+  // let go once the call is done, and the next call starts a fresh one: a
+  // large text's memory goes back with its call. Every instance comes from
+  // the same compilation. The tests set a smaller keptSize, to reach the
+  // larger texts' path with small ones.
+  function bindEngine(createEngine, { keptSize = KEPT_SIZE } = {}) {
+    const decoder = new TextDecoder();
+    const sharedCompilation = {};
+    let engine = null;
+    let startSize = 0;
+    // The kept memory: a result size, a qzt38_lines, which starts empty
+    // (QZT38_LINES_INIT) and is left empty by every call, an input and an
+    // output. It belongs to the instance it was allocated in.
+    let kept = null;
+
+    function current() {
+      if (engine === null) {
+        const instance = createEngine({ sharedCompilation });
+        if (sharedCompilation.error) throw sharedCompilation.error;
+        engine = instance;
+        startSize = engine.HEAPU8.length;
+        kept = null;
+      }
+      return engine;
+    }
+
+    function release() {
+      if (engine !== null && engine.HEAPU8.length > startSize) engine = null;
+    }
+
     // Both views are replaced whenever the engine's memory grows.
     const bytes = () => engine.HEAPU8;
     const words = () => engine.HEAPU32;
-    const decoder = new TextDecoder();
 
     // A NUL-terminated text of the engine's, which never frees it.
     function cString(at) {
@@ -38,22 +67,16 @@
     }
 
     function allocate(size, what) {
-      const at = engine._malloc(size);
+      const at = size < SIZE_LIMIT ? engine._malloc(size) : 0;
       if (at === 0) throw new RangeError(`qzt38: no memory for ${what}`);
       return at;
     }
 
-    // The kept memory: a result size, a qzt38_lines, which starts empty
-    // (QZT38_LINES_INIT) and is left empty by every call, an input and an
-    // output.
-    const kept = { resultSize: 0, lines: 0, input: 0, output: 0 };
     function keptMemory(size) {
-      if (kept.resultSize === 0) {
+      if (kept === null) {
         const header = (1 + LINES.words) * WORD;
-        kept.resultSize = allocate(header + 2 * keptSize, `an input of ${size} bytes`);
-        kept.lines = kept.resultSize + WORD;
-        kept.input = kept.resultSize + header;
-        kept.output = kept.input + keptSize;
+        const resultSize = allocate(header + 2 * keptSize, `an input of ${size} bytes`);
+        kept = { resultSize, lines: resultSize + WORD, input: resultSize + header, output: resultSize + header + keptSize };
         words().fill(0, kept.lines / WORD, kept.lines / WORD + LINES.words);
       }
       return kept;
@@ -77,93 +100,111 @@
       throw new Error(`qzt38: the engine's call ended in "${cString(engine._qzt38_status_text(status))}"`);
     }
 
-    // Runs `call`, a one-text function of the interface, on `size` bytes that
-    // write(view) puts in place; returns what read(view, refused) makes of
-    // the result, a view valid only inside it. The result goes to the kept
-    // output where it fits, else to memory of the size the call measured.
-    function convertOne(call, size, write, read) {
-      const input = inputMemory(size);
-      let output = 0;
+    // Runs `name`, a one-text function of the interface, on `size` bytes that
+    // write(view) puts in place, in a view of exactly that size; returns what
+    // read(view, refused) makes of the result, a view valid only inside it.
+    // The result goes to the kept output where it fits, else to memory of
+    // the size the call measured.
+    function convertOne(name, size, write, read) {
+      const call = current()[name];
       try {
-        write(bytes().subarray(input, input + size));
-        let out = kept.output;
-        let status = call(input, size, out, keptSize, kept.resultSize);
-        if (status === BUFFER_TOO_SMALL) {
-          const needed = words()[kept.resultSize / WORD];
-          output = allocate(needed, `the result of an input of ${size} bytes`);
-          out = output;
-          status = call(input, size, out, needed, kept.resultSize);
+        const input = inputMemory(size);
+        let output = 0;
+        try {
+          write(bytes().subarray(input, input + size));
+          let out = kept.output;
+          let status = call(input, size, out, keptSize, kept.resultSize);
+          if (status === BUFFER_TOO_SMALL) {
+            const needed = words()[kept.resultSize / WORD];
+            output = allocate(needed, `the result of an input of ${size} bytes`);
+            out = output;
+            status = call(input, size, out, needed, kept.resultSize);
+          }
+          failOn(status, size);
+          const resultSize = words()[kept.resultSize / WORD];
+          return read(bytes().subarray(out, out + resultSize), status === REFUSED);
+        } finally {
+          releaseInput(input);
+          if (output !== 0) engine._free(output);
         }
-        failOn(status, size);
-        const resultSize = words()[kept.resultSize / WORD];
-        return read(bytes().subarray(out, out + resultSize), status === REFUSED);
       } finally {
-        releaseInput(input);
-        if (output !== 0) engine._free(output);
+        release();
       }
     }
 
     // The round-trip check of `size` bytes that write(view) puts in place.
     function checkOne(size, write) {
-      const input = inputMemory(size);
-      let status;
+      const check = current()._qzt38_check;
       try {
-        write(bytes().subarray(input, input + size));
-        status = engine._qzt38_check(input, size);
-      } finally {
-        releaseInput(input);
-      }
-      failOn(status, size);
-      return status === ACCEPTED;
-    }
-
-    // Runs `call`, a batch function of the interface, on the bytes `block`:
-    // { text, count, refused }, the results and the indices of the refused
-    // texts, copied out of the library's memory before it is released.
-    function convertLines(call, block) {
-      const size = block.length;
-      const input = inputMemory(size);
-      let status;
-      try {
-        bytes().set(block, input);
-        status = call(input, size, kept.lines);
-      } finally {
-        releaseInput(input);
-      }
-      try {
+        const input = inputMemory(size);
+        let status;
+        try {
+          write(bytes().subarray(input, input + size));
+          status = check(input, size);
+        } finally {
+          releaseInput(input);
+        }
         failOn(status, size);
-        const memory = words();
-        const at = kept.lines / WORD;
-        const text = memory[at + LINES.text];
-        const refused = memory[at + LINES.refused] / WORD;
-        return {
-          text: bytes().slice(text, text + memory[at + LINES.size]),
-          count: memory[at + LINES.count],
-          refused: Array.from(memory.subarray(refused, refused + memory[at + LINES.refusedCount])),
-        };
+        return status === ACCEPTED;
       } finally {
-        engine._qzt38_lines_free(kept.lines);
+        release();
       }
     }
 
-    const oneText = (call) => (size, write, read) => convertOne(call, size, write, read);
+    // Runs `name`, a batch function of the interface, on the bytes `block`, a
+    // Uint8Array of this realm whose every byte is the input: { text, count,
+    // refused }, the results and the indices of the refused texts, copied
+    // out of the library's memory before it is released.
+    function convertLines(name, block) {
+      const call = current()[name];
+      const size = block.length;
+      try {
+        const input = inputMemory(size);
+        let status;
+        try {
+          bytes().set(block, input);
+          status = call(input, size, kept.lines);
+        } finally {
+          releaseInput(input);
+        }
+        try {
+          failOn(status, size);
+          const memory = words();
+          const at = kept.lines / WORD;
+          const text = memory[at + LINES.text];
+          const refused = memory[at + LINES.refused] / WORD;
+          return {
+            text: bytes().slice(text, text + memory[at + LINES.size]),
+            count: memory[at + LINES.count],
+            refused: Array.from(memory.subarray(refused, refused + memory[at + LINES.refusedCount])),
+          };
+        } finally {
+          engine._qzt38_lines_free(kept.lines);
+        }
+      } finally {
+        release();
+      }
+    }
+
+    const oneText = (name) => (size, write, read) => convertOne(name, size, write, read);
     const copy = (view) => view.slice();
-    const encode = oneText(engine._qzt38_encode);
-    const decode = oneText(engine._qzt38_decode);
+    const encode = oneText('_qzt38_encode');
+    const decode = oneText('_qzt38_decode');
+    current();
     return {
       version: cString(engine._qzt38_version()),
       invalidInputText: cString(engine._qzt38_invalid_input_text()),
       unacceptableInputPrefix: cString(engine._qzt38_unacceptable_input_prefix()),
       encode,
       decode,
-      decodeUtf8: oneText(engine._qzt38_decode_utf8),
+      decodeUtf8: oneText('_qzt38_decode_utf8'),
       check: checkOne,
       encodeBytes: (text) => encode(text.length, (view) => view.set(text), copy),
       decodeBytes: (text) => decode(text.length, (view) => view.set(text), copy),
       checkBytes: (text) => checkOne(text.length, (view) => view.set(text)),
-      encodeLines: (block) => convertLines(engine._qzt38_encode_lines, block),
-      decodeLines: (block) => convertLines(engine._qzt38_decode_lines, block),
-      checkLines: (block) => convertLines(engine._qzt38_check_lines, block),
+      encodeLines: (block) => convertLines('_qzt38_encode_lines', block),
+      decodeLines: (block) => convertLines('_qzt38_decode_lines', block),
+      checkLines: (block) => convertLines('_qzt38_check_lines', block),
     };
   }
 
