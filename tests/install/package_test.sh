@@ -267,7 +267,7 @@ check_example
 
 # The checks that autopkgtest runs on the installed packages, against the
 # unpacked ones.
-for check in installed-programs installed-library installed-modules installed-python; do
+for check in installed-programs installed-library installed-modules installed-python installcheck; do
   mkdir -p "$scratch/$check"
   (cd "$source" && AUTOPKGTEST_TMP=$scratch/$check QZT38_ROOT=$root bash "debian/tests/$check") > "$work/$check.log" 2>&1 ||
     fail "debian/tests/$check: $(cat "$work/$check.log")"

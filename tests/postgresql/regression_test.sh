@@ -6,10 +6,13 @@
 #   regression_test.sh cmake BUILD_DIR   the build tree's postgresql component
 #   regression_test.sh pgxs              the extension as its PGXS Makefile
 #                                        builds and installs it
+#   regression_test.sh staged ROOT       the extension installed under ROOT
+#                                        (packages unpacked there)
 #
-# Both install into a temporary folder, from which the server reads the
-# extension (Debian's setting extension_destdir). QZT38_PG_BIN names the
-# server's programs; its pg_config is the one PGXS uses.
+# The first two install into a temporary folder. The server reads the
+# extension from that folder or ROOT (Debian's setting extension_destdir).
+# QZT38_PG_BIN names the server's programs; its pg_config is the one PGXS
+# uses.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,28 +26,30 @@ trap 'pg_server_remove; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 chmod 0755 "$work"
 mkdir "$work/build" "$work/root"
+root=$work/root
 case $1 in
-  cmake) DESTDIR=$work/root cmake --install "$2" --component postgresql > /dev/null ;;
+  cmake) DESTDIR=$root cmake --install "$2" --component postgresql > /dev/null ;;
+  staged) root=$(realpath "$2") ;;
   pgxs)
     if ! { make -s -C "$work/build" -f "$makefile" PG_CONFIG="$pg_config" -j 4 &&
-      make -s -C "$work/build" -f "$makefile" PG_CONFIG="$pg_config" install DESTDIR="$work/root"; } \
+      make -s -C "$work/build" -f "$makefile" PG_CONFIG="$pg_config" install DESTDIR="$root"; } \
       > "$work/make.log" 2>&1; then
       cat "$work/make.log" >&2
       exit 1
     fi
     ;;
   *)
-    echo "regression_test.sh: cmake BUILD_DIR or pgxs, not $1" >&2
+    echo "regression_test.sh: cmake BUILD_DIR, pgxs or staged ROOT, not $1" >&2
     exit 2
     ;;
 esac
-[ -f "$work/root$("$pg_config" --pkglibdir)/qzt38.so" ] || {
-  echo "FAIL: nothing installed the module" >&2
+[ -f "$root$("$pg_config" --pkglibdir)/qzt38.so" ] || {
+  echo "FAIL: no module in $root$("$pg_config" --pkglibdir)" >&2
   exit 1
 }
-chmod -R a+rX "$work/root"
+[ "$1" = staged ] || chmod -R a+rX "$root"
 
-pg_server_options=(-c "extension_destdir=$work/root")
+pg_server_options=(-c "extension_destdir=$root")
 pg_server_start
 if ! make -s -C "$work/build" -f "$makefile" PG_CONFIG="$pg_config" installcheck; then
   [ ! -f "$work/build/regression.diffs" ] || cat "$work/build/regression.diffs" >&2
