@@ -278,7 +278,10 @@ qzt38_status ConvertLinesInPieces(OneText conversion, Batch batch, const char* b
         if (group.longLine) {
             const Text text = TextOf(conversion, block + at, group.textEnd - at);
             run = MeasureOne(conversion, text);
-            if (Produced(run.status) && written + run.size < total) {
+            // The second pass finds what the first measured; anything else
+            // would not fit the value.
+            if (Produced(run.status) && written + run.size >= total) run.status = QZT38_INVALID_ARGUMENT;
+            if (Produced(run.status)) {
                 run.status = WriteOne(conversion, text, run, out + written);
                 out[written + run.size] = '\n';
                 ++run.size;
