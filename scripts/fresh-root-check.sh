@@ -17,11 +17,17 @@
 # their own, but an X client elsewhere on the machine that asks for a display
 # the root's server has may reach that server.
 # Prints a summary at the end and exits 1 when any step failed.
-# Usage: scripts/fresh-root-check.sh [WORK_DIR]
-#   WORK_DIR (default: a new folder under /var/tmp) holds the root and the
+# Usage: scripts/fresh-root-check.sh [--build-only] [WORK_DIR]
+#   --build-only: the package build alone, the first step.
+#   WORK_DIR (default: a new folder under /var/tmp) holds the roots and the
 #   log; with QZT38_ROOT_CACHE=FILE, a tarball of the bootstrapped root is
-#   kept there and used by the next run instead of bootstrapping again.
+#   kept there and used by the next root instead of bootstrapping again.
 set -euo pipefail
+build_only=no
+if [ "${1:-}" = --build-only ]; then
+  build_only=yes
+  shift
+fi
 [ "$(id -u)" -eq 0 ] || { echo "fresh-root-check: run it as root (debootstrap, chroot, mount)" >&2; exit 1; }
 tree=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$tree" rev-parse HEAD)
@@ -127,6 +133,15 @@ package_build() {
 }
 step "dpkg-buildpackage in a root of build-essential and the Build-Depends alone" package_build
 cleanup
+summary() {
+  say "== summary (log: $log)"
+  printf '%s\n' "${results[@]}" | tee -a "$log"
+  ! printf '%s\n' "${results[@]}" | grep -q '^FAILED'
+}
+if [ "$build_only" = yes ]; then
+  summary
+  exit
+fi
 
 root=$work/root
 make_root
@@ -216,6 +231,4 @@ uninstall_steps() {
 }
 step "README: uninstall (and /usr/local as before)" uninstall_steps
 
-say "== summary (log: $log)"
-printf '%s\n' "${results[@]}" | tee -a "$log"
-! printf '%s\n' "${results[@]}" | grep -q '^FAILED'
+summary
