@@ -16,7 +16,6 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
-makefile=$here/../../postgresql/Makefile
 # shellcheck source=pg_server.sh source-path=SCRIPTDIR
 source "$here/pg_server.sh"
 pg_config=$pg_bin/pg_config
@@ -26,6 +25,10 @@ trap 'pg_server_remove; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 chmod 0755 "$work"
 mkdir "$work/build" "$work/root"
+# make reaches the Makefile by a link in the build folder, a path free of
+# the blanks that the tree's own may hold.
+ln -s "$here/../../postgresql" "$work/build/postgresql"
+makefile=postgresql/Makefile
 root=$work/root
 case $1 in
   cmake) DESTDIR=$root cmake --install "$2" --component postgresql > /dev/null ;;
