@@ -13,8 +13,16 @@ Prints, for each engine, the median time of each query and the median and
 range of the per-round ratios plain/ext (above 1: the extension is faster) and
 ext/floor (the extension's cost over the floor's).
 
-  db_bench.py SQLITE_MODULE [ROUNDS]    with PGHOST etc. set for a server that
-                                        has the functions (db_bench.sh does it)
+  db_bench.py SQLITE_MODULE [ROUNDS] [INTERLEAVE]
+      with PGHOST etc. set for a server that has the functions (db_bench.sh does it)
+
+With INTERLEAVE, a program that times shell commands in interleaved rounds in
+the same way (such as an interleave.py, called as INTERLEAVE -n ROUNDS
+COMMAND...), the queries are run as commands instead: the sqlite3 shell on a
+database file, or psql, each command running its query three times in one
+session, so that the start-up of the shell counts a third as much. The first
+command, ext, is the baseline: its ratios are ext's time over plain's and over
+floor's.
 """
 import os
 import random
@@ -118,9 +126,31 @@ def bench_postgres(keys_file, rounds):
     report("PostgreSQL " + version, interleave(run_round, list(sql), rounds))
 
 
+def as_commands(interleave, rounds, folder, module, keys):
+    """Times the queries as shell commands by `interleave`, which prints its own report."""
+    path = os.path.join(folder, "keys.db")
+    db = sqlite3.connect(path)
+    db.execute("CREATE TABLE keys (key TEXT NOT NULL)")
+    db.executemany("INSERT INTO keys VALUES (?)", ((k,) for k in keys))
+    db.commit()
+    db.close()
+    setup = "SET max_parallel_workers_per_gather = 0; SET jit = off;"
+    engines = (("SQLite " + sqlite3.sqlite_version, queries(SQLITE_PLAIN),
+                lambda q: f"sqlite3 -batch {path} '.load {module}' " + " ".join([f'"{q};"'] * 3)),
+               ("PostgreSQL", queries(POSTGRES_PLAIN),
+                lambda q: f"psql -X -q -A -t -c '{setup}' " + " ".join([f'-c "{q}"'] * 3)))
+    for engine, sql, command in engines:
+        print(f"{engine}: commands of three queries each over {KEYS:,} keys, baseline ext")
+        sys.stdout.flush()
+        subprocess.run([sys.executable, interleave, "-n", str(rounds)] + [command(sql[name]) for name in sql],
+                       check=True)
+        print(f"load: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
+
+
 def main():
     module = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    interleave = sys.argv[3] if len(sys.argv) > 3 else None
     rng = random.Random(16)
     keys = ["".join(rng.choices(ALPHANUM, k=16)) for _ in range(KEYS)]
     with tempfile.TemporaryDirectory() as folder:
@@ -130,6 +160,10 @@ def main():
         os.chmod(folder, 0o755)
         os.chmod(keys_file, 0o644)
         print(f"load: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}")
+        if interleave is not None:
+            psql(f"CREATE TABLE keys (key text NOT NULL);\n\\copy keys FROM '{keys_file}'\nVACUUM ANALYZE keys;\n")
+            as_commands(interleave, rounds, folder, module, keys)
+            return
         bench_sqlite(module, keys, rounds)
         print(f"load: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}")
         bench_postgres(keys_file, rounds)

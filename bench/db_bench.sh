@@ -4,7 +4,9 @@
 # release with both extensions into build/db-bench unless given a build
 # folder that has them; the PostgreSQL server is one of the benchmark's own
 # in a temporary folder.
-#   bash bench/db_bench.sh [BUILD_DIR] [ROUNDS]
+#   bash bench/db_bench.sh [BUILD_DIR] [ROUNDS] [INTERLEAVE]
+# INTERLEAVE: a program that times shell commands in interleaved rounds,
+# through which the queries run as commands (bench/db_bench.py says how).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/db-bench}
@@ -20,8 +22,9 @@ source tests/postgresql/pg_server.sh
 trap pg_server_remove EXIT
 trap 'exit 130' INT TERM
 pg_server_start
-pg_module_functions "$build/postgresql/qzt38.so" postgresql/qzt38.sql
+sql_version=$(sed -n "s/^default_version = '\(.*\)'\$/\1/p" postgresql/qzt38.control)
+pg_module_functions "$build/postgresql/qzt38.so" "postgresql/qzt38--$sql_version.sql"
 pg_sql -f "$pg_dir/functions.sql"
 
 echo "machine: $(nproc) processors, $(uptime)"
-/usr/bin/python3 bench/db_bench.py "$PWD/$build/sqlite/qzt38.so" "$rounds"
+/usr/bin/python3 bench/db_bench.py "$PWD/$build/sqlite/qzt38.so" "$rounds" ${3:+"$3"}

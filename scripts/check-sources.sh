@@ -26,7 +26,8 @@ if ! clang-format --dry-run -Werror "${sources[@]}"; then
   status=1
 fi
 
-scripts=(.ci/run debian/tests/installed-programs debian/tests/installed-library debian/tests/installed-modules debian/tests/installed-python)
+scripts=(.ci/run debian/tests/installed-programs debian/tests/installed-library debian/tests/installed-modules debian/tests/installed-python
+  debian/tests/installcheck)
 while IFS= read -r -d '' file; do [ -f "$file" ] && scripts+=("$file"); done < <(list_files '*.sh')
 if ! shellcheck "${scripts[@]}"; then
   echo "check-sources: shellcheck found the problems above" >&2

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Follows the README word for word as a new user on a fresh Debian 12 would:
-# bootstraps a minimal root (debootstrap --variant=minbase bookworm), copies
-# a clean clone of the current commit into it at a path with a blank, and
+# First builds the source package as a build daemon would: in a minimal root
+# of its own (debootstrap --variant=minbase bookworm) that holds nothing but
+# build-essential and debian/control's Build-Depends, installed by
+# `apt-get build-dep` before anything else, `dpkg-buildpackage -us -uc` with
+# its build-time tests. Then follows the README word for word as a new user
+# on a fresh Debian 12 would: bootstraps another minimal root, copies a
+# clean clone of the current commit into it at a path with a blank, and
 # runs there, as root (chroot), the two commands in the README's order, then
 # the install and uninstall steps and the package steps, and lintian on all
 # that the package build made. On the way it checks that the test command
@@ -13,18 +17,25 @@
 # their own, but an X client elsewhere on the machine that asks for a display
 # the root's server has may reach that server.
 # Prints a summary at the end and exits 1 when any step failed.
-# Usage: scripts/fresh-root-check.sh [WORK_DIR]
-#   WORK_DIR (default: a new folder under /var/tmp) holds the root and the
+# Usage: scripts/fresh-root-check.sh [--build-only] [WORK_DIR]
+#   --build-only: the package build alone, the first step.
+#   WORK_DIR (default: a new folder under /var/tmp) holds the roots and the
 #   log; with QZT38_ROOT_CACHE=FILE, a tarball of the bootstrapped root is
-#   kept there and used by the next run instead of bootstrapping again.
+#   kept there and used by the next root instead of bootstrapping again.
 set -euo pipefail
+build_only=no
+if [ "${1:-}" = --build-only ]; then
+  build_only=yes
+  shift
+fi
 [ "$(id -u)" -eq 0 ] || { echo "fresh-root-check: run it as root (debootstrap, chroot, mount)" >&2; exit 1; }
 tree=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$tree" rev-parse HEAD)
 work=${1:-$(mktemp -d /var/tmp/qzt38-fresh-root.XXXXXX)}
 mkdir -p "$work"
 work=$(realpath "$work")
-root=$work/root
+# The root the steps run in: first the package build's, then the user's.
+root=$work/build-root
 log=$work/check.log
 clone_in_root="/root/my src"
 : > "$log"
@@ -33,16 +44,20 @@ say() { echo "$*" | tee -a "$log"; }
 # Every mount under the root goes at the end, after any process still
 # running in it (started by the steps below, e.g. a bus the toolkit started).
 mounts=()
+roots=()
 cleanup() {
-  local pid link
+  local pid link each
   for pid in /proc/[0-9]*; do
     link=$(readlink "$pid/root" 2> /dev/null) || continue
-    [ "$link" = "$root" ] && kill -9 "${pid#/proc/}" 2> /dev/null
+    for each in "${roots[@]}"; do
+      [ "$link" = "$each" ] && kill -9 "${pid#/proc/}" 2> /dev/null
+    done
   done
   local i
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2> /dev/null || umount -l "${mounts[i]}" 2> /dev/null || true
   done
+  mounts=()
 }
 trap cleanup EXIT
 mount_in_root() {
@@ -53,39 +68,43 @@ mount_in_root() {
   mounts+=("$target")
 }
 
-[ ! -e "$root" ] || { echo "fresh-root-check: $root exists; give a new WORK_DIR" >&2; exit 1; }
-mkdir -p "$root"
-if [ -n "${QZT38_ROOT_CACHE:-}" ] && [ -f "$QZT38_ROOT_CACHE" ]; then
-  say "== root: unpacked from $QZT38_ROOT_CACHE"
-  tar -xzf "$QZT38_ROOT_CACHE" -C "$root"
-else
-  say "== root: debootstrap --variant=minbase bookworm"
-  debootstrap --variant=minbase bookworm "$root" >> "$log" 2>&1
-  if [ -n "${QZT38_ROOT_CACHE:-}" ]; then
-    tar -czf "$QZT38_ROOT_CACHE" -C "$root" .
+# make_root: a fresh minimal root at $root, reaching the network as the
+# machine does, its system folders mounted, and a clean clone of the commit
+# (not of the working tree) in it.
+make_root() {
+  [ ! -e "$root" ] || { echo "fresh-root-check: $root exists; give a new WORK_DIR" >&2; exit 1; }
+  mkdir -p "$root"
+  roots+=("$root")
+  if [ -n "${QZT38_ROOT_CACHE:-}" ] && [ -f "$QZT38_ROOT_CACHE" ]; then
+    say "== root $root: unpacked from $QZT38_ROOT_CACHE"
+    tar -xzf "$QZT38_ROOT_CACHE" -C "$root"
+  else
+    say "== root $root: debootstrap --variant=minbase bookworm"
+    debootstrap --variant=minbase bookworm "$root" >> "$log" 2>&1
+    if [ -n "${QZT38_ROOT_CACHE:-}" ]; then
+      tar -czf "$QZT38_ROOT_CACHE" -C "$root" .
+    fi
   fi
-fi
-# The root reaches the network as the machine does: its resolver, and the
-# certificate authorities the machine adds to Debian's (a network that
-# inspects TLS needs its own; the root's ca-certificates takes them in when
-# the test command installs it, as on a machine of that network).
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-if compgen -G '/usr/local/share/ca-certificates/*.crt' > /dev/null; then
-  mkdir -p "$root/usr/local/share/ca-certificates"
-  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
-fi
-mount_in_root /proc -t proc proc
-mount_in_root /sys -t sysfs sysfs
-mount_in_root /dev --bind /dev
-mount_in_root /dev/pts --bind /dev/pts
-mount_in_root /dev/shm -t tmpfs -o mode=1777 shm
-
-# A clean clone of the commit, not of the working tree.
-rm -rf "$root$clone_in_root"
-git clone --quiet --no-checkout "$tree" "$root$clone_in_root/qzt38"
-git -C "$root$clone_in_root/qzt38" checkout --quiet --detach "$commit"
-say "== clone of $commit at $clone_in_root/qzt38"
-[ -z "$(git -C "$tree" status --porcelain)" ] || say "note: the tree's uncommitted changes are not in the clone"
+  # The root reaches the network as the machine does: its resolver, and the
+  # certificate authorities the machine adds to Debian's (a network that
+  # inspects TLS needs its own; the root's ca-certificates takes them in when
+  # the test command installs it, as on a machine of that network).
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  if compgen -G '/usr/local/share/ca-certificates/*.crt' > /dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  fi
+  mount_in_root /proc -t proc proc
+  mount_in_root /sys -t sysfs sysfs
+  mount_in_root /dev --bind /dev
+  mount_in_root /dev/pts --bind /dev/pts
+  mount_in_root /dev/shm -t tmpfs -o mode=1777 shm
+  rm -rf "$root$clone_in_root"
+  git clone --quiet --no-checkout "$tree" "$root$clone_in_root/qzt38"
+  git -C "$root$clone_in_root/qzt38" checkout --quiet --detach "$commit"
+  say "== clone of $commit at $clone_in_root/qzt38"
+  [ -z "$(git -C "$tree" status --porcelain)" ] || say "note: the tree's uncommitted changes are not in the clone"
+}
 
 # in_root COMMAND: runs COMMAND with bash as root in the clone inside the
 # root, in the environment a login shell of root there has.
@@ -102,6 +121,30 @@ step() {
   if [ "$status" -eq 0 ]; then results+=("passed: $name"); else results+=("FAILED ($status): $name"); fi
   say "-- $name: status $status"
 }
+
+# The package build in a root of its own that holds build-essential and the
+# Build-Depends alone. git is not among them: the orig tarball is made from
+# the clone's files.
+make_root
+package_build() {
+  in_root 'apt-get update && apt-get build-dep -y ./' || return 60
+  in_root 'bash scripts/orig-tarball.sh && dpkg-buildpackage -us -uc' || return 61
+  in_root 'ls ../*.deb' || return 62
+}
+step "dpkg-buildpackage in a root of build-essential and the Build-Depends alone" package_build
+cleanup
+summary() {
+  say "== summary (log: $log)"
+  printf '%s\n' "${results[@]}" | tee -a "$log"
+  ! printf '%s\n' "${results[@]}" | grep -q '^FAILED'
+}
+if [ "$build_only" = yes ]; then
+  summary
+  exit
+fi
+
+root=$work/root
+make_root
 
 # The start command builds and starts the window; there is no display here,
 # so the program says so (status 1) and names the command that runs it on a
@@ -170,6 +213,11 @@ package_steps() {
   # shellcheck disable=SC2016 # $? is the root's shell's
   in_root 'mkdir -p /tmp/qzt38-modules && AUTOPKGTEST_TMP=/tmp/qzt38-modules bash debian/tests/installed-modules;
     status=$?; rm -rf /tmp/qzt38-modules; exit $status' || return 44
+  # The PostgreSQL extension's regression tests by pg_buildext installcheck,
+  # on each version installed.
+  # shellcheck disable=SC2016 # $? is the root's shell's
+  in_root 'mkdir -p /tmp/qzt38-installcheck && AUTOPKGTEST_TMP=/tmp/qzt38-installcheck bash debian/tests/installcheck;
+    status=$?; rm -rf /tmp/qzt38-installcheck; exit $status' || return 45
 }
 step "README: packages (dpkg-buildpackage, lintian, apt-get install)" package_steps
 
@@ -183,6 +231,4 @@ uninstall_steps() {
 }
 step "README: uninstall (and /usr/local as before)" uninstall_steps
 
-say "== summary (log: $log)"
-printf '%s\n' "${results[@]}" | tee -a "$log"
-! printf '%s\n' "${results[@]}" | grep -q '^FAILED'
+summary

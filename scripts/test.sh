@@ -26,7 +26,7 @@ bash scripts/ensure-packages.sh \
   clang-format shellcheck \
   pybind11-dev python3-dev python3-pytest python3-dask python3-distributed python3-numpy mypy \
   python3-venv python3-build python3-pip-whl python3-setuptools-whl python3-exceptiongroup python3-tomli \
-  libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 \
+  libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 postgresql-server-dev-all \
   emscripten chromium build-essential debhelper dh-python \
   g++-mingw-w64-x86-64-posix mingw-w64 googletest wine nsis groff-base
 # Debian's node and npm only where no npm is installed: Debian's npm

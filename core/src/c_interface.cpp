@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qzt38/internal/kernels.h"
+#include "qzt38/internal/pieces.h"
 #include "qzt38/internal/scheme.h"
 #include "qzt38/internal/scheme_tables.h"
 #include "qzt38/less_ambig.h"
@@ -218,6 +219,11 @@ qzt38_status qzt38_decode_utf8(const char* text, size_t size, char* out, size_t 
     if (first == 0 && size > 0)
         return DecodeFramedInto(whole, 1, last, kReplacementCharacter, out, capacity, result_size);
     return DecodeFramedInto(whole, first, last, whole.substr(0, first), out, capacity, result_size);
+}
+
+size_t qzt38_decode_cut(const char* body, size_t size, size_t position) noexcept {
+    if (body == nullptr) return 0;
+    return LineDecoder::UnitBoundaryFrom(std::string_view(body, size), position);
 }
 
 qzt38_status qzt38_check(const char* text, size_t size) noexcept {

@@ -133,6 +133,49 @@ TEST(CInterface, DecodesByTheCharacterSizesItIsGiven) {
     }
 }
 
+TEST(CInterface, CutsABodyOnlyBetweenItsUnits) {
+    const struct {
+        std::string_view body;
+        std::size_t position, cut;
+    } cases[] = {
+        {"x3x3", 1, 2}, {"x3x3", 2, 2}, {"x3x3", 3, 4}, {"ax3b", 2, 3},
+        {"ab", 1, 1},   {"ab", 5, 2},   {"", 0, 0},
+    };
+    for (const auto& [body, position, cut] : cases) {
+        EXPECT_EQ(qzt38_decode_cut(body.data(), body.size(), position), cut) << body << " at " << position;
+    }
+    EXPECT_EQ(qzt38_decode_cut(nullptr, 0, 3), 0u);
+}
+
+// Cut where qzt38_decode_cut says, in pieces of any size, every sample text
+// decodes piece by piece as it decodes whole.
+TEST(CInterface, DecodesInPiecesCutWhereItSays) {
+    for (const std::string& text : SampleTexts()) {
+        if (text.size() < 3) continue;
+        const Outcome whole = Measured(&qzt38_decode, text);
+        const std::string_view body = std::string_view(text).substr(1, text.size() - 2);
+        for (const std::size_t step : {1u, 2u, 3u, 7u, 64u}) {
+            bool accepted = true;
+            std::string result;
+            for (std::size_t at = 0; at < body.size();) {
+                const std::size_t cut = qzt38_decode_cut(body.data(), body.size(), at + step);
+                ASSERT_GT(cut, at) << text;
+                ASSERT_LE(cut, body.size()) << text;
+                // The piece with the bytes on either side of it, its frame.
+                const Outcome piece =
+                    Measured(&qzt38_decode, std::string_view(text).substr(at, cut - at + 2));
+                accepted = accepted && piece.status == QZT38_ACCEPTED;
+                result += piece.result;
+                at = cut;
+            }
+            EXPECT_EQ(accepted, whole.status == QZT38_ACCEPTED) << text << " in pieces of " << step;
+            if (accepted) {
+                EXPECT_EQ(result, whole.result) << text << " in pieces of " << step;
+            }
+        }
+    }
+}
+
 TEST(CInterface, BatchCallsGiveTheTextsResultsAndRefusals) {
     const std::string block = "Hello\r\na b\n\nx\rz\npHex9x9x6p\r\n!";
     qzt38_lines lines = QZT38_LINES_INIT;

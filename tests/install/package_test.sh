@@ -108,7 +108,7 @@ grep -q '^\./usr/lib/debug/\.build-id/.*\.debug$' <<< "$(dpkg-deb -c "$(deb pyth
 grep -q 'python3' <<< "$(dpkg-deb -f "$(deb python3-qzt38)" Depends)" || fail "python3-qzt38 does not depend on python3"
 owns libsqlite3-mod-qzt38 "$libdir/sqlite3/qzt38.so" '!usr/bin' '!usr/include' '!usr/lib/postgresql'
 owns postgresql-15-qzt38 usr/lib/postgresql/15/lib/qzt38.so usr/share/postgresql/15/extension/qzt38.control \
-  "usr/share/postgresql/15/extension/qzt38--$upstream.sql" '!usr/bin' '!usr/include' "!$libdir"
+  usr/share/postgresql/15/extension/qzt38--1.1.sql '!usr/bin' '!usr/include' "!$libdir"
 
 # The window needs Qt and its font, the PostgreSQL extension its server; the
 # filter, the shared library and the SQLite extension need no more than the C
@@ -267,7 +267,7 @@ check_example
 
 # The checks that autopkgtest runs on the installed packages, against the
 # unpacked ones.
-for check in installed-programs installed-library installed-modules installed-python; do
+for check in installed-programs installed-library installed-modules installed-python installcheck; do
   mkdir -p "$scratch/$check"
   (cd "$source" && AUTOPKGTEST_TMP=$scratch/$check QZT38_ROOT=$root bash "debian/tests/$check") > "$work/$check.log" 2>&1 ||
     fail "debian/tests/$check: $(cat "$work/$check.log")"

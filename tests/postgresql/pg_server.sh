@@ -1,9 +1,11 @@
 # shellcheck shell=bash
-# A PostgreSQL 15 server of one's own in a temporary folder: its data, its
-# socket and its log there, listening on no TCP address, without fsync.
-# Sourced by the tests and the benchmarks:
+# A PostgreSQL server of one's own in a temporary folder: its data, its
+# socket and its log there, listening on no TCP address, without fsync. Its
+# programs are those in QZT38_PG_BIN, by default the newest of Debian's
+# /usr/lib/postgresql/*/bin. Sourced by the tests and the benchmarks:
 #
 #   source pg_server.sh
+#   pg_server_options=(-c extension_destdir=DIR)   # settings of the server, if any
 #   pg_server_start            # makes the folder, runs initdb, starts the server
 #   trap pg_server_remove EXIT # stops it and removes the folder, whatever happens
 #   pg_sql -c 'SELECT 1'       # psql on it, as the superuser postgres
@@ -11,8 +13,9 @@
 #
 # initdb and the server refuse to run as root: as root they run as the user
 # postgres (through runuser), in a folder under /tmp that it can reach.
-pg_bin=${QZT38_PG_BIN:-/usr/lib/postgresql/15/bin}
+pg_bin=${QZT38_PG_BIN:-$(printf '%s\n' /usr/lib/postgresql/*/bin | sort -V | tail -n 1)}
 pg_dir=
+pg_server_options=()
 
 pg_as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -38,9 +41,12 @@ pg_server_start() {
   pg_server_run
 }
 
+# pg_ctl hands the options to a shell: each is quoted for it.
 pg_server_run() {
+  local options="-c listen_addresses='' -c unix_socket_directories='$pg_dir' -c fsync=off" option
+  for option in "${pg_server_options[@]}"; do options+=" $(printf '%q' "$option")"; done
   pg_as_owner "$pg_bin/pg_ctl" --pgdata="$pg_dir/data" --log="$pg_dir/server.log" --wait --timeout=60 \
-    --options="-c listen_addresses='' -c unix_socket_directories='$pg_dir' -c fsync=off" start > /dev/null || {
+    --options="$options" start > /dev/null || {
     cat "$pg_dir/server.log" >&2
     return 1
   }

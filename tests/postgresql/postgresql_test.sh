@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The PostgreSQL extension on a real PostgreSQL 15 server of the test's own.
+# The PostgreSQL extension on a real PostgreSQL server of the test's own.
 #
 #   postgresql_test.sh CASE_TABLE MODULE.so FUNCTIONS.sql   the build tree's module: the
 #       functions made from the extension's script, with the module's path put in
@@ -62,9 +62,11 @@ if [ "$module" != --installed ]; then
   exported() {
     nm -D --defined-only "$module" | awk '{ print $3 }' | grep -v '^pg_finfo_' | sort | tr '\n' ' '
   }
+  # with the C names of the SQL version 1.0.0 that the module goes on serving
   expect "the exported symbols" "Pg_magic_func _PG_init lessambig_check lessambig_check_lines \
 lessambig_decode_bytea lessambig_decode_lines_bytea lessambig_decode_lines_text lessambig_decode_text \
-lessambig_encode lessambig_encode_lines lessambig_invalid_input_text lessambig_unacceptable_input_prefix " exported
+lessambig_encode lessambig_encode_lines lessambig_invalid_input_text lessambig_unacceptable_input_prefix \
+qzt38_decode_bytea qzt38_decode_text qzt38_encode_bytea qzt38_encode_text " exported
 fi
 
 # --- The table of cases.
@@ -75,104 +77,115 @@ pg_sql -c "CREATE TABLE case_lines (id serial, kind text, input text, encoded te
         decode(decoded, 'hex') AS decoded, comes_back = 1 AS comes_back FROM case_lines"
 expect "the table of cases holds every kind" "any|bytes|loose_text|text" \
   pg_sql -c "SELECT string_agg(DISTINCT kind, '|' ORDER BY kind) FROM cases WHERE (SELECT count(*) FROM cases) > 600"
-expect "the cases as text" "" pg_sql -c "
-  SELECT kind, encode(input, 'hex') FROM cases, LATERAL (SELECT convert_from(input, 'UTF8') AS t) AS given
-  WHERE kind IN ('any', 'text') AND (convert_to(lessambig_encode(t), 'UTF8') IS DISTINCT FROM encoded
-    OR convert_to(lessambig_decode(t), 'UTF8') IS DISTINCT FROM decoded
-    OR lessambig_check(t) IS DISTINCT FROM comes_back)"
-expect "the cases as bytea" "" pg_sql -c "
-  SELECT kind, encode(input, 'hex') FROM cases
-  WHERE kind IN ('any', 'bytes') AND (lessambig_encode(input) IS DISTINCT FROM encoded
-    OR lessambig_decode(input) IS DISTINCT FROM decoded OR lessambig_check(input) IS DISTINCT FROM comes_back)"
-expect "NULL gives NULL" "t|t|t|t|t|t" pg_sql -c "
-  SELECT lessambig_encode(NULL::text) IS NULL, lessambig_decode(NULL::text) IS NULL,
-    lessambig_check(NULL::text) IS NULL, lessambig_encode(NULL::bytea) IS NULL,
-    lessambig_decode(NULL::bytea) IS NULL, lessambig_check(NULL::bytea) IS NULL"
-expect "text and bytea give their own type" "text|bytea|boolean" \
-  pg_sql -c "SELECT pg_typeof(lessambig_encode('a'::text)), pg_typeof(lessambig_decode('\\x70'::bytea)),
-        pg_typeof(lessambig_check('a'::text))"
+# The conversions, once as they go for values of a piece or less, and then
+# with pieces of a few bytes (qzt38.piece_bytes, for each session through
+# PGOPTIONS): every text of more than a piece goes in pieces, and gives
+# byte for byte the same.
+conversion_checks() {
+  local pieces=$1
+  expect "the cases as text$pieces" "" pg_sql -c "
+    SELECT kind, encode(input, 'hex') FROM cases, LATERAL (SELECT convert_from(input, 'UTF8') AS t) AS given
+    WHERE kind IN ('any', 'text') AND (convert_to(lessambig_encode(t), 'UTF8') IS DISTINCT FROM encoded
+      OR convert_to(lessambig_decode(t), 'UTF8') IS DISTINCT FROM decoded
+      OR lessambig_check(t) IS DISTINCT FROM comes_back)"
+  expect "the cases as bytea$pieces" "" pg_sql -c "
+    SELECT kind, encode(input, 'hex') FROM cases
+    WHERE kind IN ('any', 'bytes') AND (lessambig_encode(input) IS DISTINCT FROM encoded
+      OR lessambig_decode(input) IS DISTINCT FROM decoded OR lessambig_check(input) IS DISTINCT FROM comes_back)"
+  expect "NULL gives NULL$pieces" "t|t|t|t|t|t" pg_sql -c "
+    SELECT lessambig_encode(NULL::text) IS NULL, lessambig_decode(NULL::text) IS NULL,
+      lessambig_check(NULL::text) IS NULL, lessambig_encode(NULL::bytea) IS NULL,
+      lessambig_decode(NULL::bytea) IS NULL, lessambig_check(NULL::bytea) IS NULL"
+  expect "text and bytea give their own type$pieces" "text|bytea|boolean" \
+    pg_sql -c "SELECT pg_typeof(lessambig_encode('a'::text)), pg_typeof(lessambig_decode('\\x70'::bytea)),
+          pg_typeof(lessambig_check('a'::text))"
 
-expect "a long text and its encoding, as text and as bytea" "2002|t|t" pg_sql -c "
-  SELECT length(lessambig_encode(repeat('x0', 500))),
-    lessambig_decode(lessambig_encode(repeat('x0', 500))) = repeat('x0', 500),
-    lessambig_decode(lessambig_encode(repeat('x0', 500)::bytea)) = repeat('x0', 500)::bytea"
+  expect "a long text and its encoding, as text and as bytea$pieces" "2002|t|t" pg_sql -c "
+    SELECT length(lessambig_encode(repeat('x0', 500))),
+      lessambig_decode(lessambig_encode(repeat('x0', 500))) = repeat('x0', 500),
+      lessambig_decode(lessambig_encode(repeat('x0', 500)::bytea)) = repeat('x0', 500)::bytea"
 
-# --- Characters in the database's encoding: the unacceptable-input text ends
-# in the first character whole, in as many bytes as it takes there.
-prefix="Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: "
-expect "UTF-8 database" "${prefix}é|89|${prefix}日|90|abc|" pg_sql -d postgres -c "
-  SELECT lessambig_decode('é0é'), octet_length(lessambig_decode('é0é')),
-    lessambig_decode('日0本'), octet_length(lessambig_decode('日0本')), lessambig_decode('日abc本'),
-    lessambig_decode('日本')"
-expect "LATIN1 database" "${prefix}é|88|abc||f" pg_sql -d latin1 -c "
-  SELECT lessambig_decode('é0é'), octet_length(lessambig_decode('é0é')), lessambig_decode('éabcé'),
-    lessambig_decode('éé'), lessambig_check('é')"
-expect "UTF-8 database: a last character of 2, 3 and 4 bytes, a first one of 4" "Ab|Ab|Ab|${prefix}😀|91" \
-  pg_sql -d postgres -c "SELECT lessambig_decode('pAbé'), lessambig_decode('pAb€'), lessambig_decode('pAb😀'),
-    lessambig_decode('😀0b'), octet_length(lessambig_decode('😀0b'))"
-expect "EUC_JP database" "${prefix}日|89|abc||${prefix}p" pg_sql -d euc_jp -c "
-  SELECT lessambig_decode('日0本'), octet_length(lessambig_decode('日0本')), lessambig_decode('日abc本'),
-    lessambig_decode('日本'), lessambig_decode('p日本p')"
-# ¡ and 丂 take three bytes in EUC_JP (0x8F and two more), ｱ two (0x8E and one).
-expect "EUC_JP database: a last character of 2 and 3 bytes, a first one of 3" "Ab|Ab|Ab|${prefix}丂|90" \
-  pg_sql -d euc_jp -c "SELECT lessambig_decode('pAb日'), lessambig_decode('pAbｱ'), lessambig_decode('pAb¡'),
-    lessambig_decode('丂0b'), octet_length(lessambig_decode('丂0b'))"
-expect "bytea is read byte by byte: the unacceptable-input text ends in the first byte" '\xc3|88|\x' pg_sql -c "
-  SELECT substr(lessambig_decode(convert_to('é0é', 'UTF8')), 88),
-    length(lessambig_decode(convert_to('é0é', 'UTF8'))), lessambig_decode(convert_to('é', 'UTF8'))"
+  # --- Characters in the database's encoding: the unacceptable-input text ends
+  # in the first character whole, in as many bytes as it takes there.
+  prefix="Sorry... characters in input are unacceptable to coding scheme in use, code scheme ID: "
+  expect "UTF-8 database$pieces" "${prefix}é|89|${prefix}日|90|abc|" pg_sql -d postgres -c "
+    SELECT lessambig_decode('é0é'), octet_length(lessambig_decode('é0é')),
+      lessambig_decode('日0本'), octet_length(lessambig_decode('日0本')), lessambig_decode('日abc本'),
+      lessambig_decode('日本')"
+  expect "LATIN1 database$pieces" "${prefix}é|88|abc||f" pg_sql -d latin1 -c "
+    SELECT lessambig_decode('é0é'), octet_length(lessambig_decode('é0é')), lessambig_decode('éabcé'),
+      lessambig_decode('éé'), lessambig_check('é')"
+  expect "UTF-8 database: a last character of 2, 3 and 4 bytes, a first one of 4$pieces" "Ab|Ab|Ab|${prefix}😀|91" \
+    pg_sql -d postgres -c "SELECT lessambig_decode('pAbé'), lessambig_decode('pAb€'), lessambig_decode('pAb😀'),
+      lessambig_decode('😀0b'), octet_length(lessambig_decode('😀0b'))"
+  expect "EUC_JP database$pieces" "${prefix}日|89|abc||${prefix}p" pg_sql -d euc_jp -c "
+    SELECT lessambig_decode('日0本'), octet_length(lessambig_decode('日0本')), lessambig_decode('日abc本'),
+      lessambig_decode('日本'), lessambig_decode('p日本p')"
+  # ¡ and 丂 take three bytes in EUC_JP (0x8F and two more), ｱ two (0x8E and one).
+  expect "EUC_JP database: a last character of 2 and 3 bytes, a first one of 3$pieces" "Ab|Ab|Ab|${prefix}丂|90" \
+    pg_sql -d euc_jp -c "SELECT lessambig_decode('pAb日'), lessambig_decode('pAbｱ'), lessambig_decode('pAb¡'),
+      lessambig_decode('丂0b'), octet_length(lessambig_decode('丂0b'))"
+  expect "bytea is read byte by byte: the unacceptable-input text ends in the first byte$pieces" '\xc3|88|\x' pg_sql -c "
+    SELECT substr(lessambig_decode(convert_to('é0é', 'UTF8')), 88),
+      length(lessambig_decode(convert_to('é0é', 'UTF8'))), lessambig_decode(convert_to('é', 'UTF8'))"
 
-# --- Blocks of lines: each text's result, as the table has it, followed by an
-# LF; the check gives the indices (from 0) of the texts that do not come back.
-# The table's texts that hold no line end, the empty ones first, since the last
-# text of a block without a last line end cannot be empty.
-block_check() {
-  local kinds=$1 as=$2 separator=$3 end=$4 lf="'\\x0a'::bytea"
-  if [ "$as" = text ]; then
-    lf="E'\\n'"
-    as="convert_from(%s, 'UTF8')"
-  else
-    as="%s"
-  fi
-  # shellcheck disable=SC2059 # the formats are the ways of writing a value
-  pg_sql -c "
-    WITH given AS (
-      SELECT row_number() OVER (ORDER BY input <> '', id) - 1 AS i, $(printf "$as" input) AS t,
-        $(printf "$as" encoded) AS e, $(printf "$as" decoded) AS d, comes_back FROM cases
-      WHERE kind IN ($kinds) AND position('\x0a'::bytea IN input) = 0 AND position('\x0d'::bytea IN input) = 0),
-    block AS (
-      SELECT string_agg(t, $separator ORDER BY i) || $end AS b, string_agg(e || $lf, '' ORDER BY i) AS e,
-        string_agg(d || $lf, '' ORDER BY i) AS d,
-        coalesce(array_agg(i::int ORDER BY i) FILTER (WHERE NOT comes_back), '{}') AS refused, count(*) AS n
-      FROM given)
-    SELECT n > 300, lessambig_encode_lines(b) = e, lessambig_decode_lines(b) = d,
-      lessambig_check_lines(b) = refused FROM block"
+  # --- Blocks of lines: each text's result, as the table has it, followed by an
+  # LF; the check gives the indices (from 0) of the texts that do not come back.
+  # The table's texts that hold no line end, the empty ones first, since the last
+  # text of a block without a last line end cannot be empty.
+  block_check() {
+    local kinds=$1 as=$2 separator=$3 end=$4 lf="'\\x0a'::bytea"
+    if [ "$as" = text ]; then
+      lf="E'\\n'"
+      as="convert_from(%s, 'UTF8')"
+    else
+      as="%s"
+    fi
+    # shellcheck disable=SC2059 # the formats are the ways of writing a value
+    pg_sql -c "
+      WITH given AS (
+        SELECT row_number() OVER (ORDER BY input <> '', id) - 1 AS i, $(printf "$as" input) AS t,
+          $(printf "$as" encoded) AS e, $(printf "$as" decoded) AS d, comes_back FROM cases
+        WHERE kind IN ($kinds) AND position('\x0a'::bytea IN input) = 0 AND position('\x0d'::bytea IN input) = 0),
+      block AS (
+        SELECT string_agg(t, $separator ORDER BY i) || $end AS b, string_agg(e || $lf, '' ORDER BY i) AS e,
+          string_agg(d || $lf, '' ORDER BY i) AS d,
+          coalesce(array_agg(i::int ORDER BY i) FILTER (WHERE NOT comes_back), '{}') AS refused, count(*) AS n
+        FROM given)
+      SELECT n > 300, lessambig_encode_lines(b) = e, lessambig_decode_lines(b) = d,
+        lessambig_check_lines(b) = refused FROM block"
+  }
+  for line_end in "E'\\n'|E'\\n'" "E'\\r\\n'|E'\\r\\n'" "E'\\n'|''"; do
+    expect "a block of texts, lines ending in ${line_end%%|*}, the last in ${line_end#*|}$pieces" "t|t|t|t" \
+      block_check "'any', 'text'" text "${line_end%%|*}" "${line_end#*|}"
+  done
+  expect "a block of bytea, lines ending in CR LF$pieces" "t|t|t|t" \
+    block_check "'any', 'bytes'" bytea "'\\x0d0a'::bytea" "'\\x0d0a'::bytea"
+  expect "a block of bytea, the last line without an end$pieces" "t|t|t|t" \
+    block_check "'any', 'bytes'" bytea "'\\x0a'::bytea" "''::bytea"
+
+  invalid="pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p"
+  expect "the texts of a block$pieces" "pAx8p/$invalid/px3p/|/${prefix}A//|{1}|$invalid/|${prefix}a/|{0}||{}|t" \
+    pg_sql -c "SELECT replace(lessambig_encode_lines(E'A1\\r\\nA 1\\nx'), E'\\n', '/'),
+        replace(lessambig_decode_lines(E'A1\\r\\nA 1\\nx'), E'\\n', '/'), lessambig_check_lines(E'A1\\r\\nA 1\\nx'),
+        replace(lessambig_encode_lines(E'a\\rb\\r\\n'), E'\\n', '/'), replace(lessambig_decode_lines(E'a\\rb\\r\\n'), E'\\n', '/'),
+        lessambig_check_lines(E'a\\rb\\r\\n'), lessambig_encode_lines(''), lessambig_check_lines(''),
+        lessambig_decode_lines('') = ''"
+  expect "the indices of a check as rows$pieces" "1 3" \
+    pg_sql -c "SELECT string_agg(i::text, ' ') FROM unnest(lessambig_check_lines(E'a\\n!\\nb\\n?\\n')) AS i"
+  expect "a block of characters in EUC_JP$pieces" "abc/${prefix}丂/Ab/" pg_sql -d euc_jp -c "
+    SELECT replace(lessambig_decode_lines('日abc本' || E'\\n' || '丂0b' || E'\\r\\n' || 'pAb¡'), E'\\n', '/')"
+  expect "blocks give their own types, NULL gives NULL$pieces" "text|bytea|text|bytea|integer[]|integer[]|t" pg_sql -c "
+    SELECT pg_typeof(lessambig_encode_lines('a'::text)), pg_typeof(lessambig_encode_lines('a'::bytea)),
+      pg_typeof(lessambig_decode_lines('a'::text)), pg_typeof(lessambig_decode_lines('a'::bytea)),
+      pg_typeof(lessambig_check_lines('a'::text)), pg_typeof(lessambig_check_lines('a'::bytea)),
+      (lessambig_encode_lines(NULL::text), lessambig_decode_lines(NULL::bytea), lessambig_check_lines(NULL::text))
+        IS NULL"
 }
-for line_end in "E'\\n'|E'\\n'" "E'\\r\\n'|E'\\r\\n'" "E'\\n'|''"; do
-  expect "a block of texts, lines ending in ${line_end%%|*}, the last in ${line_end#*|}" "t|t|t|t" \
-    block_check "'any', 'text'" text "${line_end%%|*}" "${line_end#*|}"
+conversion_checks ""
+for piece_bytes in 1 2 3 7; do
+  PGOPTIONS="-c qzt38.piece_bytes=$piece_bytes" conversion_checks " (in pieces of $piece_bytes bytes)"
 done
-expect "a block of bytea, lines ending in CR LF" "t|t|t|t" \
-  block_check "'any', 'bytes'" bytea "'\\x0d0a'::bytea" "'\\x0d0a'::bytea"
-expect "a block of bytea, the last line without an end" "t|t|t|t" \
-  block_check "'any', 'bytes'" bytea "'\\x0a'::bytea" "''::bytea"
-
-invalid="pTHERE WERE INVALID CHARACTERS IN THE INPUT STRING. SORRY!p"
-expect "the texts of a block" "pAx8p/$invalid/px3p/|/${prefix}A//|{1}|$invalid/|${prefix}a/|{0}||{}|t" \
-  pg_sql -c "SELECT replace(lessambig_encode_lines(E'A1\\r\\nA 1\\nx'), E'\\n', '/'),
-      replace(lessambig_decode_lines(E'A1\\r\\nA 1\\nx'), E'\\n', '/'), lessambig_check_lines(E'A1\\r\\nA 1\\nx'),
-      replace(lessambig_encode_lines(E'a\\rb\\r\\n'), E'\\n', '/'), replace(lessambig_decode_lines(E'a\\rb\\r\\n'), E'\\n', '/'),
-      lessambig_check_lines(E'a\\rb\\r\\n'), lessambig_encode_lines(''), lessambig_check_lines(''),
-      lessambig_decode_lines('') = ''"
-expect "the indices of a check as rows" "1 3" \
-  pg_sql -c "SELECT string_agg(i::text, ' ') FROM unnest(lessambig_check_lines(E'a\\n!\\nb\\n?\\n')) AS i"
-expect "a block of characters in EUC_JP" "abc/${prefix}丂/Ab/" pg_sql -d euc_jp -c "
-  SELECT replace(lessambig_decode_lines('日abc本' || E'\\n' || '丂0b' || E'\\r\\n' || 'pAb¡'), E'\\n', '/')"
-expect "blocks give their own types, NULL gives NULL" "text|bytea|text|bytea|integer[]|integer[]|t" pg_sql -c "
-  SELECT pg_typeof(lessambig_encode_lines('a'::text)), pg_typeof(lessambig_encode_lines('a'::bytea)),
-    pg_typeof(lessambig_decode_lines('a'::text)), pg_typeof(lessambig_decode_lines('a'::bytea)),
-    pg_typeof(lessambig_check_lines('a'::text)), pg_typeof(lessambig_check_lines('a'::bytea)),
-    (lessambig_encode_lines(NULL::text), lessambig_decode_lines(NULL::bytea), lessambig_check_lines(NULL::text))
-      IS NULL"
 
 # --- The refusal texts, as functions.
 expect "the refusal texts" "$invalid|$prefix|t|t" pg_sql -d euc_jp -c "
@@ -253,7 +266,9 @@ expect "results above the limit: program_limit_exceeded" "$(printf '%s\n' "$too_
 
 # --- Memory that runs out is an error, and the session goes on. The server
 # runs again with its address space capped 400 MB above what it uses: a text
-# of 200 MB fits, its encoding (400 MB) or a block's (500 MB) does not.
+# of 200 MB fits, its encoding (400 MB), a block's (500 MB) or the 100
+# million indices of a check (400 MB) do not. A block's check that refuses
+# nothing needs no more than its pieces.
 postmaster=$(head -n 1 "$pg_dir/data/postmaster.pid")
 used_kb=$(awk '/^VmSize:/ { print $2 }' "/proc/$postmaster/status")
 (ulimit -v $((used_kb + 400 * 1024)) && pg_server_restart)
@@ -262,9 +277,11 @@ expect "running out of memory" "200000000
 $out_of_memory
 $out_of_memory
 $out_of_memory
+0
 pAx8bxGp" pg_sql -c "SELECT outcome(query) FROM unnest(ARRAY[
     'SELECT length(repeat(''0'', 200000000))', 'SELECT length(lessambig_encode(repeat(''0'', 200000000)))',
     'SELECT length(lessambig_encode_lines(repeat(E''0\\n'', 100000000)))',
+    'SELECT cardinality(lessambig_check_lines(repeat(E''!\\n'', 100000000)))',
     'SELECT cardinality(lessambig_check_lines(repeat(E''0\\n'', 100000000)))',
     'SELECT lessambig_encode(''A1b2'')']) WITH ORDINALITY AS q (query, n) ORDER BY n"
 

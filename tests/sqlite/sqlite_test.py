@@ -117,6 +117,13 @@ class Cases(unittest.TestCase):
                     (given,)).fetchone()
                 self.assertEqual(row, (encoded.decode("utf-8"), decoded.decode("utf-8"), check, "text"))
 
+    def test_text_results_that_hold_a_nul(self):
+        # The unacceptable-input text ends in the text's first character, here a NUL.
+        self.assertEqual(self.db.execute(
+            "SELECT hex(lessambig_decode(CAST(x'002121' AS TEXT))), length(CAST(lessambig_decode(CAST(x'002121' AS TEXT))"
+            " AS BLOB)), typeof(lessambig_decode(CAST(x'002121' AS TEXT)))").fetchone(),
+            (UNACCEPTABLE.encode().hex().upper() + "00", len(UNACCEPTABLE) + 1, "text"))
+
     def test_utf16_database(self):
         db = sqlite3.connect(":memory:")
         db.execute("PRAGMA encoding = 'UTF-16le'")
@@ -223,7 +230,9 @@ class RefusalTexts(unittest.TestCase):
 
 
 # Run in a process of its own whose address space is capped a little above
-# what it uses: a text of 60 MB fits, its encoding (120 MB) does not.
+# what it uses: a text of 60 MB fits, its encoding (120 MB) does not, nor the
+# JSON of 20 million refused texts (178 MB); its checks take no more than
+# pieces of it.
 OUT_OF_MEMORY = """
 import resource, sqlite3, sys
 db = sqlite3.connect(":memory:")
@@ -232,8 +241,10 @@ db.execute("SELECT load_extension(?)", (sys.argv[1],))
 used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
 resource.setrlimit(resource.RLIMIT_AS, (used + 200 * 2**20, resource.RLIM_INFINITY))
 for query in ("length(hex(zeroblob(30000000)))", "length(lessambig_encode(hex(zeroblob(30000000))))",
-              "lessambig_check(hex(zeroblob(30000000)))", "length(lessambig_encode_lines(hex(zeroblob(30000000))))",
-              "length(lessambig_check_lines(hex(zeroblob(30000000))))", "lessambig_encode('A1b2')"):
+              "length(lessambig_encode_lines(hex(zeroblob(30000000))))",
+              "length(lessambig_check_lines(replace(hex(zeroblob(20000000)), '00', '!' || char(10))))",
+              "lessambig_check(hex(zeroblob(30000000)))", "length(lessambig_check_lines(hex(zeroblob(30000000))))",
+              "lessambig_encode('A1b2')"):
     try:
         print(db.execute("SELECT " + query).fetchone()[0])
     except MemoryError:
@@ -246,7 +257,102 @@ class OutOfMemory(unittest.TestCase):
         done = subprocess.run(["/usr/bin/python3", "-c", OUT_OF_MEMORY, MODULE], capture_output=True, text=True,
                               timeout=60)
         self.assertEqual((done.returncode, done.stdout.split("\n")),
-                         (0, ["60000000"] + ["out of memory"] * 4 + ["pAx8bxGp", ""]), done.stderr)
+                         (0, ["60000000"] + ["out of memory"] * 3 + ["1", "2", "pAx8bxGp", ""]), done.stderr)
+
+
+# The growth of the process's peak resident size that each query brings,
+# once its input alone has been made and freed by a query of its own: what
+# the call adds to its input, in bytes, and the size of its result.
+PEAKS = """
+import resource, sqlite3, sys
+db = sqlite3.connect(":memory:")
+db.enable_load_extension(True)
+db.execute("SELECT load_extension(?)", (sys.argv[1],))
+def peak():
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+for line in sys.stdin:
+    made, call = line.rstrip("\\n").split("\\t")
+    value = "CAST(" + made + " AS BLOB)" if call.endswith(" blob") else made
+    call = call.removesuffix(" blob")
+    db.execute("SELECT length(CAST(" + value + " AS BLOB))").fetchone()
+    before = peak()
+    size = db.execute("SELECT length(CAST(" + call.replace("VALUE", value) + " AS BLOB))").fetchone()[0]
+    print(peak() - before, size or 0)
+"""
+
+
+class OneCopy(unittest.TestCase):
+    """Each result is written once, into memory SQLite takes over: on inputs of
+    60 MB, a call adds no more than 1.1 times its result (and a few MB of runs)
+    to the memory of its input."""
+
+    def test_a_call_adds_its_result_alone(self):
+        zeros = "hex(zeroblob(30000000))"
+        calls = [(zeros, "lessambig_encode(VALUE)"), (zeros, "lessambig_encode(VALUE) blob"),
+                 (zeros, "lessambig_check(VALUE)"), ("'p' || replace(" + zeros + ", '0', 'a') || 'p'",
+                                                      "lessambig_decode(VALUE)"),
+                 ("'p' || replace(" + zeros + ", '0', 'a') || 'p'", "lessambig_decode(VALUE) blob"),
+                 ("replace(" + zeros + ", '00', 'a' || char(10))", "lessambig_encode_lines(VALUE)"),
+                 ("replace(" + zeros + ", '00', 'a' || char(10))", "lessambig_encode_lines(VALUE) blob"),
+                 ("replace(" + zeros + ", '00', 'pap' || char(10))", "lessambig_decode_lines(VALUE)"),
+                 ("replace(" + zeros + ", '00', 'pap' || char(10))", "lessambig_decode_lines(VALUE) blob"),
+                 ("replace(" + zeros + ", '00', '!' || char(10))", "lessambig_check_lines(VALUE)"),
+                 (zeros, "lessambig_encode_lines(VALUE)")]
+        done = subprocess.run(["/usr/bin/python3", "-c", PEAKS, MODULE], capture_output=True, text=True, timeout=120,
+                              input="".join(f"{made}\t{call}\n" for made, call in calls))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for (made, call), line in zip(calls, done.stdout.splitlines(), strict=True):
+            added, size = (int(field) for field in line.split())
+            with self.subTest(call=call, made=made[:40]):
+                self.assertLessEqual(added, size * 1.1 + 8 * 2**20, f"{call} added {added} bytes for {size}")
+
+    def test_a_result_fits_where_a_second_copy_would_not(self):
+        # A text of 60 MB made from 30 MB, and its encoding of 120 MB, in an
+        # address space capped at what they take and 1.1 times the result.
+        query = "length(lessambig_encode(hex(zeroblob(30000000))))"
+        script = ("import resource, sqlite3, sys\n"
+                  "db = sqlite3.connect(':memory:')\n"
+                  "db.enable_load_extension(True)\n"
+                  "db.execute('SELECT load_extension(?)', (sys.argv[1],))\n"
+                  "used = int(open('/proc/self/statm').read().split()[0]) * resource.getpagesize()\n"
+                  "cap = used + (30 + 60 + 132 + 16) * 2**20\n"
+                  "resource.setrlimit(resource.RLIMIT_AS, (cap, resource.RLIM_INFINITY))\n"
+                  f"print(db.execute('SELECT {query}').fetchone()[0])\n")
+        done = subprocess.run(["/usr/bin/python3", "-c", script, MODULE], capture_output=True, text=True, timeout=60)
+        self.assertEqual((done.returncode, done.stdout), (0, "120000002\n"), done.stderr)
+
+
+class LongBlocks(unittest.TestCase):
+    """Blocks longer than a run of 1 MB, made of the table's texts and of lines
+    longer than a run, give what the texts give one by one."""
+
+    def test_long_blocks_in_runs(self):
+        db = connect()
+        db.text_factory = bytes
+        cases = [case for case in read_cases() if b"\n" not in case[1] and b"\r" not in case[1]]
+        for kind, kinds in (("text", ("any", "text")), ("blob", ("any", "bytes"))):
+            table = sorted((case for case in cases if case[0] in kinds), key=lambda case: case[1] != b"")
+            texts, encoded, decoded, refused = [], b"", b"", []
+            long_lines = [(b"a" * 1_500_000, b"p" + b"a" * 1_500_000 + b"p", b"a" * 1_499_998, 1),
+                          (b"p" + b"ab" * 700_000 + b"p", b"pp" + b"ab" * 700_000 + b"pp", b"ab" * 700_000, 1),
+                          (b"a" * 600_000 + b"!" + b"a" * 600_000, INVALID.encode(), UNACCEPTABLE.encode() + b"a", 0)]
+            # The table four times, a long line after each but the last.
+            rows = [case[1:] for case in table]
+            for given, enc, dec, check in rows + long_lines[:1] + rows + long_lines[1:2] + rows + long_lines[2:] + rows:
+                if not check:
+                    refused.append(len(texts))
+                texts.append(given)
+                encoded += enc + b"\n"
+                decoded += dec + b"\n"
+            json = ("[" + ",".join(str(i) for i in refused) + "]").encode()
+            argument = "CAST(?1 AS TEXT)" if kind == "text" else "?1"
+            for line_end, last_line_end in ((b"\n", True), (b"\r\n", True), (b"\n", False)):
+                block = line_end.join(texts) + (line_end if last_line_end else b"")
+                with self.subTest(kind=kind, line_end=line_end, last_line_end=last_line_end, size=len(block)):
+                    self.assertGreater(len(block), 3 * 2**20)
+                    self.assertEqual(db.execute(
+                        "SELECT lessambig_encode_lines({0}), lessambig_decode_lines({0}), lessambig_check_lines({0})"
+                        .format(argument), (block,)).fetchone(), (encoded, decoded, json))
 
 
 class Schema(unittest.TestCase):

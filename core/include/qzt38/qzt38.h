@@ -116,6 +116,18 @@ QZT38_API qzt38_status qzt38_decode_characters(const char* text, size_t size, si
 QZT38_API qzt38_status qzt38_decode_utf8(const char* text, size_t size, char* out, size_t capacity,
                                          size_t* result_size) QZT38_NOEXCEPT;
 
+/* Decoding a long text in pieces, so that its caller can do something between
+ * them (such as see whether it was asked to stop): the first place at or
+ * after `position` where the body of a less-ambiguous text (the text less its
+ * frame, the `size` bytes at `body`) may be cut. That is `position`, unless
+ * the byte before it opens an escape pair, and then the place after that
+ * pair; `size` for a `position` beyond the body. Cut at such places, the
+ * pieces of a body decode one by one, each by qzt38_decode of the piece with
+ * one byte on either side as its frame (which is not read): the text is
+ * accepted when every piece is, and its result is then the pieces' results
+ * in order. `body` may be NULL when `size` is 0. */
+QZT38_API size_t qzt38_decode_cut(const char* body, size_t size, size_t position) QZT38_NOEXCEPT;
+
 /* The round-trip check of one text: QZT38_ACCEPTED when decoding its
  * encoding gives it back exactly, QZT38_REFUSED when it does not or the
  * encoder refuses it. The encoding is ASCII, so the verdict is the same for

@@ -1,4 +1,5 @@
--- The functions of the extension qzt38, as CREATE EXTENSION qzt38 makes them.
+-- The functions of the extension qzt38 in its SQL version 1.1 (the file name
+-- says it; qzt38.control names the version CREATE EXTENSION qzt38 makes).
 -- The build tree's tests make the same functions from this file, with the
 -- module's own path in place of MODULE_PATHNAME and the line below left out.
 \echo Use "CREATE EXTENSION qzt38" to load this file. \quit
