@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "text/block_advances.h"
+
 namespace qzt38::vcl::text {
 namespace {
 
@@ -56,11 +58,16 @@ std::size_t PrefixWidths::BlockOf(int unit) const {
 }
 
 void PrefixWidths::Measure(std::size_t first, std::size_t last) {
-    const QFontMetricsF metrics(font_);
+    std::vector<std::size_t> blocks;
+    std::vector<TextRange> parts;
     for (std::size_t b = first; b < last; ++b) {
-        if (std::isnan(advances_[b]))
-            advances_[b] = metrics.horizontalAdvance(text_.mid(bounds_[b], bounds_[b + 1] - bounds_[b]));
+        if (!std::isnan(advances_[b])) continue;
+        blocks.push_back(b);
+        parts.push_back({bounds_[b], bounds_[b + 1]});
     }
+    if (parts.empty()) return;
+    const std::vector<qreal> measured = AdvancesOf(text_, font_, parts);
+    for (std::size_t k = 0; k < blocks.size(); ++k) advances_[blocks[k]] = measured[k];
 }
 
 qreal PrefixWidths::PartAdvance(std::size_t block, int unit) const {

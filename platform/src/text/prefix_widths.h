@@ -3,7 +3,7 @@
 // text's length: the text is cut into blocks, each measured alone once for
 // each text and font, and only the parts of blocks before the characters
 // are measured on each query. A block is measured when a query first needs
-// it.
+// it, many at once on several threads.
 #pragma once
 
 #include <QFont>
