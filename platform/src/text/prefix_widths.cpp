@@ -48,6 +48,7 @@ void PrefixWidths::Cut(const QString& text, const QFont& font) {
     cut_ = true;
     bounds_ = std::move(bounds);
     advances_ = std::move(advances);
+    parts_[0] = parts_[1] = Part{};
 }
 
 std::size_t PrefixWidths::BlockOf(int unit) const {
@@ -70,10 +71,17 @@ void PrefixWidths::Measure(std::size_t first, std::size_t last) {
     for (std::size_t k = 0; k < blocks.size(); ++k) advances_[blocks[k]] = measured[k];
 }
 
-qreal PrefixWidths::PartAdvance(std::size_t block, int unit) const {
+qreal PrefixWidths::PartAdvance(std::size_t block, int unit) {
     const int start = bounds_[block];
     if (unit == start) return 0;
-    return QFontMetricsF(font_).horizontalAdvance(text_.mid(start, unit - start));
+    for (int k = 0; k < 2; ++k) {
+        if (parts_[k].unit != unit) continue;
+        lastPart_ = k;
+        return parts_[k].advance;
+    }
+    lastPart_ = 1 - lastPart_;
+    parts_[lastPart_] = {unit, QFontMetricsF(font_).horizontalAdvance(text_.mid(start, unit - start))};
+    return parts_[lastPart_].advance;
 }
 
 qreal PrefixWidths::AdvanceBetween(const QString& text, const QFont& font, int from, int to) {

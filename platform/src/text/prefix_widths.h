@@ -34,7 +34,7 @@ class PrefixWidths {
     // Measures the blocks from `first` to before `last` not measured yet.
     void Measure(std::size_t first, std::size_t last);
     // The advance of the units of `block` before `unit`.
-    qreal PartAdvance(std::size_t block, int unit) const;
+    qreal PartAdvance(std::size_t block, int unit);
 
     int blockSize_;
     QString text_;
@@ -45,6 +45,15 @@ class PrefixWidths {
     std::vector<int> bounds_;
     // Each block's advance, NaN until it is measured.
     std::vector<qreal> advances_;
+    // The last two parts of blocks measured, the one used last kept when
+    // another is measured: a query measures the caret's part, which the
+    // next query measures again.
+    struct Part {
+        int unit = -1;
+        qreal advance = 0;
+    };
+    Part parts_[2];
+    int lastPart_ = 0;
 };
 
 }  // namespace qzt38::vcl::text
