@@ -151,21 +151,24 @@ void SetUp(benchmark::State& state) {
     }
 }
 
-enum LineMode { kCopy, kBatch, kOneCallEach };
-const char* const kLineModeNames[] = {"floor", "batch", "one-call-each"};
+enum LineMode { kCopy, kBatch, kBatchIntoEmpty, kOneCallEach };
+const char* const kLineModeNames[] = {"floor", "batch", "batch-into-empty", "one-call-each"};
 enum LineDirection { kLinesEncode, kLinesDecode, kLinesCheck };
 const char* const kLineDirectionNames[] = {"lines-encode", "lines-decode", "lines-check"};
 
 // The texts of one length and kind, about 1 MiB of them in one block (so
 // that no branch predictor learns them), through the batch calls, against
 // the same texts one call each and against copying the block into the
-// output; reported per text and per byte of input.
+// output; reported per text and per byte of input. The batch calls write
+// into a warm buffer, and into an empty string that they must size (also
+// in blocks of 64 MiB, where sizing it matters most).
 void Lines(benchmark::State& state) {
     const auto direction = static_cast<LineDirection>(state.range(0));
     const auto mode = static_cast<LineMode>(state.range(1));
     const auto kind = static_cast<Kind>(state.range(2));
     const auto length = static_cast<std::size_t>(state.range(3));
-    const std::size_t count = std::max<std::size_t>(16, (std::size_t{1} << 20) / (length + 1));
+    const auto blockBytes = static_cast<std::size_t>(state.range(4));
+    const std::size_t count = std::max<std::size_t>(16, blockBytes / (length + 1));
     const std::string characters = MakeInput(kind, count * length);
     std::string block;
     std::vector<std::string> texts;
@@ -173,7 +176,7 @@ void Lines(benchmark::State& state) {
         std::string text = characters.substr(i * length, length);
         if (direction == kLinesDecode) text = qzt38::EncodeToLessAmbig(text);
         block.append(text).push_back('\n');
-        texts.push_back(std::move(text));
+        if (mode == kOneCallEach) texts.push_back(std::move(text));
     }
     std::string out;
     for (auto _ : state) {
@@ -185,6 +188,13 @@ void Lines(benchmark::State& state) {
                                   : direction == kLinesDecode ? qzt38::DecodeLines(block, out)
                                                               : qzt38::CheckLines(block, out);
             benchmark::DoNotOptimize(n);
+        } else if (mode == kBatchIntoEmpty) {
+            std::string fresh;
+            const std::size_t n = direction == kLinesEncode   ? qzt38::EncodeLines(block, fresh)
+                                  : direction == kLinesDecode ? qzt38::DecodeLines(block, fresh)
+                                                              : qzt38::CheckLines(block, fresh);
+            benchmark::DoNotOptimize(n);
+            benchmark::DoNotOptimize(fresh.data());
         } else {
             for (const std::string& text : texts) {
                 if (direction == kLinesDecode) {
@@ -237,12 +247,20 @@ void Register() {
     for (LineDirection direction : {kLinesEncode, kLinesDecode, kLinesCheck}) {
         for (Kind kind : {kRandomAlphanumeric, kOnlyEscapable}) {
             for (std::int64_t length : lineLengths) {
-                for (LineMode mode : {kCopy, kBatch, kOneCallEach}) {
+                for (LineMode mode : {kCopy, kBatch, kBatchIntoEmpty, kOneCallEach}) {
                     std::ostringstream name;
                     name << kLineDirectionNames[direction] << '/' << kLineModeNames[mode] << '/'
                          << kKindNames[kind] << '/' << length;
                     benchmark::RegisterBenchmark(name.str().c_str(), Lines)
-                        ->Args({direction, mode, kind, length});
+                        ->Args({direction, mode, kind, length, std::int64_t{1} << 20});
+                }
+                // Into an empty string, a block large enough that sizing it matters.
+                if (length == 16 || length == 1 << 10) {
+                    std::ostringstream name;
+                    name << kLineDirectionNames[direction] << "-64MiB/batch-into-empty/" << kKindNames[kind]
+                         << '/' << length;
+                    benchmark::RegisterBenchmark(name.str().c_str(), Lines)
+                        ->Args({direction, kBatchIntoEmpty, kind, length, std::int64_t{64} << 20});
                 }
             }
         }

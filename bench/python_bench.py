@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""The Python package beside its baselines, in interleaved rounds.
+"""The Python package beside its baselines, in interleaved rounds, for each
+of the copies given (--copy NAME=DIR, e.g. the wheel built by pip and the
+Debian package's), all in the same rounds.
 
 - A call per key: qzt38.encode / qzt38.decode on each of N str keys, against
   a pybind11 function of the same signature that does nothing (str in, the
@@ -15,11 +17,16 @@ same one. Each round runs every
 measurement once, in rotated order; the figures are the median and the range
 of each round's time per key and of each round's ratios.
 
-Usage: python_bench.py --module-dir DIR --noop-dir DIR --lessambig PATH [--keys N] [--rounds R] [--cpu C]
+Usage: python_bench.py --copy NAME=DIR [--copy NAME=DIR]... --noop-dir DIR --lessambig PATH
+                       [--keys N] [--rounds R] [--cpu C]
+DIR holds the package qzt38 (a site-packages, a build's python/ folder).
 """
 
 import argparse
 import collections
+import glob
+import importlib.machinery
+import importlib.util
 import os
 import random
 import statistics
@@ -29,17 +36,36 @@ import tempfile
 import time
 
 parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-parser.add_argument("--module-dir", required=True)
+parser.add_argument("--copy", action="append", required=True, metavar="NAME=DIR",
+                    help="a copy of the package to measure, by the name to report it under")
 parser.add_argument("--noop-dir", required=True)
 parser.add_argument("--lessambig", required=True)
 parser.add_argument("--keys", type=int, default=1_000_000)
 parser.add_argument("--rounds", type=int, default=7)
 parser.add_argument("--cpu", type=int, default=0, help="the processor everything runs on (default 0)")
 args = parser.parse_args()
-sys.path[:0] = [args.module_dir, args.noop_dir]
+sys.path[:0] = [args.noop_dir]
 
 import _qzt38_noop  # noqa: E402
-import qzt38  # noqa: E402
+
+
+def load_copy(name, folder):
+    """The compiled module of the copy of qzt38 in folder, under a name of
+    its own, so that several copies live in one process."""
+    found = glob.glob(os.path.join(folder, "qzt38", "_qzt38.*.so"))
+    if len(found) != 1:
+        sys.exit(f"python_bench.py: {folder} holds no one qzt38/_qzt38.*.so: {found}")
+    loader = importlib.machinery.ExtensionFileLoader(f"{name}._qzt38", found[0])
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+COPIES = {}
+for given in args.copy:
+    name, _, folder = given.partition("=")
+    COPIES[name] = load_copy(name, folder)
+qzt38 = next(iter(COPIES.values()))
 
 ALPHANUM = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
 ESCAPABLE = "x0oO1lLiI5sS2zZ"
@@ -116,30 +142,43 @@ def run_filter(command, path):
 MEASUREMENTS = {
     "noop": lambda: each(_qzt38_noop.noop, keys),
     "noop_copy": lambda: each(_qzt38_noop.noop_copy, keys),
-    "encode": lambda: each(qzt38.encode, keys),
-    "decode": lambda: each(qzt38.decode, encoded),
     "py_encode": lambda: each(py_encode, keys),
     "py_decode": lambda: each(py_decode, encoded),
-    "encode_lines": lambda: qzt38.encode_lines(block),
-    "decode_lines": lambda: qzt38.decode_lines(encoded_block),
     "filter_encode": lambda: run_filter("encode", key_file),
     "filter_decode": lambda: run_filter("decode", encoded_file),
     "py_encode_lines": lambda: py_lines(py_encode, block),
     "py_decode_lines": lambda: py_lines(py_decode, encoded_block),
 }
-RATIOS = [
-    ("encode call / no-op call", "encode", "noop"),
-    ("decode call / no-op call", "decode", "noop"),
-    ("encode call / std::string no-op call", "encode", "noop_copy"),
-    ("pure-Python encode call / encode call", "py_encode", "encode"),
-    ("pure-Python decode call / decode call", "py_decode", "decode"),
-    ("encode_lines rate / filter's one-core rate", "filter_encode", "encode_lines"),
-    ("decode_lines rate / filter's one-core rate", "filter_decode", "decode_lines"),
-    ("encode_lines rate / pure-Python batch rate", "py_encode_lines", "encode_lines"),
-    ("decode_lines rate / pure-Python batch rate", "py_decode_lines", "decode_lines"),
-]
+RATIOS = []
+for name, module in COPIES.items():
+    assert [module.encode(k) for k in keys[:1000]] == encoded[:1000]
+    assert module.encode_lines(block) == encoded_block and module.decode_lines(encoded_block) == block
+    MEASUREMENTS.update({
+        f"encode {name}": lambda m=module: each(m.encode, keys),
+        f"decode {name}": lambda m=module: each(m.decode, encoded),
+        f"encode_lines {name}": lambda m=module: m.encode_lines(block),
+        f"decode_lines {name}": lambda m=module: m.decode_lines(encoded_block),
+    })
+    RATIOS += [
+        (f"{name}: encode call / no-op call", f"encode {name}", "noop"),
+        (f"{name}: decode call / no-op call", f"decode {name}", "noop"),
+        (f"{name}: encode call / std::string no-op call", f"encode {name}", "noop_copy"),
+        (f"{name}: pure-Python encode call / encode call", "py_encode", f"encode {name}"),
+        (f"{name}: pure-Python decode call / decode call", "py_decode", f"decode {name}"),
+        (f"{name}: encode_lines rate / filter's one-core rate", "filter_encode", f"encode_lines {name}"),
+        (f"{name}: decode_lines rate / filter's one-core rate", "filter_decode", f"decode_lines {name}"),
+        (f"{name}: encode_lines rate / pure-Python batch rate", "py_encode_lines", f"encode_lines {name}"),
+        (f"{name}: decode_lines rate / pure-Python batch rate", "py_decode_lines", f"decode_lines {name}"),
+    ]
+if len(COPIES) > 1:
+    first, *others = COPIES
+    for other in others:
+        for call in ("encode", "decode", "encode_lines", "decode_lines"):
+            RATIOS.append((f"{call}: {other} / {first}", f"{call} {other}", f"{call} {first}"))
 
 print(f"== {os.cpu_count()} cores, {args.keys} keys of 16, {args.rounds} rounds; load: {os.getloadavg()}")
+for name, module in COPIES.items():
+    print(f"== {name}: {module.__file__}")
 names = list(MEASUREMENTS)
 times = {name: [] for name in names}
 for round_number in range(args.rounds):

@@ -1,13 +1,12 @@
 // lessambig: the less-ambiguous conversions as a filter for scripts.
-#include <malloc.h>
+#include "lessambig.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "arguments.h"
 #include "broken_scheme_report.h"
@@ -66,15 +65,9 @@ ExitStatus Run(const Arguments& arguments) {
 }
 
 }  // namespace
-}  // namespace qzt38::cli
 
-int main(int argc, char** argv) {
-#ifdef M_ARENA_MAX
-    // The workers keep their memory from block to block and allocate
-    // almost never; one arena spares each of them reserving address space
-    // of its own, which under a limit such as ulimit -v is soon gone.
-    ::mallopt(M_ARENA_MAX, 1);
-#endif
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return static_cast<int>(qzt38::cli::Run(qzt38::cli::ParseArguments(args)));
+ExitStatus Lessambig(const std::vector<std::string_view>& args) {
+    return Run(ParseArguments(args));
 }
+
+}  // namespace qzt38::cli

@@ -1,12 +1,19 @@
 #include "line_reader.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace qzt38::cli {
 namespace {
 
 const char* LastLineEnd(const char* from, std::size_t size) {
+#if defined(_WIN32)
+    // The C library of Windows has no memrchr.
+    const std::size_t at = std::string_view(from, size).rfind('\n');
+    return at == std::string_view::npos ? nullptr : from + at;
+#else
     return static_cast<const char*>(::memrchr(from, '\n', size));
+#endif
 }
 
 }  // namespace

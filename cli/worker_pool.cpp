@@ -1,7 +1,5 @@
 #include "worker_pool.h"
 
-#include <sched.h>
-
 #include <utility>
 
 namespace qzt38::cli {
@@ -12,14 +10,6 @@ namespace {
 constexpr std::size_t kStack = 512 << 10;
 
 }  // namespace
-
-std::size_t UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    const int count = CPU_COUNT(&set);
-    return count > 0 ? static_cast<std::size_t>(count) : 1;
-}
 
 WorkerPool::WorkerPool(std::size_t processors) {
     if (processors < 2) return;
@@ -74,7 +64,7 @@ WorkerPool::Job* WorkerPool::NextJob() {
     return nullptr;
 }
 
-void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<std::mutex>& lock) {
+void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock) {
     PoolJob* const runs = job.job;
     lock.unlock();
     std::exception_ptr thrown;

@@ -8,11 +8,12 @@
 
 #include <pthread.h>
 
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>
 #include <vector>
+
+#include "pool_lock.h"
 
 namespace qzt38::cli {
 
@@ -61,12 +62,12 @@ class WorkerPool {
     // nullptr when there are none.
     Job* NextJob();
     // Runs task `task` of `job` with `lock` released around it.
-    void RunTask(Job& job, std::size_t task, std::unique_lock<std::mutex>& lock);
+    void RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock);
 
     std::vector<pthread_t> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
+    PoolMutex mutex_;
+    PoolCondition wake_;
+    PoolCondition done_;
     Job jobs_[kJobs];
     std::size_t oldest_ = 0;   // of jobs_
     std::size_t started_ = 0;  // jobs started and not waited for

@@ -20,6 +20,11 @@ function(qzt38_set_warnings directory)
   endforeach()
   get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
   foreach(subdirectory IN LISTS subdirectories)
-    qzt38_set_warnings(${subdirectory})
+    # Another project's sources built here (GoogleTest, in the Windows
+    # build) keep their own flags.
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${subdirectory}" ours)
+    if(ours)
+      qzt38_set_warnings(${subdirectory})
+    endif()
   endforeach()
 endfunction()

@@ -2,8 +2,9 @@
 # Builds everything and runs every test: once in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, once in a release build
 # (which also tests installing and the Debian packages, and builds the
-# benchmarks so they keep compiling), and a brief run of each libFuzzer target
-# in a clang build.
+# benchmarks so they keep compiling), a brief run of each libFuzzer target
+# in a clang build, and a Windows build made with MinGW-w64 and tested under
+# Wine.
 #
 # Each suite is a preset of CMakePresets.json (configure, build and test, of
 # the same name) with a build folder of its own under build/test/ and every
@@ -21,11 +22,13 @@ bash scripts/ensure-packages.sh \
   xvfb openbox xdotool x11-utils x11-xkb-utils xclip imagemagick time \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils file \
   librsvg2-bin lintian appstream man-db xauth \
-  at-spi2-core python3-pyatspi dbus-daemon dbus-x11 \
+  at-spi2-core python3-pyatspi dbus-daemon dbus-x11 orca \
   clang-format shellcheck \
-  pybind11-dev python3-dev python3-pytest python3-dask python3-distributed \
+  pybind11-dev python3-dev python3-pytest python3-dask python3-distributed python3-numpy mypy \
+  python3-venv python3-build python3-pip-whl python3-setuptools-whl python3-exceptiongroup python3-tomli \
   libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 \
-  emscripten chromium build-essential debhelper dh-python
+  emscripten chromium build-essential debhelper dh-python \
+  g++-mingw-w64-x86-64-posix mingw-w64 googletest wine nsis groff-base
 # Debian's node and npm only where no npm is installed: Debian's npm
 # conflicts with a node that brings its own.
 command -v npm > /dev/null || bash scripts/ensure-packages.sh nodejs npm
@@ -62,3 +65,4 @@ run_suite() {
 LSAN_OPTIONS="suppressions='$PWD/tests/sanitizers/lsan.supp'" run_suite sanitize
 run_suite release
 run_suite fuzz
+run_suite windows

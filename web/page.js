@@ -10,7 +10,9 @@
   const eAmbigOrig = control('eAmbigOrig');
   const eLessAmbig = control('eLessAmbig');
   const eOrigFrmLessAmbig = control('eOrigFrmLessAmbig');
+  const buToOriginal = control('buToOriginal');
   const laCheckMatch = control('laCheckMatch');
+  const announcer = control('announcer');
 
   // The characters of the bytes 0x80 to 0x9F; the rest of the code page is
   // Latin-1. The five bytes it leaves unassigned are the control characters
@@ -61,8 +63,8 @@
   }
 
   // The check label's three states. The neutral one is hidden from screen
-  // readers, so that only a verdict is announced in the live region; a new
-  // node each time announces a repeated verdict again.
+  // readers: it is no verdict, and button 3, which the label describes,
+  // tells none then.
   const CHECK_CAPTIONS = {
     neutral: '- - -',
     match: 'Both encode and decode seem to be working',
@@ -76,6 +78,36 @@
     if (state === 'neutral') caption.setAttribute('aria-hidden', 'true');
     laCheckMatch.dataset.state = state;
     laCheckMatch.replaceChildren(caption);
+  }
+
+  // What a screen reader is told of a conversion or a check the user starts,
+  // as the window tells it: through a live region that shows nothing, each
+  // announcement in a node of its own. Orca drops an insertion identical to
+  // the one before it, so every other announcement ends in a no-break space,
+  // which speech passes over: a repeated press is heard again.
+  let announcements = 0;
+  function announce(text) {
+    const message = document.createElement('p');
+    message.textContent = announcements % 2 === 0 ? text : `${text}\u00a0`;
+    announcements += 1;
+    announcer.replaceChildren(message);
+  }
+
+  // The longest result announced whole, in characters; a longer one is cut
+  // there, and the announcement says so and how long the result is. (A
+  // conversion's result is ASCII: one character is one UTF-16 unit.)
+  const ANNOUNCED_LENGTH = 200;
+  function announcedText(text) {
+    if (text.length <= ANNOUNCED_LENGTH) return text;
+    return `${text.slice(0, ANNOUNCED_LENGTH)}\u2026 (cut short: ${text.length} characters in all)`;
+  }
+
+  // Button 3 describes the verdict the label shows. A screen reader speaks a
+  // change of the focused button's description: while the button keeps the
+  // focus after a press, whose verdict is announced, it describes nothing, and
+  // it describes the label again once the focus leaves it.
+  function describeVerdictLater() {
+    if (document.activeElement === buToOriginal) buToOriginal.removeAttribute('aria-describedby');
   }
 
   // Setting a field's text raises the original's change only when it differs.
@@ -92,6 +124,7 @@
   function buToLessAmbigClick() {
     const original = toCodePage(eAmbigOrig.value);
     setText(eLessAmbig, fromCodePage(engine.encodeBytes(original)));
+    announce(announcedText(eLessAmbig.value));
   }
 
   function buToOriginalClick() {
@@ -99,7 +132,10 @@
     setText(eOrigFrmLessAmbig, fromCodePage(engine.decodeBytes(lessAmbiguous)));
     const regenerated = toCodePage(eOrigFrmLessAmbig.value);
     const original = toCodePage(eAmbigOrig.value);
-    showCheck(sameBytes(regenerated, original) ? 'match' : 'mismatch');
+    const state = sameBytes(regenerated, original) ? 'match' : 'mismatch';
+    describeVerdictLater();
+    showCheck(state);
+    announce(CHECK_CAPTIONS[state]);
   }
 
   // A page cannot end itself: Quit brings back the state the page opens in.
@@ -129,6 +165,10 @@
 
   function insertText(field, text) {
     field.focus();
+    // Setting the selection ends the typing before it, which the inserted
+    // text would otherwise join: a paste is an undo step of its own, as in
+    // the browser's own editing.
+    field.setSelectionRange(field.selectionStart, field.selectionEnd, field.selectionDirection);
     if (document.execCommand('insertText', false, text)) return;
     field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
     field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
@@ -155,7 +195,10 @@
     insertText(field, kept);
   }
 
-  // The memo wraps its lines and has no scroll bar: it is as tall as its text.
+  // The memo wraps its lines and is as tall as its text: page.css sizes it
+  // by its content where the browser can; elsewhere it is fitted here, again
+  // whenever the form's size changes (the window's, the reader's font or text
+  // spacing), and it scrolls in between.
   function fitMemo() {
     Memo1.style.height = 'auto';
     Memo1.style.height = `${Memo1.scrollHeight + Memo1.offsetHeight - Memo1.clientHeight}px`;
@@ -168,10 +211,13 @@
   eAmbigOrig.addEventListener('input', eAmbigOrigChange);
   eAmbigOrig.addEventListener('keydown', eAmbigOrigKeyDown);
   control('buToLessAmbig').addEventListener('click', buToLessAmbigClick);
-  control('buToOriginal').addEventListener('click', buToOriginalClick);
+  buToOriginal.addEventListener('click', buToOriginalClick);
+  buToOriginal.addEventListener('blur', () => buToOriginal.setAttribute('aria-describedby', 'laCheckMatch'));
   control('buQuit').addEventListener('click', buQuitClick);
-  window.addEventListener('resize', fitMemo);
-  fitMemo();
+  if (!CSS.supports('field-sizing', 'content')) {
+    new ResizeObserver(() => requestAnimationFrame(fitMemo)).observe(document.querySelector('main'));
+    fitMemo();
+  }
   Memo1.focus();
   document.documentElement.dataset.engine = 'ready';
 })();

@@ -3,8 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "qzt38/internal/scheme.h"
-#include "scheme_setup.h"
+#include "qzt38/internal/scheme_setup.h"
 
 namespace qzt38 {
 namespace {
@@ -24,26 +23,6 @@ BrokenSchemeReaction SetBrokenSchemeReaction(BrokenSchemeReaction reaction) noex
 }  // namespace qzt38
 
 namespace qzt38::internal {
-
-bool IsBrokenScheme(const SchemeConstants& constants) {
-    return constants.notAllowed.find(constants.escChar) != std::string_view::npos;
-}
-
-CodingScheme SetUpScheme(const SchemeConstants& constants) {
-    CodingScheme scheme;
-    scheme.escChar = constants.escChar;
-    scheme.schemeID = constants.schemeID;
-    scheme.sEscapable.reserve(constants.notAllowed.size() + 1);
-    scheme.sEscapable.push_back(constants.escChar);
-    scheme.sEscapable.append(constants.notAllowed);
-    DeriveSets(
-        constants,
-        [&scheme](char c, bool allowed) {
-            if (allowed) scheme.sAllowed.push_back(c);
-        },
-        [](char, char) {});
-    return scheme;
-}
 
 void ReportBrokenScheme() {
     // Loaded once, so the whole report goes to one reaction even while

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "qzt38/internal/kernels.h"
+#include "vector_kernels.h"
 
 namespace qzt38::internal {
 namespace {
@@ -15,6 +16,15 @@ bool ScalarForced() {
 }
 
 }  // namespace
+
+const Kernels* VectorKernels() {
+#if QZT38_AVX2_KERNELS
+    static const bool avx2 =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+    if (avx2) return &Avx2Kernels();
+#endif
+    return nullptr;
+}
 
 const Kernels& ActiveKernels() {
     static const Kernels* const active =

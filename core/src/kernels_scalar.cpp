@@ -21,8 +21,19 @@ void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, ch
 }
 
 // The byte-at-a-time kernels have no batch passes or vector layout of their own.
-constexpr Kernels kScalar{ScanInput, WriteBody, ScanBody, WriteOriginal, nullptr, nullptr,
-                          nullptr,   nullptr,   nullptr,  nullptr,       nullptr};
+constexpr Kernels kScalar{
+    .scanInput = ScanInput,
+    .writeBody = WriteBody,
+    .scanBody = ScanBody,
+    .writeOriginal = WriteOriginal,
+    .encodeTexts = nullptr,
+    .decodeTexts = nullptr,
+    .checkTexts = nullptr,
+    .layOutEncoding = nullptr,
+    .layOutDecoding = nullptr,
+    .encodingFromBytes = nullptr,
+    .decodingFromBytes = nullptr,
+};
 
 }  // namespace
 

@@ -45,13 +45,6 @@ std::string UnfilledText(std::size_t size) {
     return text;
 }
 
-std::string MakeFramedText(std::size_t size, char frame) {
-    std::string text = UnfilledText(size);
-    text.front() = frame;
-    text.back() = frame;
-    return text;
-}
-
 char* ExtendUnfilled(std::string& out, std::size_t count) {
     const std::size_t start = out.size();
     const std::size_t size = start + count;

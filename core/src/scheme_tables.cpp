@@ -1,7 +1,7 @@
 #include "qzt38/internal/scheme_tables.h"
 
 #include "qzt38/internal/kernels.h"
-#include "scheme_setup.h"
+#include "qzt38/internal/scheme_setup.h"
 
 namespace qzt38::internal {
 namespace {

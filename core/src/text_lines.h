@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qzt38/internal/huge_pages.h"
 #include "qzt38/internal/kernels.h"
 #include "qzt38/internal/result_text.h"
 
@@ -43,6 +44,8 @@ class TextWalk {
         : out_(out), refused_(refused), batch_(batch), convert_(convert) {}
 
     std::size_t Run(std::string_view block) {
+        blockStart_ = block.data();
+        outStart_ = out_.size();
         const char* in = block.data();
         const char* const end = in + block.size();
         while (in < end) {
@@ -85,6 +88,7 @@ class TextWalk {
                                             ? kRefusedRoom
                                             : std::min(kRefusedRoom, refused_->capacity() - refused_->size());
         const std::size_t mark = out_.size();
+        ReserveForRest(room, in, end);
         char* const start = ExtendUnfilled(out_, room);
         std::size_t refusedNow[kRefusedRoom];
         const TextRun run = (*batch_)(in, end, start, start + room, index_, refusedNow, refusedRoom);
@@ -95,11 +99,35 @@ class TextWalk {
         return run;
     }
 
+    // Where `out` lacks `room`, grows it to what the rest of the block is
+    // expected to need: the output so far per input byte so far, over the
+    // input left, with an eighth more. An output that starts empty is then
+    // sized once after the first run instead of doubled run by run (each
+    // doubling copies it and faults in fresh pages), and stays within a
+    // little more than its result's size. Should the estimate fall short,
+    // the capacity grows by at least a quarter, so that appending stays linear.
+    void ReserveForRest(std::size_t room, const char* in, const char* end) {
+        const std::size_t size = out_.size();
+        const std::size_t capacity = out_.capacity();
+        const auto consumed = static_cast<std::size_t>(in - blockStart_);
+        // Before the first run there is nothing to estimate from.
+        if (capacity - size >= room || consumed == 0) return;
+        const auto remaining = static_cast<std::size_t>(end - in);
+        const double perByte = static_cast<double>(size - outStart_) / static_cast<double>(consumed);
+        const auto estimate = static_cast<std::size_t>(perByte * 1.125 * static_cast<double>(remaining));
+        out_.reserve(std::max({size + room, size + estimate + kGoodRoom, capacity + capacity / 4}));
+        if (out_.capacity() - size >= 2 * kHugePage)
+            AdviseHugePages(out_.data() + size, out_.capacity() - size);
+    }
+
     // Converts the text at `in`; returns where the next one starts.
     const char* OneText(const char* in, const char* end) {
         const void* lf = std::memchr(in, '\n', static_cast<std::size_t>(end - in));
         const char* const lineEnd = lf != nullptr ? static_cast<const char*>(lf) : end;
         const std::string_view text = TextBefore(in, lineEnd, lf != nullptr);
+        // More than any text's result: the conversion then grows `out` only
+        // where the estimate falls short.
+        ReserveForRest(3 * text.size() + kRunSlack, in, end);
         const std::size_t mark = out_.size();
         try {
             if (!convert_(text, out_) && refused_ != nullptr) refused_->push_back(index_);
@@ -117,6 +145,8 @@ class TextWalk {
     Convert convert_;
     std::size_t index_ = 0;
     std::size_t need_ = 0;  // the room the next run must have
+    const char* blockStart_ = nullptr;
+    std::size_t outStart_ = 0;  // the size of `out` before the block
 };
 
 // The walk with a batch pass, which may be null.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace qzt38::vcl::qt {
+namespace qzt38::vcl::code_page {
 namespace {
 
 // The characters of the bytes 0x80 to 0x9F; the rest of the code page is
@@ -15,43 +15,17 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-constexpr char kUnmappable = '?';
+}  // namespace
 
 char16_t CharacterOf(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80u] : char16_t{byte};
 }
 
-char ByteOf(char16_t character) {
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) return static_cast<char>(character);
-    const auto* found = std::find(kHighControls.begin(), kHighControls.end(), character);
+char ByteOf(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
+    const auto* found = std::find(kHighControls.begin(), kHighControls.end(), unit);
     if (found == kHighControls.end()) return kUnmappable;
     return static_cast<char>(0x80 + (found - kHighControls.begin()));
 }
 
-}  // namespace
-
-QString FromCodePage(const std::string& bytes) {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes) *out++ = QChar(CharacterOf(static_cast<unsigned char>(byte)));
-    return text;
-}
-
-std::string ToCodePage(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-            bytes.push_back(kUnmappable);  // one character beyond the BMP
-            ++i;
-            continue;
-        }
-        bytes.push_back(QChar::isSurrogate(unit) ? kUnmappable : ByteOf(unit));
-    }
-    return bytes;
-}
-
-}  // namespace qzt38::vcl::qt
+}  // namespace qzt38::vcl::code_page

@@ -13,10 +13,12 @@ namespace qzt38::vcl::qt {
 
 // The layer's strings are in the Western code page, one byte a character.
 inline QString ToQString(const String& s) {
-    return FromCodePage(s);
+    QString text(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
+    code_page::FromCodePage(s, text.data());
+    return text;
 }
 inline String FromQString(const QString& s) {
-    return ToCodePage(s);
+    return code_page::ToCodePage(s.utf16(), static_cast<std::size_t>(s.size()));
 }
 
 // An RGB value as is; a system colour from the application's palette.

@@ -6,17 +6,17 @@ namespace qzt38::python {
 
 BufferView::BufferView(PyObject* object, const char* function) {
     if (!PyObject_CheckBuffer(object)) ThrowWrongType(object, function, false);
+    // Asked for as bytes() asks for it: with its strides and its format, so
+    // that every exporter gives its buffer, whatever its layout (a numpy
+    // array refuses a plain request for one that is not contiguous).
     Py_buffer& buffer = held_.buffer;
-    if (PyObject_GetBuffer(object, &buffer, PyBUF_SIMPLE) == 0) {
-        held_.held = true;
+    if (PyObject_GetBuffer(object, &buffer, PyBUF_FULL_RO) != 0) throw pybind11::error_already_set();
+    held_.held = true;
+    if (PyBuffer_IsContiguous(&buffer, 'C')) {
         bytes_ = std::string_view(static_cast<const char*>(buffer.buf), static_cast<std::size_t>(buffer.len));
         return;
     }
-    if (!PyErr_ExceptionMatches(PyExc_BufferError)) throw pybind11::error_already_set();
-    // Not contiguous: take it with its strides and copy it, as bytes() would.
-    PyErr_Clear();
-    if (PyObject_GetBuffer(object, &buffer, PyBUF_FULL_RO) != 0) throw pybind11::error_already_set();
-    held_.held = true;
+    // Its bytes in C order, as bytes() would copy them.
     copy_.resize(static_cast<std::size_t>(buffer.len));
     if (PyBuffer_ToContiguous(copy_.data(), &buffer, buffer.len, 'C') != 0)
         throw pybind11::error_already_set();

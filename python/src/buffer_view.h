@@ -10,8 +10,9 @@ namespace qzt38::python {
 
 // Holds the object's buffer for as long as it lives: the exporter keeps its
 // bytes in place (a bytearray cannot be resized meanwhile), so the bytes may
-// be read without the GIL. A buffer that is not contiguous (a memoryview with
-// a step) is copied into one that is. Raises TypeError, naming `function`,
+// be read without the GIL. A buffer that is not C-contiguous (a memoryview
+// with a step, a transposed numpy array) is copied into one that is, in the
+// order bytes() copies it; a contiguous one is read in place. Raises TypeError, naming `function`,
 // for an object that has no buffer.
 class BufferView {
   public:

@@ -104,6 +104,10 @@ py::str Str(std::string_view text) {
     return py::str(text.data(), text.size());
 }
 
+py::bytes Bytes(std::string_view text) {
+    return py::bytes(text.data(), text.size());
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_qzt38, module) {
@@ -115,6 +119,9 @@ PYBIND11_MODULE(_qzt38, module) {
     module.attr("ALPHANUM") = Str(qzt38::sAlphaNum);
     module.attr("INVALID_INPUT_TEXT") = Str(qzt38_invalid_input_text());
     module.attr("UNACCEPTABLE_INPUT_PREFIX") = Str(qzt38_unacceptable_input_prefix());
+    // The same texts as bytes, to compare with the results of bytes-like input.
+    module.attr("INVALID_INPUT_BYTES") = Bytes(qzt38_invalid_input_text());
+    module.attr("UNACCEPTABLE_INPUT_PREFIX_BYTES") = Bytes(qzt38_unacceptable_input_prefix());
     module.attr("__version__") = Str(qzt38_version());
     // For tests: every piece size must give the same results.
     module.def(

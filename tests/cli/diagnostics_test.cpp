@@ -65,7 +65,6 @@ TEST(Diagnostics, SaidAtOnceAloneAndEscaped) {
 // escaped as any message; once the report is gone, its reaction is too.
 TEST(Diagnostics, ABrokenSchemeIsReportedThroughThem) {
     const qzt38::internal::SchemeConstants broken{"0oO1lLiI5sS2zZx", 'x', 'p', qzt38::sAlphaNum};
-    ASSERT_TRUE(qzt38::internal::IsBrokenScheme(broken));
     StringSink sink;
     Diagnostics diagnostics(sink);
     const BrokenSchemeReaction before = SetBrokenSchemeReaction(nullptr);

@@ -8,20 +8,47 @@
 #include <vector>
 
 #include "qzt38/internal/scheme.h"
+#include "qzt38/internal/scheme_setup.h"
 #include "qzt38/less_ambig.h"
 #include "shared_texts.h"
 
 namespace qzt38::internal {
 namespace {
 
+// What the scheme set-up of the conversions derives from `constants`, in the
+// order it visits it: sAllowed, and each escape pair's escaped and safe
+// character.
+struct DerivedSets {
+    std::string allowed;
+    std::string escaped;
+    std::string safe;
+};
+
+DerivedSets Derive(const SchemeConstants& constants) {
+    DerivedSets sets;
+    DeriveSets(
+        constants,
+        [&sets](char c, bool allowed) {
+            if (allowed) sets.allowed.push_back(c);
+        },
+        [&sets](char escaped, char safe) {
+            sets.escaped.push_back(escaped);
+            sets.safe.push_back(safe);
+        });
+    return sets;
+}
+
 TEST(CodingScheme, DerivesTheSetsFromTheConstants) {
-    const CodingScheme scheme = SetUpScheme(ShippedSchemeConstants());
-    EXPECT_EQ(scheme.sEscapable, texts::kEscapable);
-    EXPECT_EQ(scheme.sAllowed, texts::kAllowed);
-    EXPECT_EQ(scheme.sAllowed.size(), 47u);
-    for (char c : scheme.sAllowed) EXPECT_EQ(scheme.sEscapable.find(c), std::string::npos) << c;
-    EXPECT_EQ(scheme.sAllowed.size() + scheme.sEscapable.size(), texts::kAlphaNum.size());
-    EXPECT_NE(scheme.sAllowed.find('p'), std::string::npos);
+    const DerivedSets sets = Derive(ShippedSchemeConstants());
+    EXPECT_EQ(sets.allowed, texts::kAllowed);
+    EXPECT_EQ(sets.allowed.size(), 47u);
+    for (char c : sets.allowed) EXPECT_EQ(texts::kEscapable.find(c), std::string::npos) << c;
+    EXPECT_EQ(sets.allowed.size() + texts::kEscapable.size(), texts::kAlphaNum.size());
+    EXPECT_NE(sets.allowed.find('p'), std::string::npos);
+    // Every character of sEscapable, in order, paired with the character at
+    // its position in sAllowed.
+    EXPECT_EQ(sets.escaped, texts::kEscapable);
+    EXPECT_EQ(sets.safe, texts::kAllowed.substr(0, texts::kEscapable.size()));
 }
 
 // Every escapable character, alone, against its pair; and each pair back.
@@ -63,7 +90,8 @@ class ConsistencyGuard : public ::testing::Test {
 };
 
 TEST_F(ConsistencyGuard, StaysSilentForTheShippedScheme) {
-    EXPECT_FALSE(IsBrokenScheme(ShippedSchemeConstants()));
+    Derive(ShippedSchemeConstants());
+    EXPECT_EQ(gReports, 0);
     EXPECT_EQ(EncodeToLessAmbig("Hello"), "pHex9x9x6p");
     EXPECT_EQ(DecodeFromLessAmbig("pHex9x9x6p"), "Hello");
     EXPECT_EQ(DecodeFromLessAmbig(""), texts::Unacceptable(""));
@@ -71,16 +99,21 @@ TEST_F(ConsistencyGuard, StaysSilentForTheShippedScheme) {
 }
 
 TEST_F(ConsistencyGuard, ReportsOncePerConversionAndLetsItComplete) {
-    ASSERT_TRUE(IsBrokenScheme(kBroken));
+    // The set-up reports once and still derives every set.
+    const DerivedSets sets = Derive(kBroken);
+    EXPECT_EQ(gReports, 1);
+    EXPECT_EQ(gLastReport, texts::kImpossibleScheme);
+    EXPECT_EQ(sets.escaped, "xx0oO1lLiI5sS2zZ");
+    EXPECT_EQ(sets.allowed, texts::kAllowed);
     // The sets are used as derived: the doubled x moves every pair on by one.
     EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "Hello"), "pHexAxAx7p");
-    EXPECT_EQ(gReports, 1);
+    EXPECT_EQ(gReports, 2);
     EXPECT_EQ(gLastReport, texts::kImpossibleScheme);
     EXPECT_EQ(gLastReport, kImpossibleSchemeMessage);
     EXPECT_EQ(DecodeFromLessAmbigUsing(kBroken, "pHexAxAx7p"), "Hello");
-    EXPECT_EQ(gReports, 2);
-    EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "a b"), texts::kInvalidInput);
     EXPECT_EQ(gReports, 3);
+    EXPECT_EQ(EncodeToLessAmbigUsing(kBroken, "a b"), texts::kInvalidInput);
+    EXPECT_EQ(gReports, 4);
 }
 
 TEST_F(ConsistencyGuard, WritesToStandardErrorWithoutAReaction) {
@@ -96,6 +129,10 @@ TEST_F(ConsistencyGuard, WritesToStandardErrorWithoutAReaction) {
 // character must not read past its sets: such characters cannot be written.
 TEST(CodingScheme, ScarceSafeCharactersAreNeverReadPastTheirEnd) {
     constexpr SchemeConstants kScarce{"0oO1", 'x', 'p', "0oO1abp"};
+    // Pairs only for the positions that sEscapable and sAllowed both have.
+    const DerivedSets sets = Derive(kScarce);
+    EXPECT_EQ(sets.escaped, "x0o");
+    EXPECT_EQ(sets.safe, "abp");
     EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "ab0o"), "pabxbxpp");
     EXPECT_EQ(EncodeToLessAmbigUsing(kScarce, "O"), texts::kInvalidInput);
     EXPECT_EQ(DecodeFromLessAmbigUsing(kScarce, "pxaxbxpp"), "x0o");

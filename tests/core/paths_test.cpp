@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_watch.h"
 #include "batch_expectations.h"
 #include "qzt38/internal/kernels.h"
 #include "qzt38/less_ambig.h"
@@ -247,6 +248,38 @@ TEST(Paths, ScalarKernelsWhenTheEnvironmentAsks) {
         EXPECT_EQ(&ActiveKernels(), VectorKernels());
         EXPECT_TRUE(SetUpEncoding(ShippedSchemeConstants(), TableUse::kVector).vector);
     }
+}
+
+// Into an empty string, a block is sized once from its first run rather
+// than doubled run by run: a few allocations, and a capacity near the
+// result's size. A block whose texts turn longer after the first run
+// outgrows the estimate and still comes out whole.
+TEST(Paths, BlockIntoAnEmptyStringSizedFromItsFirstRun) {
+    RandomStrings random(36);
+    const PathOverride paths(0, true, 4096);
+    std::vector<std::string> keys;
+    std::string block;
+    for (int i = 0; i < 20000; ++i) {
+        keys.push_back(random.From(texts::kAlphaNum, 16));
+        block.append(keys.back()).push_back('\n');
+    }
+    const Expected expected = OneCallEach(Batch::Encode, keys);
+    std::string out;
+    std::size_t allocations = 0;
+    {
+        const AllocationWatch watch;
+        ASSERT_EQ(EncodeLines(block, out), keys.size());
+        allocations = watch.Count();
+    }
+    EXPECT_EQ(out, expected.out);
+    EXPECT_LE(allocations, 3u);
+    EXPECT_LE(out.capacity(), out.size() + out.size() / 5 + (64u << 10));
+
+    std::vector<std::string> shifting(keys.begin(), keys.begin() + 2000);
+    for (int i = 0; i < 2000; ++i) shifting.push_back(random.From(texts::kEscapable, 16));
+    std::string shiftingBlock;
+    for (const std::string& text : shifting) shiftingBlock.append(text).push_back('\n');
+    ExpectBatches(shifting, shiftingBlock);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 names and labels of the fields, their exact texts by every unit (each query
 under a deadline, so a hang fails at once) with offsets counted in
 characters, the result of a conversion and the check's verdict announced by
-a notification that shows to screen readers only, and the verdict described
-by the pressed button.
+a notification that shows to screen readers only, the verdict described
+by the pressed button, and a field's focus told before its selection.
 
 Run inside a D-Bus session on an X display, with the program's path:
     accessibility_check.py PATH_TO_QZT38
@@ -283,8 +283,19 @@ def main():
             if event.detail1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
                 announced.append(event.source.name)
 
+        # The focus and the selections of the fields, in the order sent.
+        focus_news = []
+
+        def on_focus_news(event):
+            if event.source is not None and event.source.getRole() == pyatspi.ROLE_TEXT:
+                kind = "focused" if event.type.startswith("object:state-changed") else "selection"
+                if kind == "selection" or event.detail1:
+                    focus_news.append((kind, event.source.name))
+
         pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
         pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+        pyatspi.Registry.registerEventListener(on_focus_news, "object:state-changed:focused",
+                                               "object:text-selection-changed")
         check(hears_state_changes(fields["Memo1"], fields["eAmbigOrig"]),
               "the program never sent the news the check listens for")
 
@@ -313,6 +324,20 @@ def main():
         pump(3, lambda: announced)
         check(announced == [MATCH], f"a second press announced again: {announced}")
         check(buttons[TO_ORIGINAL].description == MATCH, "the button still describes the match")
+
+        # Tab into a field that holds a text selects it: the field tells its
+        # focus first, its selection after it, and nothing as the focus leaves.
+        focus_news.clear()
+        key("Tab")
+        pump(3, lambda: focused(fields["eLessAmbig"]) and ("selection", LABELS["eLessAmbig"]) in focus_news)
+        key("Tab")
+        pump(3, lambda: focused(buttons["Quit"]))
+        wait_for_absence(0.5, lambda: focus_news.count(("selection", LABELS["eLessAmbig"])) > 1)
+        check(focus_news[:1] == [("focused", LABELS["eLessAmbig"])] and
+              focus_news.count(("selection", LABELS["eLessAmbig"])) == 1,
+              f"the field's focus, then its selection once, nothing as the focus left: {focus_news}")
+        key("shift+Tab", "shift+Tab")
+        pump(3, lambda: focused(buttons[TO_ORIGINAL]))
 
         # A change of the original puts the label back to neutral: not news.
         descriptions.clear()

@@ -34,10 +34,25 @@ eval "flags=($(pkg-config --cflags --libs qzt38))"
 cc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Werror -o "$work/strict-example" "$work/example.c" "${flags[@]}" ||
   fail "$page: its example does not build without a warning"
 
+# The manual's build command splits pkg-config's flags at every blank, as a
+# shell does, so an install under a folder with a blank (which pkg-config
+# writes escaped) is reached for it through a link without one. A reader's
+# prefix (/usr, /usr/local) has none.
+prefix=$(pkg-config --variable=prefix qzt38)
+prefix=${prefix//\\ / }
+links=$(mktemp -d)
+trap 'rm -rf "$links"' EXIT
+ln -s "$prefix" "$links/prefix"
+mkdir "$links/bin"
+real_pkg_config=$(command -v pkg-config)
+printf '#!/bin/sh\nexec "%s" --define-variable=prefix="%s" "$@"\n' "$real_pkg_config" "$links/prefix" > "$links/bin/pkg-config"
+chmod +x "$links/bin/pkg-config"
+[[ $links != *' '* ]] || fail "the temporary folder $links holds a blank"
+
 check_command() {
   [ -n "$command" ] || return 0
   local got
-  got=$(cd "$work" && bash -c "$command" 2> /dev/null) || true
+  got=$(cd "$work" && PATH=$links/bin:$PATH bash -c "$command" 2> /dev/null) || true
   [ "$got" = "$expected" ] || fail "$page: \$ $command printed [$got], the manual shows [$expected]"
   checked=$((checked + 1))
 }

@@ -98,6 +98,13 @@ owns python3-qzt38 usr/lib/python3/dist-packages/qzt38/__init__.py usr/lib/pytho
   usr/lib/python3/dist-packages/qzt38/py.typed '!usr/bin' '!usr/include' "!$libdir"
 grep -q 'usr/lib/python3/dist-packages/qzt38/_qzt38\.cpython-.*\.so$' <<< "$(dpkg-deb -c "$(deb python3-qzt38)")" ||
   fail "python3-qzt38 lacks the compiled module"
+owns python3-qzt38 usr/lib/python3/dist-packages/qzt38/dask.py \
+  "usr/lib/python3/dist-packages/qzt38-$upstream.dist-info/METADATA" \
+  usr/share/doc/python3-qzt38/examples/dask_keys.py
+# The module's debugging symbols, kept until dh_strip, in its -dbgsym package.
+[ -f "$(deb python3-qzt38-dbgsym)" ] || fail "no package python3-qzt38-dbgsym"
+grep -q '^\./usr/lib/debug/\.build-id/.*\.debug$' <<< "$(dpkg-deb -c "$(deb python3-qzt38-dbgsym)" | awk '{print $6}')" ||
+  fail "python3-qzt38-dbgsym holds no debugging symbols"
 grep -q 'python3' <<< "$(dpkg-deb -f "$(deb python3-qzt38)" Depends)" || fail "python3-qzt38 does not depend on python3"
 owns libsqlite3-mod-qzt38 "$libdir/sqlite3/qzt38.so" '!usr/bin' '!usr/include' '!usr/lib/postgresql'
 owns postgresql-15-qzt38 usr/lib/postgresql/15/lib/qzt38.so usr/share/postgresql/15/extension/qzt38.control \

@@ -1,13 +1,17 @@
 """examples/dask_keys.py on a local cluster of two workers gives, file by
-file, byte for byte what lessambig gives."""
+file, byte for byte what lessambig gives, and says what lessambig says;
+qzt38.dask.convert_bag does the same for a bag of blocks."""
 
 import os
 import random
 import subprocess
 import sys
 
+import dask.bag
+import distributed
 import pytest
 import qzt38
+import qzt38.dask
 from reference_cases import ALPHANUM
 
 EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "dask_keys.py")
@@ -52,8 +56,14 @@ def filter_output(lessambig, command, path):
         return subprocess.run([lessambig, command], stdin=file, capture_output=True, timeout=60)
 
 
+def lessambig_messages(result, name):
+    """What lessambig said on standard error, each line after the file's name."""
+    return [name.encode() + b": " + line[len(b"lessambig: "):] + b"\n"
+            for line in result.stderr.splitlines()]
+
+
 @pytest.mark.parametrize("options", [[], ["--processes"]], ids=["threads", "processes"])
-def test_the_example_gives_what_the_filter_gives(tmp_path, lessambig, options):
+def test_the_example_gives_and_says_what_the_filter_does(tmp_path, lessambig, options):
     keys = str(tmp_path / "keys")
     names = key_files(keys)
     # Decoding reads what encoding wrote.
@@ -63,18 +73,41 @@ def test_the_example_gives_what_the_filter_gives(tmp_path, lessambig, options):
         assert done.returncode in (0, 1), done.stderr.decode()
         assert sorted(os.listdir(target)) == names
         any_refused = False
+        said = []
         for name in names:
             expected = filter_output(lessambig, command, os.path.join(source, name))
             with open(os.path.join(target, name), "rb") as file:
                 assert file.read() == expected.stdout, (command, name)
             any_refused |= expected.returncode == 1
+            said += lessambig_messages(expected, name)
         assert done.returncode == (1 if any_refused else 0), done.stderr.decode()
+        assert done.stderr == b"".join(said)
         if command == "check":
-            assert b"refused.txt: text 101 fails the check\n" in done.stderr
-            assert b"refused.txt: text 202 fails the check\n" in done.stderr
-        if command == "encode":
-            assert b"refused.txt: 2 texts refused\n" in done.stderr
-            assert b"cr-at-end.txt: 1 text refused\n" in done.stderr
+            assert b"refused.txt: text 101 is refused by the encoder\n" in done.stderr
+            assert b"cr-at-end.txt: text 21 is refused by the encoder\n" in done.stderr
+        assert any_refused
+
+
+def test_a_bag_of_blocks_converts_as_the_filter_converts_it(tmp_path, lessambig):
+    keys = str(tmp_path / "keys")
+    key_files(keys)
+    with open(os.path.join(keys, "refused.txt"), "rb") as file:
+        data = file.read()
+    # Blocks of 37 lines, three to a partition.
+    lines = data.splitlines(keepends=True)
+    blocks = [b"".join(lines[i:i + 37]) for i in range(0, len(lines), 37)]
+    with distributed.Client(processes=False, n_workers=2, threads_per_worker=1, dashboard_address="127.0.0.1:0") as client:
+        for command in qzt38.dask.COMMANDS:
+            converted = qzt38.dask.convert_bag(client, command, dask.bag.from_sequence(blocks, partition_size=3),
+                                               timeout=60)
+            expected = subprocess.run([lessambig, command], input=data, capture_output=True, timeout=60)
+            assert b"".join(block.results for block in converted) == expected.stdout
+            assert sum(block.texts for block in converted) == len(lines)
+            refused = [sum(b.texts for b in converted[:i]) + index + 1
+                       for i, block in enumerate(converted) for index in block.refused]
+            assert refused == ([101, 202] if command != "decode" else
+                               [n + 1 for n, line in enumerate(expected.stdout.splitlines())
+                                if line.startswith(qzt38.UNACCEPTABLE_INPUT_PREFIX_BYTES)])
 
 
 def test_a_usage_error_is_status_2(tmp_path):

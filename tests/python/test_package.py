@@ -1,6 +1,7 @@
 """The package as a user meets it: what it exports, its help, its stubs."""
 
 import ast
+import importlib.metadata
 import inspect
 import os
 import pydoc
@@ -38,8 +39,20 @@ def test_the_stubs_declare_what_the_package_exports():
     declared |= {node.target.id for node in tree.body if isinstance(node, ast.AnnAssign)}
     assert declared == set(qzt38.__all__)
     assert all(hasattr(qzt38, name) for name in qzt38.__all__)
-    # Each declared with the parameters the function takes, positional only.
+    # Each declared with the parameters the function takes, positional only
+    # (spelt with two leading underscores), overloads included.
     for node in functions:
         parameters = inspect.signature(getattr(qzt38, node.name)).parameters
-        assert [argument.arg for argument in node.args.posonlyargs] == list(parameters), node.name
-        assert not node.args.args and not node.args.kwonlyargs, node.name
+        named = node.args.posonlyargs + node.args.args
+        assert all(argument.arg.startswith("__") for argument in node.args.args), node.name
+        assert [argument.arg.lstrip("_") for argument in named] == list(parameters), node.name
+        assert not node.args.kwonlyargs and not node.args.vararg and not node.args.kwarg, node.name
+
+
+def test_the_package_s_metadata_lies_beside_it():
+    distribution = importlib.metadata.distribution("qzt38")
+    assert distribution.version == qzt38.__version__
+    where = os.path.dirname(os.path.abspath(str(distribution.locate_file("qzt38/__init__.py"))))
+    assert os.path.samefile(where, PACKAGE_DIR)
+    assert distribution.metadata["License"] == "MIT"
+    assert distribution.read_text("LICENSE").startswith("MIT License")

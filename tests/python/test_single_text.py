@@ -48,6 +48,16 @@ def test_bytes_beyond_ascii_are_outside_the_scheme():
     assert qzt38.decode(b"\xe9abc\xe9") == b"abc"
 
 
+def test_a_refusal_compares_with_the_constant_of_its_type():
+    assert qzt38.encode(b"\xe9") == qzt38.INVALID_INPUT_BYTES
+    assert qzt38.encode("\xe9") == qzt38.INVALID_INPUT_TEXT
+    assert qzt38.decode(bytearray(b"p0p")).startswith(qzt38.UNACCEPTABLE_INPUT_PREFIX_BYTES)
+    assert qzt38.decode("p0p").startswith(qzt38.UNACCEPTABLE_INPUT_PREFIX)
+    # An accepted text is neither.
+    assert qzt38.encode(b"ok") != qzt38.INVALID_INPUT_BYTES
+    assert not qzt38.decode(b"pKKp").startswith(qzt38.UNACCEPTABLE_INPUT_PREFIX_BYTES)
+
+
 def test_every_byte_value_as_a_one_character_body():
     for value in range(256):
         framed = b"p" + bytes([value]) + b"p"
@@ -245,6 +255,8 @@ def test_constants_and_version():
     assert qzt38.ALPHANUM == ALPHANUM
     assert qzt38.INVALID_INPUT_TEXT == INVALID
     assert qzt38.UNACCEPTABLE_INPUT_PREFIX == UNACCEPTABLE_PREFIX
+    assert qzt38.INVALID_INPUT_BYTES == INVALID.encode()
+    assert qzt38.UNACCEPTABLE_INPUT_PREFIX_BYTES == UNACCEPTABLE_PREFIX.encode()
     expected = os.environ.get("QZT38_EXPECTED_VERSION")
     if expected:
         assert qzt38.__version__ == expected

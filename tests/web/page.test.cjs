@@ -42,8 +42,11 @@ test.after(async () => {
   if (chromium) await chromium.close();
 });
 
-// A fresh page in the given colour scheme, with every request and error kept.
-async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 } } = {}) {
+// A fresh page in the given colour scheme, with the browser's default font
+// size (px) where given, with or without JavaScript, and with `beforeLoad`
+// run in it before its own scripts; every request and error kept.
+async function openPage({ scheme = 'light', viewport = { width: 720, height: 900 }, fontSize, javaScript = true,
+  beforeLoad } = {}) {
   const page = await chromium.browser.newPage();
   const requests = [];
   const errors = [];
@@ -52,8 +55,14 @@ async function openPage({ scheme = 'light', viewport = { width: 720, height: 900
   page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
   await page.setViewport(viewport);
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+  if (fontSize) {
+    const session = await page.createCDPSession();
+    await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: fontSize } });
+  }
+  if (!javaScript) await page.setJavaScriptEnabled(false);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(PAGE_URL);
-  await page.waitForSelector('html[data-engine="ready"]', { timeout: 10000 });
+  if (javaScript) await page.waitForSelector('html[data-engine="ready"]', { timeout: 10000 });
   return { page, requests, errors };
 }
 
@@ -61,6 +70,13 @@ const value = (page, id) => page.$eval(`#${id}`, (field) => field.value);
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 const check = (page) =>
   page.$eval('#laCheckMatch', (label) => ({ caption: label.textContent, state: label.dataset.state }));
+// What the live region holds for a screen reader to speak: its text, and
+// whether it ends in the no-break space that sets it apart from the one
+// before (speech passes over it).
+const announced = (page) => page.$eval('#announcer', (region) => ({
+  text: region.textContent.replace(/\u00a0$/, ''), marked: region.textContent.endsWith('\u00a0'),
+  nodes: region.childNodes.length,
+}));
 
 async function press(page, key, times = 1) {
   for (let i = 0; i < times; i += 1) await page.keyboard.press(key);
@@ -244,23 +260,30 @@ test('a long text: pasted whole, encoded on Enter, decoded and checked on button
     assert.deepEqual(await check(page), { caption: MISMATCH, state: 'mismatch' });
   }));
 
-test('a second press of button 3 gives the verdict a node of its own, for screen readers to speak again', () =>
+test('every press of button 3 and every conversion is announced again, apart from the one before', () =>
   withPage({}, async (page) => {
     await page.type('#eAmbigOrig', 'A1b2');
-    await page.click('#buToLessAmbig');
-    await page.focus('#buToOriginal');
+    await page.focus('#buToLessAmbig');
     await press(page, 'Enter');
-    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
-    for (const again of ['Enter', 'Space']) {
-      const former = await page.$('#laCheckMatch > *');
-      await press(page, again);
-      const verdict = await page.evaluate((former) => {
-        const label = document.getElementById('laCheckMatch');
-        return { replaced: label.firstChild !== former && !former.isConnected, nodes: label.childNodes.length,
-          text: label.textContent, hidden: label.firstChild.getAttribute('aria-hidden') };
-      }, former);
-      assert.deepEqual(verdict, { replaced: true, nodes: 1, text: MATCH, hidden: null }, again);
+    const steps = [
+      ['Enter', MATCH], ['Space', MATCH], ['Enter', MATCH],
+    ];
+    const results = [await announced(page)];
+    assert.equal(results[0].text, 'pAx8bxGp');
+    await page.focus('#buToOriginal');
+    for (const [key, verdict] of steps) {
+      const former = await page.$('#announcer > *');
+      await press(page, key);
+      const now = await announced(page);
+      const replaced = await page.evaluate((node) => !node.isConnected, former);
+      assert.deepEqual({ text: now.text, nodes: now.nodes, replaced }, { text: verdict, nodes: 1, replaced: true }, key);
+      results.push(now);
     }
+    // Each differs from the one before: Orca speaks none that repeats it.
+    for (let i = 1; i < results.length; i += 1) assert.notEqual(results[i].marked, results[i - 1].marked, `${i}`);
+    // The label shows the verdict; the press does not move the focus.
+    assert.deepEqual(await check(page), { caption: MATCH, state: 'match' });
+    assert.equal(await focused(page), 'buToOriginal');
   }));
 
 test('fields are single-line: a paste or a drop keeps what comes before its first line break', () =>
@@ -305,6 +328,34 @@ test('fields are single-line: a paste or a drop keeps what comes before its firs
       return field.value;
     });
     assert.equal(dropped, 'ab1234');
+  }));
+
+test('undo takes back a paste with a line end alone, as the browser\'s own paste', () =>
+  withPage({}, async (page) => {
+    await chromium.browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const keys = async (...chord) => {
+      for (const key of chord.slice(0, -1)) await page.keyboard.down(key);
+      await press(page, chord[chord.length - 1]);
+      for (const key of chord.slice(0, -1).reverse()) await page.keyboard.up(key);
+    };
+    // Typed, then pasted at the end; and pasted over the whole text, which
+    // Tab selects.
+    for (const [what, select, pasted] of [['at the end', false, 'abKey1'], ['over the text', true, 'Key1']]) {
+      await page.$eval('#eAmbigOrig', (field) => { field.value = ''; });
+      await page.focus('#eAmbigOrig');
+      await page.keyboard.type('ab');
+      if (select) {
+        await keys('Shift', 'Tab');
+        await press(page, 'Tab');
+      }
+      await page.evaluate(() => navigator.clipboard.writeText('Key1\r\nKey2'));
+      await keys('Control', 'KeyV');
+      assert.equal(await value(page, 'eAmbigOrig'), pasted, what);
+      await keys('Control', 'KeyZ');
+      assert.equal(await value(page, 'eAmbigOrig'), 'ab', what);
+      await keys('Control', 'Shift', 'KeyZ');
+      assert.equal(await value(page, 'eAmbigOrig'), pasted, `${what}, redone`);
+    }
   }));
 
 test('the tab order is the window\'s, and focus always shows', () =>
@@ -352,7 +403,7 @@ test('Quit brings back the start state', () =>
     assert.equal(await value(page, 'eLessAmbig'), 'pp');
   }));
 
-test('screen readers get each field by its label and the verdict in a live region', () =>
+test('screen readers get each field by its label, and what a press does from a live region', () =>
   withPage({}, async (page) => {
     const tree = await page.accessibility.snapshot({ interestingOnly: false });
     const nodes = [];
@@ -368,15 +419,45 @@ test('screen readers get each field by its label and the verdict in a live regio
       'Less ambiguous alternative',
       'Ambiguous regenerated from less ambiguous',
     ]);
-    const region = await page.$eval('#laCheckMatch', (e) => ({ role: e.getAttribute('role'), hidden: e.firstChild.getAttribute('aria-hidden') }));
-    assert.deepEqual(region, { role: 'status', hidden: 'true' }); // the neutral state is not announced
-    await page.click('#buToOriginal');
-    const verdict = await page.$eval('#laCheckMatch', (e) => ({ text: e.textContent, hidden: e.firstChild.getAttribute('aria-hidden') }));
-    assert.deepEqual(verdict, { text: MISMATCH, hidden: null });
-    const button = nodes.find((node) => node.role === 'button' && node.name.startsWith('3)'));
-    assert.ok(button);
-    const described = await page.$eval('#buToOriginal', (e) => document.getElementById(e.getAttribute('aria-describedby')).textContent);
-    assert.equal(described, MISMATCH);
+    // The live region shows nothing and holds nothing at start; the label
+    // is no live region, and its neutral state is hidden from screen readers.
+    const region = await page.$eval('#announcer', (e) => {
+      const box = e.getBoundingClientRect();
+      return { role: e.getAttribute('role'), text: e.textContent, width: box.width, height: box.height,
+        clip: getComputedStyle(e).clipPath };
+    });
+    assert.deepEqual(region, { role: 'status', text: '', width: 1, height: 1, clip: 'inset(50%)' });
+    const label = await page.$eval('#laCheckMatch', (e) => ({ live: e.getAttribute('role') || e.getAttribute('aria-live'),
+      hidden: e.firstChild.getAttribute('aria-hidden') }));
+    assert.deepEqual(label, { live: null, hidden: 'true' });
+    const description = () => page.$eval('#buToOriginal', (e) => {
+      const by = e.getAttribute('aria-describedby');
+      return by === null ? null : document.getElementById(by).textContent;
+    });
+    assert.equal(await description(), '- - -');
+    // Button 3: the verdict announced; the pressed button describes nothing
+    // while it keeps the focus (a screen reader would speak the change), and
+    // the label's verdict again once the focus has left.
+    await page.focus('#buToOriginal');
+    await press(page, 'Enter');
+    assert.equal((await announced(page)).text, MISMATCH);
+    assert.equal(await description(), null);
+    await press(page, 'Tab');
+    assert.equal(await description(), MISMATCH);
+    // A conversion the user starts: its result, a refusal included, cut
+    // after 200 characters as the window cuts it.
+    const longOriginal = '0'.repeat(120) + 'a'.repeat(180);
+    for (const [what, typed, start] of [['Enter', 'Hello', 'eAmbigOrig'], ['button 2', 'a b', 'buToLessAmbig'],
+      ['a long result', longOriginal, 'eAmbigOrig']]) {
+      await page.$eval('#eAmbigOrig', (field, text) => { field.value = text; }, typed);
+      await page.focus(`#${start}`);
+      await press(page, 'Enter');
+      const result = await value(page, 'eLessAmbig');
+      const expected = result.length > 200 ? `${result.slice(0, 200)}\u2026 (cut short: ${result.length} characters in all)`
+        : result;
+      assert.equal((await announced(page)).text, expected, what);
+    }
+    assert.ok((await value(page, 'eLessAmbig')).length > 200);
   }));
 
 // WCAG's relative luminance and contrast, and the hue of an rgb() colour.
@@ -436,6 +517,132 @@ for (const scheme of ['light', 'dark']) {
       await axe('mismatch');
     }));
 }
+
+// What is amiss in the form as laid out: anything beyond the page's width,
+// controls that overlap, a caption cut by its box, a field lower than its
+// text, a memo that hides a line.
+const CONTROLS = ['Memo1', 'laAmbidOrig', 'eAmbigOrig', 'buToLessAmbig', 'laLessAmib', 'eLessAmbig', 'buToOriginal',
+  'laAmbigFrmLessAmbig', 'eOrigFrmLessAmbig', 'laCheckMatch', 'buQuit'];
+const layoutFaults = (page) => page.evaluate((ids) => {
+  const faults = [];
+  const width = document.documentElement.clientWidth;
+  if (document.documentElement.scrollWidth > width) faults.push(`the page is ${document.documentElement.scrollWidth} px wide in ${width}`);
+  const boxes = ids.map((id) => ({ id, element: document.getElementById(id), box: document.getElementById(id).getBoundingClientRect() }));
+  for (const { id, element, box } of boxes) {
+    if (box.left < 0 || box.right > width) faults.push(`${id} lies at ${box.left} to ${box.right}, beyond ${width}`);
+    if (element.tagName === 'INPUT') {
+      if (element.clientHeight < parseFloat(getComputedStyle(element).fontSize)) faults.push(`${id} is lower than its text`);
+    } else if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1) {
+      faults.push(`${id} shows ${element.clientWidth}x${element.clientHeight} of ${element.scrollWidth}x${element.scrollHeight}`);
+    }
+  }
+  for (let i = 0; i < boxes.length; i += 1) {
+    for (let j = i + 1; j < boxes.length; j += 1) {
+      const [a, b] = [boxes[i].box, boxes[j].box];
+      const across = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+      const down = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+      if (across > 0.5 && down > 0.5) faults.push(`${boxes[i].id} and ${boxes[j].id} overlap`);
+    }
+  }
+  return faults;
+}, CONTROLS);
+
+// The lines a control's caption takes.
+const captionLines = (page, id) => page.$eval(`#${id}`, (element) => {
+  const range = document.createRange();
+  range.selectNodeContents(element);
+  return new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size;
+});
+
+test('every caption takes one line at a desktop\'s width, as in the window', () =>
+  withPage({}, async (page) => {
+    for (const id of ['laAmbidOrig', 'buToLessAmbig', 'laLessAmib', 'buToOriginal', 'laAmbigFrmLessAmbig', 'buQuit']) {
+      assert.equal(await captionLines(page, id), 1, id);
+    }
+    assert.deepEqual(await layoutFaults(page), []);
+  }));
+
+test('the form follows the reader\'s font size: a default of 24 px, its layout intact', async () => {
+  let usual;
+  await withPage({}, async (page) => {
+    usual = await page.$eval('#buToOriginal', (e) => e.getBoundingClientRect().height);
+  });
+  // On a desktop's width the window's layout, with the window's one-line
+  // captions; on a narrower one, which the larger text makes a phone's, one
+  // column of controls as wide as the form, with the phone's larger fields.
+  const cases = [
+    { width: 1280, columns: 'two', sizes: ['19.5px', '19.5px', '19.5px', '19.5px'] },
+    { width: 720, columns: 'one', sizes: ['19.5px', '24px', '24px', '19.5px'] },
+  ];
+  for (const { width, columns, sizes } of cases) {
+    await withPage({ fontSize: 24, viewport: { width, height: 900 } }, async (page) => {
+      const shown = await page.evaluate(() => ({
+        sizes: ['Memo1', 'eAmbigOrig', 'buToOriginal', 'laCheckMatch'].map((id) => getComputedStyle(document.getElementById(id)).fontSize),
+        columns: document.getElementById('buToLessAmbig').getBoundingClientRect().width ===
+          document.getElementById('eAmbigOrig').getBoundingClientRect().width ? 'one' : 'two',
+      }));
+      assert.deepEqual(shown, { sizes, columns }, `${width}`);
+      const height = await page.$eval('#buToOriginal', (e) => e.getBoundingClientRect().height);
+      assert.ok(height >= usual * 1.4, `button 3 is ${height} px high, ${usual} at the usual size`);
+      assert.deepEqual(await layoutFaults(page), [], `${width}`);
+      if (columns === 'two') assert.equal(await captionLines(page, 'buToOriginal'), 1);
+    });
+  }
+});
+
+// WCAG 1.4.12's text spacing, applied after the page has loaded, as a
+// reader's style sheet or bookmarklet applies it.
+async function applyTextSpacing(page) {
+  await page.evaluate(() => {
+    const sheet = new CSSStyleSheet();
+    sheet.replaceSync(`* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
+      word-spacing: 0.16em !important; } p, label { margin-bottom: 2em !important; }`);
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+  });
+}
+
+test('with text spacing applied after load the memo still shows every line, and nothing is cut', async () => {
+  // As the browser sizes the memo by its content, and as the page fits it
+  // where a browser cannot.
+  const fittedByThePage = () => {
+    const supports = CSS.supports.bind(CSS);
+    CSS.supports = (...args) => !String(args[0]).startsWith('field-sizing') && supports(...args);
+    const fixed = new CSSStyleSheet();
+    fixed.replaceSync('textarea { field-sizing: fixed !important; }');
+    document.adoptedStyleSheets = [fixed];
+  };
+  for (const [how, beforeLoad] of [['sized by its content', undefined], ['fitted by the page', fittedByThePage]]) {
+    await withPage({ beforeLoad }, async (page) => {
+      const before = await page.$eval('#Memo1', (memo) => memo.clientHeight);
+      assert.deepEqual(await layoutFaults(page), [], `${how}, before`);
+      await applyTextSpacing(page);
+      await page.waitForFunction(() => Memo1.scrollHeight <= Memo1.clientHeight + 1, { timeout: 3000 }).catch(() => {});
+      assert.deepEqual(await layoutFaults(page), [], how);
+      const after = await page.$eval('#Memo1', (memo) => ({ height: memo.clientHeight,
+        spacing: getComputedStyle(memo).letterSpacing }));
+      assert.notEqual(after.spacing, 'normal', how);
+      assert.ok(after.height > before, `${how}: the memo stays ${after.height} px high`);
+    });
+  }
+});
+
+test('with JavaScript off, a message says that the page does nothing', async () => {
+  const message = (page) => page.evaluate(() => {
+    const note = document.getElementById('noScript');
+    if (note === null) return null;
+    const box = note.getBoundingClientRect();
+    return { text: note.textContent, shown: box.height > 0 && box.width > 0,
+      aboveTheMemo: box.bottom <= document.getElementById('Memo1').getBoundingClientRect().top };
+  });
+  await withPage({ javaScript: false }, async (page) => {
+    assert.deepEqual(await message(page), {
+      text: 'This page converts with JavaScript, which is turned off here: until it is on, its fields and buttons do nothing.',
+      shown: true, aboveTheMemo: true,
+    });
+    assert.deepEqual(await layoutFaults(page), []);
+  });
+  await withPage({}, async (page) => assert.equal(await message(page), null));
+});
 
 test('on a phone\'s width the form is one column with nothing cut off', () =>
   withPage({ viewport: { width: 360, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },

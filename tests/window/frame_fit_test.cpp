@@ -8,9 +8,9 @@ namespace {
 TEST(FrameFit, KeepsTheDesignWhereItFitsAndMovesOrShrinksItOnlyAsFarAsNeeded) {
     struct Case {
         const char* name;
-        QRect designed;
-        QRect available;
-        QRect frame;
+        qzt38::vcl::layout::Box designed;
+        qzt38::vcl::layout::Box available;
+        qzt38::vcl::layout::Box frame;
     };
     const Case cases[] = {
         {"fits", {25, 105, 699, 430}, {0, 0, 1280, 1024}, {25, 105, 699, 430}},
@@ -27,7 +27,7 @@ TEST(FrameFit, KeepsTheDesignWhereItFitsAndMovesOrShrinksItOnlyAsFarAsNeeded) {
         {"a second screen to the right", {25, 105, 699, 430}, {1280, 0, 1024, 768}, {1280, 105, 699, 430}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(qzt38::vcl::qt::FitFrameInto(c.designed, c.available), c.frame) << c.name;
+        EXPECT_EQ(qzt38::vcl::layout::FitFrameInto(c.designed, c.available), c.frame) << c.name;
 }
 
 }  // namespace

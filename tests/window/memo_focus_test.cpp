@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <cmath>
 
 #include "main_form_test.h"
 #include "readable_colour.h"
@@ -34,17 +35,21 @@ class MemoFocusTest : public MainFormTest {
 };
 
 // The colours along the memo's left edge, half way down: the face outside
-// it, its two outermost pixel columns, and its background inside.
+// it, the outermost and innermost pixel columns of its ring (its frame and
+// the pixel inside it), and its background within, in device pixels.
 struct Edge {
     QColor face, outer, inner, background;
 };
 
-Edge EdgeOf(QWidget* memo) {
-    const QRect area = memo->geometry().adjusted(-2, 0, 0, 0);
-    const QImage pixels = memo->parentWidget()->grab(area).toImage();
-    const int y = area.height() / 2;
-    return {pixels.pixelColor(0, y), pixels.pixelColor(2, y), pixels.pixelColor(3, y),
-            pixels.pixelColor(5, y)};
+Edge EdgeOf(QPlainTextEdit* memo) {
+    const double ratio = memo->devicePixelRatioF();
+    const QImage outside = memo->parentWidget()->grab(memo->geometry().translated(-2, 0)).toImage();
+    const QImage pixels = memo->grab().toImage();
+    const int y = pixels.height() / 2;
+    const int ring = memo->frameWidth() + 1;
+    return {outside.pixelColor(0, y), pixels.pixelColor(0, y),
+            pixels.pixelColor(static_cast<int>(std::floor(ring * ratio)) - 1, y),
+            pixels.pixelColor(static_cast<int>(std::ceil(ring * ratio)) + 1, y)};
 }
 
 TEST_F(MemoFocusTest, TheFocusRingStandsOutFromTheFaceAndTheMemosBackground) {
@@ -60,7 +65,7 @@ TEST_F(MemoFocusTest, TheFocusRingStandsOutFromTheFaceAndTheMemosBackground) {
     };
     WindowOf(*form)->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(*form)));
-    QWidget* memo = WidgetOf(*form->Memo1);
+    auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(*form->Memo1));
     for (const Case& c : cases) {
         QApplication::setPalette(c.scheme);
         memo->setFocus();

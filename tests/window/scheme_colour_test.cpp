@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <random>
 
+#include "colour/hsl.h"
 #include "main_form_test.h"
 #include "qt_bridge.h"
 #include "readable_colour.h"
@@ -32,6 +34,9 @@ const QPalette kDark = Scheme("#1e1e1e", "#e0e0e0", "#353535", "#f0f0f0");
 const QPalette kAdwaitaDark = Scheme("#2d2d2d", "#eeeeec", "#353535", "#eeeeec");
 const QPalette kQt6ctDark = Scheme("#232629", "#eff0f1", "#31363b", "#eff0f1");
 const QPalette kWhiteFace = Scheme("#ffffff", "#000000", "#ffffff", "#000000");
+// A dark face on which the red at exactly the minimum contrast is drawn just
+// under it.
+const QPalette kDarkGreyFace = Scheme("#1e1e1e", "#e0e0e0", "#323232", "#f0f0f0");
 // A scheme whose own field text is faint on its field background.
 const QPalette kFaint = Scheme("#c0c0c0", "#b0b0b0", "#c0c0c0", "#b8b8b8");
 
@@ -41,6 +46,28 @@ class SchemeTest : public ::testing::Test {
     void TearDown() override { QApplication::setPalette(original); }
     QPalette original;
 };
+
+// The toolkit-free rule that every back end shares moves a colour's
+// lightness to exactly the colours Qt's own conversions give.
+TEST(SharedColourRule, HueSaturationAndLightnessAgreeWithTheToolkitsOwn) {
+    std::mt19937 random(38);
+    for (int sample = 0; sample < 3000; ++sample) {
+        const auto channel = [&] { return static_cast<std::uint8_t>(random() & 0xFFu); };
+        const qzt38::vcl::colour::Rgb rgb{channel(), channel(), channel()};
+        const QColor qt(rgb.red, rgb.green, rgb.blue);
+        const qzt38::vcl::colour::Hsl hsl = qzt38::vcl::colour::HslOf(rgb);
+        ASSERT_EQ(hsl.hue, qt.hslHueF()) << qt.name().toStdString();
+        ASSERT_EQ(hsl.saturation, qt.hslSaturationF()) << qt.name().toStdString();
+        ASSERT_EQ(hsl.lightness, qt.lightnessF()) << qt.name().toStdString();
+        for (int lightness = 0; lightness <= 255; ++lightness) {
+            const float l = static_cast<float>(lightness) / 255.0f;
+            const QRgb expected = QColor::fromHslF(qt.hslHueF(), qt.hslSaturationF(), l).rgb();
+            const qzt38::vcl::colour::Rgb got = qzt38::vcl::colour::RgbOf({hsl.hue, hsl.saturation, l});
+            ASSERT_EQ(QColor(got.red, got.green, got.blue).rgb(), expected)
+                << qt.name().toStdString() << " at lightness " << lightness;
+        }
+    }
+}
 
 TEST_F(SchemeTest, ContrastRatioRunsFromOneToTwentyOne) {
     EXPECT_DOUBLE_EQ(qzt38::vcl::qt::ContrastRatio(Qt::black, Qt::white), 21.0);
@@ -141,6 +168,7 @@ TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsF
         {"a dark scheme", &kDark},
         {"Adwaita dark", &kAdwaitaDark},
         {"a dark qt6ct palette", &kQt6ctDark},
+        {"a dark grey face", &kDarkGreyFace},
     };
     struct Verdict {
         const char* what;
@@ -169,12 +197,16 @@ TEST_F(SchemeChangeTest, TheVerdictIsReadOnEverySchemeAndExactlyAsDesignedOnItsF
                     strongest = std::max(strongest, ContrastRatio(pixels.pixelColor(x, y), background));
             }
             EXPECT_NEAR(strongest, ContrastRatio(drawn, background), 0.05) << what;
+            if (background != qzt38::vcl::qt::kDesignFace) {
+                EXPECT_GE(strongest, qzt38::vcl::qt::kMinimumTextContrast)
+                    << what << ": the drawn text, " << drawn.name().toStdString();
+            }
             EXPECT_EQ(drawn.hslHue(), verdict.designed.hslHue()) << what;
             if (background == qzt38::vcl::qt::kDesignFace) {
                 EXPECT_EQ(drawn, verdict.designed) << what;
             } else {
-                EXPECT_GE(ContrastRatio(drawn, background), qzt38::vcl::qt::kMinimumTextContrast) << what;
-                if (ContrastRatio(verdict.designed, background) >= qzt38::vcl::qt::kMinimumTextContrast) {
+                EXPECT_GE(ContrastRatio(drawn, background), qzt38::vcl::qt::kTextContrastAim) << what;
+                if (ContrastRatio(verdict.designed, background) >= qzt38::vcl::qt::kTextContrastAim) {
                     EXPECT_EQ(drawn, verdict.designed) << what << ": readable as designed";
                 }
             }

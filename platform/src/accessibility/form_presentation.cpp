@@ -1,16 +1,14 @@
 #include "accessibility/form_presentation.h"
 
 #include <QAccessibleWidget>
-#include <algorithm>
 
+#include "accessibility/label_pairs.h"
 #include "accessibility/text_change_events.h"
 #include "controls/native_control.h"
 #include "window/form_window.h"
 
 namespace qzt38::vcl::accessibility {
 namespace {
-
-using TLabelling = TControl::TLabelling;
 
 // The form's window: a frame, named by the window caption.
 class AccessibleFormWindow : public QAccessibleWidget {
@@ -31,38 +29,10 @@ void Present(QAccessibleInterface* presented) {
     QAccessible::registerAccessibleInterface(presented);
 }
 
-// A label names the first field after it in the design, unless another
-// label or field comes first; other controls in between do not count.
-// Returns each field with its label, null for none.
-std::vector<std::pair<const TControl*, const TControl*>> PairWithLabels(
-    const std::vector<std::unique_ptr<TControl>>& controls) {
-    std::vector<std::pair<const TControl*, const TControl*>> pairs;
-    const TControl* pending = nullptr;
-    for (const auto& control : controls) {
-        switch (control->Labelling()) {
-            case TLabelling::kNamesAField:
-                pending = control.get();
-                break;
-            case TLabelling::kNamedByALabel:
-                pairs.emplace_back(control.get(), pending);
-                pending = nullptr;
-                break;
-            case TLabelling::kNone:
-                break;
-        }
-    }
-    return pairs;
-}
-
-// The widget of the control paired with `control`: the field a label
-// names, the label a field is named by; null for none.
-QWidget* PartnerOf(const TControl* control,
-                   const std::vector<std::pair<const TControl*, const TControl*>>& pairs) {
-    for (const auto& [field, label] : pairs) {
-        if (field == control) return label != nullptr ? WidgetOf(*label) : nullptr;
-        if (label == control) return WidgetOf(*field);
-    }
-    return nullptr;
+// The widget of the control paired with `control`; null for none.
+QWidget* PartnerWidgetOf(const TControl* control, const std::vector<LabelPair>& pairs) {
+    const TControl* partner = PartnerOf(control, pairs);
+    return partner != nullptr ? WidgetOf(*partner) : nullptr;
 }
 
 }  // namespace
@@ -74,7 +44,7 @@ void PresentForm(TForm::Native& window, const std::vector<std::unique_ptr<TContr
     const auto pairs = PairWithLabels(controls);
     for (const auto& control : controls) {
         if (QAccessibleInterface* presented =
-                control->NativeControl().CreateAccessible(PartnerOf(control.get(), pairs)))
+                control->NativeControl().CreateAccessible(PartnerWidgetOf(control.get(), pairs)))
             Present(presented);
     }
 }

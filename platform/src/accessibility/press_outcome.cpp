@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "accessibility/announcer.h"
-#include "text/code_point_offsets.h"
+#include "qt_bridge.h"
 #include "window/form_window.h"
 
 namespace qzt38::vcl::accessibility {
@@ -123,10 +123,8 @@ void TextSet(QWidget* field, const QString& text) {
 }
 
 QString AnnouncedText(const QString& text) {
-    const text::CodePointOffsets offsets(text);
-    if (offsets.Count() <= kAnnouncedTextLength) return text;
-    return text.left(offsets.ToUnits(kAnnouncedTextLength)) +
-           QStringLiteral("\u2026 (cut short: %1 characters in all)").arg(offsets.Count());
+    // The fields' texts are layer strings, one byte a character.
+    return qt::ToQString(AnnouncedText(qt::FromQString(text)));
 }
 
 }  // namespace qzt38::vcl::accessibility

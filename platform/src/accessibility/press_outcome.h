@@ -11,13 +11,11 @@
 #include <variant>
 #include <vector>
 
+#include "accessibility/announced_text.h"
+
 namespace qzt38::vcl::accessibility {
 
 class Announcer;
-
-// The longest field text announced whole, in characters; a longer one is
-// cut there, and the announcement says so and how long the text is.
-inline constexpr int kAnnouncedTextLength = 200;
 
 // For the duration of the handlers of one user action in `origin`'s window
 // (a click of a button, a key a field's handler takes): what they set is
@@ -88,8 +86,8 @@ class PressRegistry {
     std::vector<Carried> carried_;
 };
 
-// What is announced of a field's text: the text, or its first
-// kAnnouncedTextLength characters and a note that it was cut.
+// What is announced of a field's text (a layer string's): the text, or its
+// first kAnnouncedTextLength characters and a note that it was cut.
 QString AnnouncedText(const QString& text);
 
 }  // namespace qzt38::vcl::accessibility

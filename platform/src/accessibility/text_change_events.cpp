@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "accessibility/accessible_text.h"
+#include "accessibility/focus_news.h"
 
 namespace qzt38::vcl::accessibility {
 namespace {
@@ -49,8 +50,10 @@ std::unique_ptr<QAccessibleEvent> InCharacters(QAccessibleEvent* event) {
 }
 
 void Rewrite(QAccessibleEvent* event) {
+    if (HoldWhileTheFocusMoves(*event)) return;
     const std::unique_ptr<QAccessibleEvent> counted = InCharacters(event);
     PassOn(counted ? counted.get() : event);
+    AfterSent(*event);
 }
 
 }  // namespace

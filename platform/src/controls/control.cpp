@@ -12,16 +12,6 @@
 namespace qzt38::vcl {
 using qt::ToQString;
 
-TFont::TFont(std::function<void()> changed) : changed_(std::move(changed)) {}
-
-void TFont::SetColor(TColor Color) {
-    if (Color == color_) return;
-    color_ = Color;
-    if (changed_) changed_();
-}
-
-// ---- TControl
-
 TControl::TControl(TForm* Owner, String Name, std::unique_ptr<Native> native)
     : font_(std::make_unique<TFont>([this] { ApplyColours(); })),
       owner_(Owner),
@@ -37,14 +27,6 @@ TControl::TControl(TForm* Owner, String Name, std::unique_ptr<Native> native)
 
 // The native side goes first, its widget with it.
 TControl::~TControl() = default;
-
-void TControl::SetBounds(int Left, int Top, int Width, int Height) {
-    left_ = Left;
-    top_ = Top;
-    width_ = Width;
-    height_ = Height;
-    Place();
-}
 
 void TControl::ApplyFont() {
     WidgetOf(*this)->setFont(WindowOf(*owner_)->designFont);

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "accessibility/accessible_text.h"
+#include "accessibility/focus_news.h"
 #include "accessibility/press_outcome.h"
 #include "controls/line_field.h"
 #include "controls/native_control.h"
@@ -24,6 +25,18 @@ class TEdit::Native : public qt::NativeWidget<qt::LineField> {
 
     QAccessibleInterface* CreateAccessible(QWidget* partner) override {
         return new accessibility::AccessibleEdit(this, partner);
+    }
+
+  protected:
+    // The field selects its text as Tab brings the focus in, told to screen
+    // readers after the focus, and drops the selection as the focus leaves.
+    void focusInEvent(QFocusEvent* event) override {
+        const accessibility::FocusMove moving(this, accessibility::FocusMove::Way::kComingIn);
+        NativeWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        const accessibility::FocusMove moving(this, accessibility::FocusMove::Way::kLeaving);
+        NativeWidget::focusOutEvent(event);
     }
 
   private:

@@ -46,26 +46,11 @@ void TLabel::SetCaption(const String& Caption) {
     accessibility::CaptionSet(label_, changed);
 }
 
-void TLabel::SetColor(TColor Color) {
-    if (Color == color_) return;
-    color_ = Color;
-    ApplyColours();
-}
-
-void TLabel::SetAutoSize(bool AutoSize) {
-    autoSize_ = AutoSize;
-    Place();
-}
-
 void TLabel::SetAlignment(TAlignment Alignment) {
     const Qt::Alignment horizontal = Alignment == taCenter         ? Qt::AlignHCenter
                                      : Alignment == taRightJustify ? Qt::AlignRight
                                                                    : Qt::AlignLeft;
     label_->setAlignment(horizontal | Qt::AlignTop);
-}
-
-void TLabel::SetColorOrParent(std::optional<TColor> color) {
-    SetColor(color.value_or(Owner()->FormColor()));
 }
 
 void TLabel::ApplyColours() {

@@ -21,6 +21,9 @@ namespace {
 
 // The memo's sunken border in the design, on each side.
 constexpr int kDesignBorder = 2;
+// The room between the frame and the text on each side, in pixels. The
+// focus ring takes its outermost pixel.
+constexpr int kTextMargin = 4;
 
 }  // namespace
 
@@ -33,6 +36,11 @@ class TMemo::Native : public qt::NativeWidget<QPlainTextEdit> {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setTabChangesFocus(true);
         setUndoRedoEnabled(false);
+        // The room around the text lies outside the text area, so that the
+        // text area holds only whole lines at every scroll position and the
+        // ring drawn in that room never touches the text.
+        document()->setDocumentMargin(0);
+        setViewportMargins(kTextMargin, kTextMargin, kTextMargin, kTextMargin);
     }
 
     QAccessibleInterface* CreateAccessible(QWidget* partner) override {
@@ -40,30 +48,31 @@ class TMemo::Native : public qt::NativeWidget<QPlainTextEdit> {
     }
 
   protected:
-    // With the focus, the frame and the text area's outermost pixels are
-    // drawn as a ring that stands out from the face around the memo and from
-    // its own background, as the fields' and buttons' focus frames do.
+    // The room around the text area has the text area's background. With
+    // the focus, the frame and the room's outermost pixels are drawn as a
+    // ring that stands out from the face around the memo and from its own
+    // background, as the fields' and buttons' focus frames do.
     bool event(QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QPainter painter(this);
+            const int frame = frameWidth();
+            painter.fillRect(rect().adjusted(frame, frame, -frame, -frame),
+                             viewport()->palette().color(viewport()->backgroundRole()));
+        }
         const bool handled = QPlainTextEdit::event(event);
         if (event->type() == QEvent::Paint && hasFocus()) {
             QPainter painter(this);
-            DrawRing(painter, rect(), frameWidth());
+            DrawRing(painter, rect(), frameWidth() + 1);
         }
         return handled;
     }
-    void paintEvent(QPaintEvent* event) override {
-        QPlainTextEdit::paintEvent(event);
-        if (!hasFocus()) return;
-        QPainter painter(viewport());
-        DrawRing(painter, viewport()->rect(), 1);
-    }
     void focusInEvent(QFocusEvent* event) override {
         QPlainTextEdit::focusInEvent(event);
-        viewport()->update();
+        update();
     }
     void focusOutEvent(QFocusEvent* event) override {
         QPlainTextEdit::focusOutEvent(event);
-        viewport()->update();
+        update();
     }
 
   private:
@@ -74,15 +83,15 @@ class TMemo::Native : public qt::NativeWidget<QPlainTextEdit> {
                                             {face, palette().color(QPalette::Base)},
                                             qt::kMinimumIndicatorContrast);
     }
-    // A ring `width` pixels wide along the inside of `area`.
+    // A ring `width` pixels wide along the inside of `area`, filled rather
+    // than stroked so that it has no gaps at a fractional scale factor.
     void DrawRing(QPainter& painter, const QRect& area, int width) const {
         const QColor colour = RingColour();
-        for (int i = 0; i < width; ++i) {
-            const QRect ring = area.adjusted(i, i, -i - 1, -i - 1);
-            painter.setPen(colour);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(ring);
-        }
+        const QRect inside = area.adjusted(width, width, -width, -width);
+        painter.fillRect(QRect(area.topLeft(), QSize(area.width(), width)), colour);
+        painter.fillRect(QRect(area.left(), inside.bottom() + 1, area.width(), width), colour);
+        painter.fillRect(QRect(area.left(), inside.top(), width, inside.height()), colour);
+        painter.fillRect(QRect(inside.right() + 1, inside.top(), width, inside.height()), colour);
     }
 };
 
@@ -120,8 +129,7 @@ void TMemo::Place() {
     const int designLines = std::max(1, (Height() - 2 * kDesignBorder) / Owner()->DesignTextHeight());
     // The memo's lines include the font's leading.
     const int line = static_cast<int>(std::ceil(QFontMetricsF(memo_->font()).lineSpacing()));
-    const int chrome =
-        2 * memo_->frameWidth() + static_cast<int>(std::ceil(memo_->document()->documentMargin()));
+    const int chrome = 2 * (memo_->frameWidth() + kTextMargin);
     const int roomFor = (Owner()->Scaled(Height()) - chrome) / line;
     const int lines = std::max(designLines, roomFor);
     memo_->setGeometry(Owner()->Scaled(Left()), Owner()->Scaled(Top()), Owner()->Scaled(Width()),

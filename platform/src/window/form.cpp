@@ -11,6 +11,7 @@
 #include "qt_bridge.h"
 #include "qzt38/vcl/forms.h"
 #include "window/form_window.h"
+#include "window/tab_order.h"
 
 namespace qzt38::vcl {
 using qt::ToQColor;
@@ -64,10 +65,6 @@ void TForm::SetCaption(const String& Caption) {
     if (window_->windowTitle() != title) window_->setWindowTitle(title);
 }
 
-int TForm::Scaled(int designPixels) const {
-    return static_cast<int>(std::lround(designPixels * scale_));
-}
-
 void TForm::ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                               const TFontDesign& font, int designTextHeight) {
     font_ = font;
@@ -108,12 +105,7 @@ void TForm::FinishBuild() {
     ApplySchemeColours();  // each control on its own background, now that all are built
 
     // Tab order; the first control in it takes the focus when the window shows.
-    std::vector<TControl*> order;
-    for (const auto& control : controls_) {
-        if (control->TabOrder() >= 0) order.push_back(control.get());
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    const std::vector<TControl*> order = layout::InTabOrder(controls_);
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(WidgetOf(*order[i - 1]), WidgetOf(*order[i]));
     if (!order.empty()) WidgetOf(*order.front())->setFocus(Qt::OtherFocusReason);
@@ -128,10 +120,6 @@ void TForm::ApplySchemeColours() {
     window_->setPalette(palette);
     window_->Client()->setPalette(palette);
     for (const auto& control : controls_) control->ApplyColours();
-}
-
-void TForm::RaiseCreate() {
-    if (OnCreate) DispatchEvent([this] { OnCreate(this); });
 }
 
 }  // namespace qzt38::vcl

@@ -19,6 +19,13 @@ QScreen* ScreenOf(const QWidget& window) {
     return window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
 }
 
+QRect FitFrameInto(const QRect& designed, const QRect& available) {
+    const layout::Box frame =
+        layout::FitFrameInto({designed.x(), designed.y(), designed.width(), designed.height()},
+                             {available.x(), available.y(), available.width(), available.height()});
+    return {frame.x, frame.y, frame.width, frame.height};
+}
+
 }  // namespace
 
 TForm::Native::~Native() {
@@ -35,7 +42,7 @@ void TForm::Native::SetDesignedFrame(QPoint corner, QSize size) {
     const qreal ratio = screen->devicePixelRatio();
     const QPoint logicalCorner(static_cast<int>(std::lround(corner.x() / ratio)),
                                static_cast<int>(std::lround(corner.y() / ratio)));
-    const QRect frame = qt::FitFrameInto(QRect(logicalCorner, size), screen->availableGeometry());
+    const QRect frame = FitFrameInto(QRect(logicalCorner, size), screen->availableGeometry());
     move(frame.topLeft());
     resize(frame.size());
     if (x11::Running()) QCoreApplication::instance()->installNativeEventFilter(this);
@@ -74,7 +81,7 @@ void TForm::Native::FitFrame(int left, int right, int top, int bottom) {
                           static_cast<int>(std::lround(logical.height() * ratio)));
     const QSize size(static_cast<int>(std::lround(designedFrameSize_.width() * ratio)),
                      static_cast<int>(std::lround(designedFrameSize_.height() * ratio)));
-    const QRect frame = qt::FitFrameInto(QRect(designedCorner_, size), available);
+    const QRect frame = FitFrameInto(QRect(designedCorner_, size), available);
     x11::PlaceFrame(winId(), frame.topLeft(), frame.size() - QSize(left + right, top + bottom));
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qzt38::vcl::qt {
+namespace qzt38::vcl::layout {
 namespace {
 
 // The start of a span of `length` at `designed`, moved as little as possible
@@ -13,11 +13,11 @@ int Place(int designed, int length, int first, int room) {
 
 }  // namespace
 
-QRect FitFrameInto(const QRect& designed, const QRect& available) {
-    const int width = std::min(designed.width(), available.width());
-    const int height = std::min(designed.height(), available.height());
-    return {Place(designed.x(), width, available.x(), available.width()),
-            Place(designed.y(), height, available.y(), available.height()), width, height};
+Box FitFrameInto(const Box& designed, const Box& available) {
+    const int width = std::min(designed.width, available.width);
+    const int height = std::min(designed.height, available.height);
+    return {Place(designed.x, width, available.x, available.width),
+            Place(designed.y, height, available.y, available.height), width, height};
 }
 
-}  // namespace qzt38::vcl::qt
+}  // namespace qzt38::vcl::layout

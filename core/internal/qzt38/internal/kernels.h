@@ -27,13 +27,23 @@ struct TextRun {
     std::size_t need;     // when it stopped for want of room: the room the next text needs
 };
 
+// The widest vector register that the vector kernels use, in bytes.
+inline constexpr std::size_t kWidestVector = 32;
+
 // Room past a single result that lets the vector passes store whole vectors
-// instead of taking the last bytes through a buffer.
-inline constexpr std::size_t kWriteSlack = 64;
+// instead of taking the last bytes through a buffer: what one vector of
+// input may become, every byte an escape pair.
+inline constexpr std::size_t kWriteSlack = 2 * kWidestVector;
+
+// A batch pass may write the result of a text shorter than this, line end
+// excluded, without checking the room for it first.
+inline constexpr std::size_t kUncheckedText = 4 * kWidestVector;
 
 // Room a batch run needs at out beyond each text's result: its stores may
-// run past the result by up to this much.
-inline constexpr std::size_t kRunSlack = 320;
+// run past the result by up to this much. It holds the encoding of an
+// unchecked text, every byte an escape pair, and the stores of a vector past
+// its end.
+inline constexpr std::size_t kRunSlack = 2 * kUncheckedText + kWriteSlack;
 
 struct Kernels {
     // Encoding: whether every input byte can be written, and how many of

@@ -13,9 +13,6 @@ namespace qzt38::internal {
 // which otherwise costs more than the conversion itself.
 [[nodiscard]] std::string UnfilledText(std::size_t size);
 
-// UnfilledText(size) with `frame` as its first and last byte (size >= 2).
-[[nodiscard]] std::string MakeFramedText(std::size_t size, char frame);
-
 // Lengthens `out` by `count` bytes for the caller to write, growing its
 // capacity geometrically, and returns where they start.
 [[nodiscard]] char* ExtendUnfilled(std::string& out, std::size_t count);

@@ -1,6 +1,7 @@
-// The scheme set-up's steps, shared by everything that derives the sets:
-// sEscapable, then sAllowed, then the consistency guard. The sets are visited
-// in order rather than stored, so each caller keeps only what it needs.
+// The scheme set-up as every conversion runs it, shared by everything that
+// derives the sets: sEscapable, then sAllowed, then the consistency guard.
+// The sets are visited in order rather than stored, so each caller keeps
+// only what it needs.
 #pragma once
 
 #include <array>

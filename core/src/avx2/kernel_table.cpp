@@ -1,0 +1,50 @@
+// The AVX2 kernels as one set: this instruction set's encoder, decoder and
+// set-up in the passes that every instruction set shares.
+#include "../vector_kernels.h"
+
+#if QZT38_AVX2_KERNELS
+
+#include "../vector_layout.h"
+#include "decoder.h"
+#include "encoder.h"
+#include "set_up.h"
+
+QZT38_AVX2_BEGIN
+
+#include "../simd/batches.h"
+#include "../simd/single_texts.h"
+
+namespace qzt38::internal::avx2 {
+namespace {
+
+static_assert(Vector::kLanes <= kWidestVector);
+static_assert(Encoder::kMostStored <= kWriteSlack && Decoder::kMostStored <= kWriteSlack);
+
+constexpr Kernels kAvx2{
+    .scanInput = simd::ScanInput<Encoder>,
+    .writeBody = simd::WriteBody<Encoder>,
+    .scanBody = simd::ScanBody<Decoder>,
+    .writeOriginal = simd::WriteOriginal<Decoder>,
+    .encodeTexts = simd::EncodeTexts<Encoder>,
+    .decodeTexts = simd::DecodeTexts<Decoder>,
+    .checkTexts = simd::CheckTexts<Encoder, Decoder>,
+    .layOutEncoding = LayOutEncoding,
+    .layOutDecoding = LayOutDecoding,
+    .encodingFromBytes = VectorEncodingFromBytes,
+    .decodingFromBytes = VectorDecodingFromBytes,
+};
+
+}  // namespace
+}  // namespace qzt38::internal::avx2
+
+QZT38_AVX2_END
+
+namespace qzt38::internal {
+
+const Kernels& Avx2Kernels() {
+    return avx2::kAvx2;
+}
+
+}  // namespace qzt38::internal
+
+#endif
