@@ -2,9 +2,11 @@
 // at offsets near and far from the caret (which stands at the end), against
 // the toolkit's own answer to where the caret is, run beside it (and the
 // character query at the same offset, for scale); and the first
-// extents query after the text changes, against the toolkit's own cost of
-// taking and painting the new text. Interleaved rounds, the order of the
-// offsets rotated each round; medians and ranges of the per-round figures.
+// extents query after the text changes, at the text's start (the whole text
+// lies between it and the caret) against the toolkit's own cost of taking
+// and painting the new text, and at the caret. Interleaved rounds, the
+// order of the offsets rotated each round; medians and ranges of the
+// per-round figures.
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -67,7 +69,9 @@ int main(int argc, char** argv) {
     }
     auto* field = static_cast<QLineEdit*>(WidgetOf(*QZT38f1->eLessAmbig));
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
-    const std::string texts[2] = {Megabyte(0), Megabyte(1)};
+    // Each text begins unlike the others, so that none shares a block with
+    // the one before it.
+    const std::string texts[3] = {Megabyte(0), Megabyte(1), Megabyte(2)};
     QZT38f1->eLessAmbig->SetText(texts[0]);
     QApplication::processEvents();
     const int n = text->characterCount();
@@ -76,7 +80,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::vector<double>> extents(offsets.size()), characters(offsets.size()),
         carets(offsets.size()), ratios(offsets.size());
-    std::vector<double> first, taking, firstRatios;
+    std::vector<double> first, taking, firstRatios, firstAtCaret;
     for (int round = 0; round < kRounds; ++round) {
         for (std::size_t k = 0; k < offsets.size(); ++k) {
             const std::size_t i = (k + static_cast<std::size_t>(round)) % offsets.size();
@@ -98,15 +102,23 @@ int main(int argc, char** argv) {
             carets[i].push_back(q);
             ratios[i].push_back(e / q);
         }
-        // A new text, then the first extents query on it.
-        const double t = Milliseconds([&] {
-            QZT38f1->eLessAmbig->SetText(texts[(round + 1) % 2]);
+        // A new text, then the first extents query on it; another, then the
+        // first query at the caret.
+        const auto setText = [&](int k) {
+            QZT38f1->eLessAmbig->SetText(texts[static_cast<std::size_t>(k % 3)]);
             field->repaint();
-        });
+        };
+        const double t = Milliseconds([&] { setText(2 * round + 1); });
         const double f = Milliseconds([&] { text->characterRect(0); });
+        setText(2 * round + 2);
+        const double a = Milliseconds([&] { text->characterRect(n - 1); });
+        // The rest of the text measured too, as the next round's queries
+        // at every offset take it to be.
+        text->characterRect(0);
         taking.push_back(t);
         first.push_back(f);
         firstRatios.push_back(f / t);
+        firstAtCaret.push_back(a);
     }
     std::printf("getCharacterExtents in a field of %d characters, caret at the end, %d rounds\n", n, kRounds);
     std::printf("%10s %26s %26s %24s %26s\n", "offset", "extents ms (range)", "caret ms (range)",
@@ -122,6 +134,9 @@ int main(int argc, char** argv) {
     std::printf("first extents query after a new text: %.1f ms (%.1f-%.1f)\n", f.median, f.low, f.high);
     std::printf("the field taking and painting the new text: %.1f ms (%.1f-%.1f)\n", t.median, t.low, t.high);
     std::printf("ratio: %.2f (%.2f-%.2f)\n", r.median, r.low, r.high);
+    const Spread a = SpreadOf(firstAtCaret);
+    std::printf("first extents query at the caret after a new text: %.1f ms (%.1f-%.1f)\n", a.median, a.low,
+                a.high);
     qzt38::vcl::Application->DestroyForms();
     return 0;
 }

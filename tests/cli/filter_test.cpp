@@ -198,6 +198,28 @@ TEST(FilterOutput, ALongRefusedLineWhoseFirstRefusedByteIsACR) {
     }
 }
 
+// A long line to decode whose frame ends in a byte that is no body byte,
+// with a read's end between its CR and LF: while the LF has not arrived, the
+// last two bytes may be the frame's end and the CR of the line end, so that
+// the frame's end is not taken for a refused body byte. The frame's end and
+// the CR arrive in one read or the CR alone.
+TEST(FilterOutput, ALongLineWhoseFrameEndIsNoBodyByteBeforeACRLFCutBetweenReads) {
+    const FilterSizes sizes = threshold_inputs::Small();
+    for (const char frameEnd : {'.', '0', ' ', '\xff'}) {
+        for (std::size_t length = 2 * sizes.longLine; length < 2 * sizes.longLine + sizes.read; ++length) {
+            const std::string line = 'p' + std::string(length, 'K') + frameEnd;
+            SCOPED_TRACE(line.substr(line.size() - 3) + " of " + std::to_string(line.size()));
+            ScriptedSource source;
+            source.Add(line + "\r");
+            source.Add("\nHello\n");
+            const FilterRun run = Filter(Command::Decode, source, nullptr, sizes);
+            const Expected expected = ConvertEachAlone(Command::Decode, line + "\r\nHello\n");
+            EXPECT_EQ(run.output, expected.output);
+            EXPECT_EQ(run.status, expected.status);
+        }
+    }
+}
+
 // With small sizes a few kilobytes reach every path: lines in pieces, lines
 // dropped while they arrive, blocks read ahead and blocks of a mapping,
 // windows moved on; odd bytes sit at the pieces' edges.

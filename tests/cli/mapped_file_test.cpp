@@ -69,6 +69,30 @@ class ShrinkingFile final : public ByteSource {
     std::size_t shrunk_;
 };
 
+// The file as FdSource maps it, cut to `shrunk` bytes when the filter first
+// asks whether it still holds the end of some bytes it mapped.
+class ShrinkingAtTheFirstCheck final : public ByteSource {
+  public:
+    ShrinkingAtTheFirstCheck(int fd, std::size_t shrunk) : file_(fd), fd_(fd), shrunk_(shrunk) {}
+    long Read(char* into, std::size_t room) override { return file_.Read(into, room); }
+    bool Waiting() override { return file_.Waiting(); }
+    std::size_t MappableSize() override { return file_.MappableSize(); }
+    std::string_view Map(std::size_t from, std::size_t size) override { return file_.Map(from, size); }
+    bool Holds(std::size_t end) override {
+        if (end > 0 && checkedEnd == 0) {
+            checkedEnd = end;
+            EXPECT_EQ(::ftruncate(fd_, static_cast<off_t>(shrunk_)), 0);
+        }
+        return file_.Holds(end);
+    }
+    std::size_t checkedEnd = 0;  // the end asked about when the file shrank
+
+  private:
+    FdSource file_;
+    int fd_;
+    std::size_t shrunk_;
+};
+
 constexpr std::string_view kShrank = "lessambig: reading standard input: the file shrank while it was read\n";
 
 // Within the last page the bytes that are gone read as zeros rather than
@@ -111,6 +135,30 @@ TEST(MappedFile, AFileThatShrinksUnderALongLine) {
     EXPECT_EQ(FilterLines(Command::Encode, source, out, diagnostics, sizes), ExitStatus::InputOutput);
     EXPECT_EQ(errors.text, kShrank);
     EXPECT_TRUE(out.text == "" || out.text == "pHex9x9x6p\n") << out.text.substr(0, 40);
+}
+
+// A file that shrinks below the end of the oldest block while the converter
+// holds two: that block is printed only once the file is known to hold its
+// end, so none of its lines are printed. The file stays within a page, where
+// the bytes that are gone read as zeros.
+TEST(MappedFile, AFileThatShrinksWhileTheConverterIsFull) {
+    const FilterSizes sizes = threshold_inputs::Small();
+    std::string input;
+    while (input.size() < 20 * sizes.fileBlock) input += "Hello\nA1b2\nzZ9\n";
+    ASSERT_LT(input.size(), 4096u);
+    for (const CommandEntry& entry : AllCommands()) {
+        SCOPED_TRACE(entry.name);
+        TemporaryFile file(input);
+        ShrinkingAtTheFirstCheck source(file.Fd(), 10);
+        StringSink out;
+        StringSink errors;
+        Diagnostics diagnostics(errors);
+        EXPECT_EQ(FilterLines(entry.command, source, out, diagnostics, sizes), ExitStatus::InputOutput);
+        EXPECT_EQ(errors.text, kShrank);
+        EXPECT_TRUE(out.text.empty()) << out.text.substr(0, 40);
+        EXPECT_GT(source.checkedEnd, 0u);
+        EXPECT_LE(source.checkedEnd, sizes.fileBlock) << "the first block's end";
+    }
 }
 
 // A fault on the mapping (SIGBUS) is told by what the file holds then: the

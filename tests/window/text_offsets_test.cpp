@@ -1,10 +1,15 @@
 // The text interface counts characters (code points), as screen readers do,
 // in the fields and the memo alike, whatever the widgets count; and where a
-// character begins is measured in time independent of the text's length.
+// character begins is measured in time independent of the text's length,
+// with the result of measuring the text from its start.
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <algorithm>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "main_form_test.h"
 #include "text/code_point_offsets.h"
@@ -169,6 +174,103 @@ TEST_F(TextOffsetsTest, ANewTextOfTheSameLengthIsCountedAfresh) {
     edit->insert(kEmoji);  // replaces the a in place
     EXPECT_EQ(edit->text(), kEmoji + QStringLiteral("bcde"));
     EXPECT_EQ(text->characterCount(), 5);
+}
+
+// The advances of a text's prefixes measured the slow way: every block of
+// it from the start, one after another on this thread.
+class MeasuredFromTheStart {
+  public:
+    MeasuredFromTheStart(const QString& text, const QFont& font) : text_(text), metrics_(font) {
+        const int size = static_cast<int>(text.size());
+        qreal advance = 0;
+        for (int start = 0; start < size;) {
+            blocks_.emplace_back(start, advance);
+            int end = std::min(size, start + PrefixWidths::kDefaultBlockSize);
+            if (end < size && text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate()) ++end;
+            advance += metrics_.horizontalAdvance(text.mid(start, end - start));
+            start = end;
+        }
+    }
+    qreal AdvanceTo(int units) const {
+        const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), units,
+                                            [](int unit, const auto& block) { return unit < block.first; });
+        const auto& [start, advance] = *(after - 1);
+        return advance + metrics_.horizontalAdvance(text_.mid(start, units - start));
+    }
+
+  private:
+    QString text_;
+    QFontMetricsF metrics_;
+    std::vector<std::pair<int, qreal>> blocks_;
+};
+
+// 1 MiB of letters, digits and blanks, with a character beyond the BMP now
+// and then, so that some blocks end after a pair rather than inside it.
+QString LongText(unsigned seed) {
+    std::mt19937 random(seed);
+    const QString alphabet =
+        QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz  ");
+    QString text;
+    text.reserve(1 << 20);
+    while (text.size() < (1 << 20)) {
+        if (random() % 64 == 0) {
+            text += kClef;
+        } else {
+            text += alphabet.at(static_cast<int>(random() % static_cast<unsigned>(alphabet.size())));
+        }
+    }
+    return text;
+}
+
+// Where the field's interface puts each of `offsets` (characters) against
+// where measuring the text from its start puts them, as seen from the caret.
+void ExpectExtentsAsMeasuredFromTheStart(QLineEdit* edit, QAccessibleTextInterface* text,
+                                         const std::vector<int>& offsets) {
+    const QString all = edit->text();
+    const MeasuredFromTheStart measured(all, edit->font());
+    const CodePointOffsets characters(all);
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int caretX = caret.left() + caret.width() / 2;
+    const qreal caretAdvance = measured.AdvanceTo(edit->cursorPosition());
+    const auto xOf = [&](int units) { return caretX + qRound(measured.AdvanceTo(units) - caretAdvance); };
+    for (const int offset : offsets) {
+        const int left = xOf(characters.ToUnits(offset));
+        const int right = xOf(characters.ToUnits(offset + 1));
+        const QRect local(left, caret.y(), std::max(1, right - left), caret.height());
+        EXPECT_EQ(text->characterRect(offset), QRect(edit->mapToGlobal(local.topLeft()), local.size()))
+            << "at " << offset << " of " << characters.Count() << ", caret at " << edit->cursorPosition();
+    }
+}
+
+TEST_F(TextOffsetsTest, ExtentsFarIntoALongTextAreThoseOfMeasuringItFromTheStart) {
+    WindowOf(*form)->show();
+    QLineEdit* edit = EditOf(form->eLessAmbig);
+    QAccessibleTextInterface* text = TextOf(form->eLessAmbig);
+    edit->setText(LongText(28));
+    const int count = text->characterCount();
+    ASSERT_GT(count, 1000000);
+    std::mt19937 random(9);
+    std::vector<int> offsets = {count - 1, 0, count / 2, 1, count - 2000, count / 3 + 7};
+    for (int i = 0; i < 16; ++i) offsets.push_back(static_cast<int>(random() % static_cast<unsigned>(count)));
+    // The caret at the end: first near it, then across the whole text.
+    ExpectExtentsAsMeasuredFromTheStart(edit, text, offsets);
+    // The caret in the middle, characters on both sides of it.
+    edit->setCursorPosition(static_cast<int>(edit->text().size() / 2));
+    ExpectExtentsAsMeasuredFromTheStart(edit, text, offsets);
+    // Texts that begin as the last one did: changed at the end, and in the middle.
+    edit->setText(edit->text().chopped(3) + QStringLiteral("pKp"));
+    ExpectExtentsAsMeasuredFromTheStart(edit, text, offsets);
+    QString changed = edit->text();
+    changed.insert(static_cast<int>(changed.size() / 2), kEmoji + QStringLiteral("Wide W"));
+    edit->setText(changed);
+    ExpectExtentsAsMeasuredFromTheStart(edit, text, {0, count / 2 - 1, count / 2 + 3, count - 1, count + 4});
+    // A wholly new text, and a larger font.
+    edit->setText(LongText(38));
+    ExpectExtentsAsMeasuredFromTheStart(edit, text, {count - 1, 0, count / 2});
+    QFont larger = edit->font();
+    larger.setPixelSize(larger.pixelSize() > 0 ? 2 * larger.pixelSize() : 22);
+    edit->setFont(larger);
+    ExpectExtentsAsMeasuredFromTheStart(edit, text, {count - 1, 0, count / 2});
 }
 
 TEST_F(TextOffsetsTest, TheMemoIsReadInCharacters) {

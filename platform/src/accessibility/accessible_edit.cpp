@@ -71,13 +71,15 @@ QRect AccessibleEdit::characterRect(int offset) const {
     const CodePointOffsets& characters = OffsetsOf(all);
     if (offset < 0 || offset >= characters.Count()) return {};
     // Measured from the caret, whose place the field knows (the text scrolls
-    // with it), by the advances from the text's start to each.
+    // with it), by the advance of the text between the two.
     // The field's caret rectangle is wider than the caret and centred on it.
     const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int caretX = caret.left() + caret.width() / 2;
     const QFont font = Edit()->font();
-    const qreal caretAdvance = widths_.AdvanceTo(all, font, Edit()->cursorPosition());
-    const auto xOf = [&](int at) { return caretX + qRound(widths_.AdvanceTo(all, font, at) - caretAdvance); };
+    const int caretUnits = Edit()->cursorPosition();
+    const auto xOf = [&](int at) {
+        return caretX + qRound(widths_.AdvanceBetween(all, font, caretUnits, at));
+    };
     const TextRange character = UnitContaining(all, characters.ToUnits(offset), TextUnit::kCharacter);
     const int left = xOf(character.start);
     const QRect local(left, caret.y(), std::max(1, xOf(character.end) - left), caret.height());
