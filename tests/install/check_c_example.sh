@@ -38,21 +38,25 @@ cc -std=c99 -Wall -Wextra -Wpedantic -Wconversion -Werror -o "$work/strict-examp
 # shell does, so an install under a folder with a blank (which pkg-config
 # writes escaped) is reached for it through a link without one. A reader's
 # prefix (/usr, /usr/local) has none.
+search_path=$PATH
 prefix=$(pkg-config --variable=prefix qzt38)
 prefix=${prefix//\\ / }
-links=$(mktemp -d)
-trap 'rm -rf "$links"' EXIT
-ln -s "$prefix" "$links/prefix"
-mkdir "$links/bin"
-real_pkg_config=$(command -v pkg-config)
-printf '#!/bin/sh\nexec "%s" --define-variable=prefix="%s" "$@"\n' "$real_pkg_config" "$links/prefix" > "$links/bin/pkg-config"
-chmod +x "$links/bin/pkg-config"
-[[ $links != *' '* ]] || fail "the temporary folder $links holds a blank"
+if [[ $prefix == *' '* ]]; then
+  links=$(mktemp -d)
+  trap 'rm -rf "$links"' EXIT
+  [[ $links != *' '* ]] || fail "the temporary folder $links holds a blank"
+  ln -s "$prefix" "$links/prefix"
+  mkdir "$links/bin"
+  printf '#!/bin/sh\nexec "%s" --define-variable=prefix="%s" "$@"\n' "$(command -v pkg-config)" "$links/prefix" \
+    > "$links/bin/pkg-config"
+  chmod +x "$links/bin/pkg-config"
+  search_path=$links/bin:$PATH
+fi
 
 check_command() {
   [ -n "$command" ] || return 0
   local got
-  got=$(cd "$work" && PATH=$links/bin:$PATH bash -c "$command" 2> /dev/null) || true
+  got=$(cd "$work" && PATH=$search_path bash -c "$command" 2> /dev/null) || true
   [ "$got" = "$expected" ] || fail "$page: \$ $command printed [$got], the manual shows [$expected]"
   checked=$((checked + 1))
 }
