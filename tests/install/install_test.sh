@@ -21,7 +21,27 @@ fail() {
 stage=$work/stage
 # A folder that was there before the install, as share/man is on Debian.
 mkdir -p "$stage/share/man"
-cmake --install "$build" --prefix "$stage" > "$work/install.log"
+# Installs every component but PostgreSQL's, whose files go where the server
+# looks (pg_config's folders) whatever the prefix; the database tests install
+# that one under a DESTDIR of their own. The components' manifests together
+# are what a whole install's manifest would be.
+install_into_stage() {
+  local components component
+  mapfile -t components < <(grep -rhoE --include=cmake_install.cmake \
+    'CMAKE_INSTALL_COMPONENT STREQUAL "[^"]+"' "$build" | sed 's/.*"\(.*\)"/\1/' | sort -u | grep -vx postgresql)
+  [ ${#components[@]} -gt 0 ] || fail "no install components in $build"
+  rm -f "$build"/install_manifest*.txt
+  for component in "${components[@]}"; do
+    cmake --install "$build" --prefix "$stage" --component "$component" >> "$work/install.log"
+  done
+  # Each manifest ends without a line end.
+  local manifest
+  for manifest in "$build"/install_manifest_*.txt; do
+    cat "$manifest"
+    echo
+  done | sed '/^$/d' > "$build/install_manifest.txt"
+}
+install_into_stage
 libdir=lib/$(g++ -print-multiarch)
 for file in bin/qzt38 bin/lessambig share/applications/qzt38.desktop \
   share/metainfo/org.example.qzt38.metainfo.xml share/metainfo/org.example.qzt38.lessambig.metainfo.xml \
@@ -85,7 +105,7 @@ unset PKG_CONFIG_PATH
 # the cache that desktop-file-utils writes beside the desktop entry goes with
 # the folder, while a folder that others use since stays with their files.
 # Installing again keeps the list of the folders the first install made.
-cmake --install "$build" --prefix "$stage" > "$work/install.log"
+install_into_stage
 echo '[MIME Cache]' > "$stage/share/applications/mimeinfo.cache"
 mkdir -p "$stage/share/icons/hicolor/48x48/mimetypes"
 touch "$stage/share/icons/hicolor/48x48/mimetypes/other.png"
