@@ -4,13 +4,29 @@
 # home, XDG folders and a temporary folder of the test's own under WORK, so
 # that nothing is written outside it, and a UTF-8 locale, which a minimal
 # Debian has only as C.UTF-8 (xdotool types é through it).
+#
+# The temporary and runtime folders hold sockets (Chromium's singleton, the
+# accessibility bus), whose paths must fit in 107 bytes: a build tree can be
+# deeper than that allows. They are a short private folder under /tmp
+# instead, own_environment_short, which end_own_environment removes.
+own_environment_short=''
 own_environment() {
   local base=$1/env
-  mkdir -p "$base/home" "$base/tmp" "$base/cache" "$base/config" "$base/data" "$base/state" "$base/runtime"
-  chmod 0700 "$base/runtime"
-  export HOME=$base/home TMPDIR=$base/tmp XDG_CACHE_HOME=$base/cache XDG_CONFIG_HOME=$base/config \
-    XDG_DATA_HOME=$base/data XDG_STATE_HOME=$base/state XDG_RUNTIME_DIR=$base/runtime LC_ALL=C.UTF-8
+  end_own_environment
+  own_environment_short=$(mktemp -d /tmp/qzt38-e2e.XXXXXX)
+  mkdir -p "$base/home" "$base/cache" "$base/config" "$base/data" "$base/state" \
+    "$own_environment_short/tmp" "$own_environment_short/runtime"
+  chmod 0700 "$own_environment_short/runtime"
+  export HOME=$base/home TMPDIR=$own_environment_short/tmp XDG_CACHE_HOME=$base/cache \
+    XDG_CONFIG_HOME=$base/config XDG_DATA_HOME=$base/data XDG_STATE_HOME=$base/state \
+    XDG_RUNTIME_DIR=$own_environment_short/runtime LC_ALL=C.UTF-8
   # A session bus that is not there: without one, the toolkit would start
   # one through dbus-launch, which outlives the test.
-  export DBUS_SESSION_BUS_ADDRESS=unix:path=$base/runtime/no-bus
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/no-bus
+}
+
+# Removes the short folder, once whatever used it has ended.
+end_own_environment() {
+  [ -z "$own_environment_short" ] || rm -rf "$own_environment_short"
+  own_environment_short=''
 }

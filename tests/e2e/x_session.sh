@@ -64,6 +64,7 @@ end_session() {
   done
   session_wm=''
   session_xvfb=''
+  end_own_environment
   return 0
 }
 trap end_session EXIT
