@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sourced by the end-to-end tests. own_environment WORK gives everything the
 # test starts from then on (X server, window manager, toolkit, xvfb-run) a
-# home, XDG folders and a temporary folder of the test's own under WORK, so
-# that nothing is written outside it, and a UTF-8 locale, which a minimal
+# home and XDG folders of the test's own under WORK and temporary folders
+# of its own, so that nothing is written elsewhere, and a UTF-8 locale, which a minimal
 # Debian has only as C.UTF-8 (xdotool types é through it).
 #
 # The temporary and runtime folders hold sockets (Chromium's singleton, the
