@@ -28,7 +28,7 @@ bash scripts/ensure-packages.sh \
   python3-venv python3-build python3-pip-whl python3-setuptools-whl python3-exceptiongroup python3-tomli \
   libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 postgresql-server-dev-all \
   emscripten chromium build-essential debhelper dh-python \
-  g++-mingw-w64-x86-64-posix mingw-w64 googletest wine nsis groff-base
+  g++-mingw-w64-x86-64-posix mingw-w64 googletest wine nsis groff-base xxd
 # Debian's node and npm only where no npm is installed: Debian's npm
 # conflicts with a node that brings its own.
 command -v npm > /dev/null || bash scripts/ensure-packages.sh nodejs npm

@@ -192,13 +192,16 @@ rm -f "$work"/big.* "$work"/keys.* "$work"/keys70.*
 # cmd opens the files (CreateFileW), in a folder whose name and files hold
 # blanks and characters beyond ASCII, and makes its own pipes. Each piece
 # of cmd's command line is an argument of its own, so that Wine quotes the
-# names with blanks as cmd reads them.
+# names with blanks as cmd reads them. The program is a copy in that folder,
+# named without a blank: cmd /c drops the first and the last quote of a line
+# that starts with one, which a build folder with a blank would make it do.
 folder="$work/folder with blanks ü€ 😀"
 mkdir -p "$folder"
 printf 'Hello\r\nA1b2\nhello world\n' > "$folder/kéys in ü.txt"
 expected=$("$linux" encode < "$folder/kéys in ü.txt"; echo "status=$?")
 in_windows() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1"; }
-win_exe=$(in_windows "$exe")
+cp "$exe" "$folder/lessambig.exe"
+win_exe=lessambig.exe
 win_folder=$(in_windows "$folder")
 run_cmd() { (cd "$folder" && timeout 60 bash "$here/wine.sh" "$prefix" cmd /c "$@"); }
 checks=$((checks + 1))
