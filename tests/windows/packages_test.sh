@@ -40,7 +40,7 @@ cmake -S "$source/tests/install/consumer" -B "$work/consumer" --toolchain "$sour
   -DCMAKE_BUILD_TYPE=Release -DCONSUMER_USES_SHARED=OFF -Dqzt38_DIR="$library/lib/cmake/qzt38" > "$work/consumer.log" ||
   fail "the consumer (CMake) does not configure: $(cat "$work/consumer.log")"
 cmake --build "$work/consumer" > "$work/consumer.log" || fail "the consumer (CMake) does not build: $(cat "$work/consumer.log")"
-out=$(wine_run "$work/consumer/consumer.exe" | tr -d '\r')
+out=$(wine_run "$work/consumer/consumer.exe" 2>&1 | tr -d '\r') || true
 [ "$out" = "pHex9x9x6p Hello" ] || fail "consumer (CMake) printed [$out]"
 # pkg-config escapes the blanks and other bytes of a path with backslashes,
 # as a shell reads them.
@@ -48,7 +48,7 @@ flags=()
 eval "flags=($(PKG_CONFIG_PATH="$library/lib/pkgconfig" pkg-config --cflags --libs qzt38-cxx))"
 x86_64-w64-mingw32-g++-posix -std=c++20 -static -o "$work/pc-consumer.exe" \
   "$source/tests/install/consumer/main.cpp" "${flags[@]}"
-out=$(wine_run "$work/pc-consumer.exe" | tr -d '\r')
+out=$(wine_run "$work/pc-consumer.exe" 2>&1 | tr -d '\r') || true
 [ "$out" = "pHex9x9x6p Hello" ] || fail "consumer (pkg-config) printed [$out]"
 
 # The programs' archive: each program imports nothing but Windows' own
@@ -64,7 +64,7 @@ for program in "$portable"/*.exe; do
   [ -z "$others" ] || fail "$(basename "$program") needs DLLs beside it: $others"
 done
 [ -z "$(find "$portable" -iname '*.dll')" ] || fail "DLLs in the programs' archive"
-out=$(cd "$portable" && wine_run ./lessambig.exe encode Hello 2>&1)
+out=$(cd "$portable" && wine_run ./lessambig.exe encode Hello 2>&1) || true
 [ "$out" = pHex9x9x6p ] || fail "the unpacked lessambig.exe printed [$out]"
 grep -q '^LESSAMBIG(1)' "$portable/lessambig.txt" || fail "lessambig.txt is not the manual"
 # Text for Windows' editors: every line ends in CRLF.

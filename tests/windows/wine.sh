@@ -8,6 +8,9 @@
 set -euo pipefail
 prefix=$(realpath -m "$1")
 shift
+# Wine reads Unix paths in the locale's character set: a C locale's ASCII
+# would leave a program in a folder beyond ASCII unfound (c0000135).
+export LC_ALL=C.UTF-8
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 if [ ! -e "$prefix/.made" ]; then
   mkdir -p "$(dirname "$prefix")"
