@@ -84,7 +84,8 @@ struct Kernels {
 
     // The vector layout made straight from the constants, consistency guard
     // included, or false (nothing laid out or reported) where the scheme
-    // does not suit it: the caller then derives the byte tables.
+    // does not suit it: the caller then derives the byte tables. nullptr in
+    // a set that takes every layout from the byte tables.
     bool (*layOutEncoding)(const SchemeConstants& constants, EncodeTable& table);
     bool (*layOutDecoding)(const SchemeConstants& constants, DecodeTable& table);
     // The vector layout made from the byte tables, or false where it cannot
