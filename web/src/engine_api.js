@@ -24,16 +24,26 @@
   const LINES = { text: 0, size: 1, count: 2, refused: 3, refusedCount: 4, owner: 5, words: 6 };
   const SIZE_LIMIT = 2 ** 32;
 
+  // Strings up to this length go into the engine and out of it a character
+  // at a time: in Chromium, TextDecoder's set-up costs a call of a short
+  // key more than the key's conversion.
+  const SHORT_STRING = 256;
+  const outsideAscii = /[^\x00-\x7f]/;
+
   // Binds the calls to instances of the engine that createEngine (the
   // factory of qzt38-engine.js, which instantiates synchronously) makes.
   // WebAssembly memory only grows, so an instance whose memory a call grew is
   // let go once the call is done, and the next call starts a fresh one: a
   // large text's memory goes back with its call. Every instance comes from
   // the same compilation. The tests set a smaller keptSize, to reach the
-  // larger texts' path with small ones.
-  function bindEngine(createEngine, { keptSize = KEPT_SIZE } = {}) {
+  // larger texts' path with small ones. The engine runs its SIMD build where
+  // the engine validates SIMD, unless forceScalar asks for the scalar one.
+  function bindEngine(createEngine, { keptSize = KEPT_SIZE, forceScalar = false } = {}) {
+    const encoder = new TextEncoder();
     const decoder = new TextDecoder();
     const sharedCompilation = {};
+    // The character codes of a short result, reused from call to call.
+    const codes = [];
     let engine = null;
     let startSize = 0;
     // The kept memory: a result size, a qzt38_lines, which starts empty
@@ -43,7 +53,7 @@
 
     function current() {
       if (engine === null) {
-        const instance = createEngine({ sharedCompilation });
+        const instance = createEngine({ sharedCompilation, forceScalar });
         if (sharedCompilation.error) throw sharedCompilation.error;
         engine = instance;
         startSize = engine.HEAPU8.length;
@@ -132,6 +142,99 @@
       }
     }
 
+    // Writes `text`, of ASCII characters alone where it is longer than
+    // SHORT_STRING, into the engine's memory at `at`, a byte a character;
+    // false where a character lies outside ASCII.
+    function writeAscii(text, at) {
+      const size = text.length;
+      const memory = bytes();
+      if (size > SHORT_STRING) {
+        encoder.encodeInto(text, memory.subarray(at, at + size));
+        return true;
+      }
+      let all = 0;
+      for (let i = 0; i < size; i += 1) {
+        const code = text.charCodeAt(i);
+        all |= code;
+        memory[at + i] = code;
+      }
+      return all < 0x80;
+    }
+
+    // The result of `size` bytes at `at` as a string: short ASCII ones a
+    // character at a time, the others through readLong(view).
+    function readString(at, size, readLong) {
+      const memory = bytes();
+      if (size <= SHORT_STRING) {
+        let all = 0;
+        codes.length = size;
+        for (let i = 0; i < size; i += 1) {
+          const code = memory[at + i];
+          all |= code;
+          codes[i] = code;
+        }
+        if (all < 0x80) return String.fromCharCode.apply(null, codes);
+      }
+      return readLong(memory.subarray(at, at + size));
+    }
+
+    // Runs `name`, a one-text function of the interface, on the string
+    // `text`: its result as a string (readLong(view) making those that are
+    // long or outside ASCII), or null, without a call, where a character of
+    // `text` lies outside ASCII. refusedLast() tells whether the engine
+    // refused the text.
+    let refused = false;
+    function convertString(name, text, readLong) {
+      const call = current()[name];
+      const size = text.length;
+      try {
+        if (size > SHORT_STRING && outsideAscii.test(text)) return null;
+        const input = inputMemory(size);
+        let output = 0;
+        try {
+          if (!writeAscii(text, input)) return null;
+          let out = kept.output;
+          let status = call(input, size, out, keptSize, kept.resultSize);
+          if (status === BUFFER_TOO_SMALL) {
+            const needed = words()[kept.resultSize / WORD];
+            output = allocate(needed, `the result of an input of ${size} bytes`);
+            out = output;
+            status = call(input, size, out, needed, kept.resultSize);
+          }
+          failOn(status, size);
+          refused = status === REFUSED;
+          return readString(out, words()[kept.resultSize / WORD], readLong);
+        } finally {
+          releaseInput(input);
+          if (output !== 0) engine._free(output);
+        }
+      } finally {
+        release();
+      }
+    }
+
+    // The round-trip check of the string `text`, or null, without a call,
+    // where a character of it lies outside ASCII.
+    function checkString(text) {
+      const check = current()._qzt38_check;
+      const size = text.length;
+      try {
+        if (size > SHORT_STRING && outsideAscii.test(text)) return null;
+        const input = inputMemory(size);
+        let status;
+        try {
+          if (!writeAscii(text, input)) return null;
+          status = check(input, size);
+        } finally {
+          releaseInput(input);
+        }
+        failOn(status, size);
+        return status === ACCEPTED;
+      } finally {
+        release();
+      }
+    }
+
     // The round-trip check of `size` bytes that write(view) puts in place.
     function checkOne(size, write) {
       const check = current()._qzt38_check;
@@ -192,6 +295,8 @@
     const decode = oneText('_qzt38_decode');
     current();
     return {
+      // Whether the engine runs its SIMD build.
+      simd: engine.simd === true,
       version: cString(engine._qzt38_version()),
       invalidInputText: cString(engine._qzt38_invalid_input_text()),
       unacceptableInputPrefix: cString(engine._qzt38_unacceptable_input_prefix()),
@@ -199,6 +304,10 @@
       decode,
       decodeUtf8: oneText('_qzt38_decode_utf8'),
       check: checkOne,
+      encodeString: (text, readLong) => convertString('_qzt38_encode', text, readLong),
+      decodeUtf8String: (text, readLong) => convertString('_qzt38_decode_utf8', text, readLong),
+      refusedLast: () => refused,
+      checkString,
       encodeBytes: (text) => encode(text.length, (view) => view.set(text), copy),
       decodeBytes: (text) => decode(text.length, (view) => view.set(text), copy),
       checkBytes: (text) => checkOne(text.length, (view) => view.set(text)),
