@@ -105,8 +105,14 @@ struct Kernels {
 // path; the defaults are what the conversions use.
 struct PathSettings {
     // Texts shorter than this take the byte-at-a-time passes in the single
-    // text calls.
+    // text calls. WebAssembly SIMD has no set-up of its own: its vector
+    // layout, taken from the full byte tables, costs a call about 500 ns,
+    // which the byte-at-a-time passes make up for only on longer texts.
+#if defined(__wasm_simd128__)
+    std::atomic<std::size_t> vectorFrom{256};
+#else
     std::atomic<std::size_t> vectorFrom{0};
+#endif
     // In the batch passes, a text whose line end lies in its first vector
     // is taken in that one vector; off sends every text the long way.
     std::atomic<bool> oneVectorTexts{true};
