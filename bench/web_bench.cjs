@@ -68,9 +68,12 @@ function setUpThroughput(keyCount) {
     wasmBatch: () => engine.encodeLines(block).text,
     wasmBatchStrings: () =>
       decoder.decode(engine.encodeLines(encoder.encode(keys.join('\n'))).text).split('\n').slice(0, -1),
-    // What the package's encode() does for a key.
-    wasmPerKey: () => keys.map((key) =>
-      engine.encode(key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
+    // What the package's encode() does for a key (before the engine had
+    // string calls, the call through views, for runs against older pages).
+    wasmPerKey: engine.encodeString
+      ? () => keys.map((key) => engine.encodeString(key, (view) => decoder.decode(view)))
+      : () => keys.map((key) =>
+        engine.encode(key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
   };
   // Every variant gives the same texts.
   const expected = variants.plain();
@@ -86,6 +89,15 @@ function setUpThroughput(keyCount) {
     if (result.length === 0) throw new Error('no result');
     return elapsed;
   };
+}
+
+// Which build of the engine the page runs.
+async function simdOf(browser, pageUrl) {
+  const page = await browser.newPage();
+  await page.goto(pageUrl);
+  const simd = await page.evaluate(() => qzt38EngineApi.bindEngine(createQzt38Engine).simd);
+  await page.close();
+  return simd === true ? 'SIMD' : simd === false ? 'scalar' : 'scalar (no choice of builds)';
 }
 
 async function throughput(browser, pageUrl) {
@@ -153,6 +165,7 @@ async function main() {
   try {
     console.log(`machine: ${os.cpus().length} × ${os.cpus()[0].model}; load before: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
     console.log(`chromium: ${await chromium.browser.version()}; ${ROUNDS} interleaved rounds\n`);
+    console.log(`engine build: ${await simdOf(chromium.browser, pageUrl)}\n`);
 
     const times = await throughput(chromium.browser, pageUrl);
     console.log(`Encoding ${KEYS} random 16-character keys (ms; ratio = plain JavaScript / variant, per round):`);

@@ -46,6 +46,14 @@
     const codes = [];
     let engine = null;
     let startSize = 0;
+    // The instance's views of its memory and its calls of a string, read once
+    // an instance: a property of the engine's module object costs a call of
+    // a short key more than a variable.
+    let heap = null;
+    let heapWords = null;
+    let encodeCall = null;
+    let decodeUtf8Call = null;
+    let checkCall = null;
     // The kept memory: a result size, a qzt38_lines, which starts empty
     // (QZT38_LINES_INIT) and is left empty by every call, an input and an
     // output. It belongs to the instance it was allocated in.
@@ -56,19 +64,31 @@
         const instance = createEngine({ sharedCompilation, forceScalar });
         if (sharedCompilation.error) throw sharedCompilation.error;
         engine = instance;
-        startSize = engine.HEAPU8.length;
+        heap = engine.HEAPU8;
+        heapWords = engine.HEAPU32;
+        startSize = heap.length;
+        encodeCall = engine._qzt38_encode;
+        decodeUtf8Call = engine._qzt38_decode_utf8;
+        checkCall = engine._qzt38_check;
         kept = null;
       }
       return engine;
     }
 
-    function release() {
-      if (engine !== null && engine.HEAPU8.length > startSize) engine = null;
+    // Both views are replaced whenever the engine's memory grows, which
+    // leaves the former ones empty.
+    function bytes() {
+      if (heap.length === 0) heap = engine.HEAPU8;
+      return heap;
+    }
+    function words() {
+      if (heapWords.length === 0) heapWords = engine.HEAPU32;
+      return heapWords;
     }
 
-    // Both views are replaced whenever the engine's memory grows.
-    const bytes = () => engine.HEAPU8;
-    const words = () => engine.HEAPU32;
+    function release() {
+      if (engine !== null && bytes().length > startSize) engine = null;
+    }
 
     // A NUL-terminated text of the engine's, which never frees it.
     function cString(at) {
@@ -86,7 +106,10 @@
       if (kept === null) {
         const header = (1 + LINES.words) * WORD;
         const resultSize = allocate(header + 2 * keptSize, `an input of ${size} bytes`);
-        kept = { resultSize, lines: resultSize + WORD, input: resultSize + header, output: resultSize + header + keptSize };
+        kept = {
+          resultSize, resultWord: resultSize / WORD, lines: resultSize + WORD, input: resultSize + header,
+          output: resultSize + header + keptSize,
+        };
         words().fill(0, kept.lines / WORD, kept.lines / WORD + LINES.words);
       }
       return kept;
@@ -184,8 +207,9 @@
     // `text` lies outside ASCII. refusedLast() tells whether the engine
     // refused the text.
     let refused = false;
-    function convertString(name, text, readLong) {
-      const call = current()[name];
+    function convertString(encoding, text, readLong) {
+      current();
+      const call = encoding ? encodeCall : decodeUtf8Call;
       const size = text.length;
       try {
         if (size > SHORT_STRING && outsideAscii.test(text)) return null;
@@ -196,14 +220,14 @@
           let out = kept.output;
           let status = call(input, size, out, keptSize, kept.resultSize);
           if (status === BUFFER_TOO_SMALL) {
-            const needed = words()[kept.resultSize / WORD];
+            const needed = words()[kept.resultWord];
             output = allocate(needed, `the result of an input of ${size} bytes`);
             out = output;
             status = call(input, size, out, needed, kept.resultSize);
           }
           failOn(status, size);
           refused = status === REFUSED;
-          return readString(out, words()[kept.resultSize / WORD], readLong);
+          return readString(out, words()[kept.resultWord], readLong);
         } finally {
           releaseInput(input);
           if (output !== 0) engine._free(output);
@@ -216,7 +240,8 @@
     // The round-trip check of the string `text`, or null, without a call,
     // where a character of it lies outside ASCII.
     function checkString(text) {
-      const check = current()._qzt38_check;
+      current();
+      const check = checkCall;
       const size = text.length;
       try {
         if (size > SHORT_STRING && outsideAscii.test(text)) return null;
@@ -304,8 +329,8 @@
       decode,
       decodeUtf8: oneText('_qzt38_decode_utf8'),
       check: checkOne,
-      encodeString: (text, readLong) => convertString('_qzt38_encode', text, readLong),
-      decodeUtf8String: (text, readLong) => convertString('_qzt38_decode_utf8', text, readLong),
+      encodeString: (text, readLong) => convertString(true, text, readLong),
+      decodeUtf8String: (text, readLong) => convertString(false, text, readLong),
       refusedLast: () => refused,
       checkString,
       encodeBytes: (text) => encode(text.length, (view) => view.set(text), copy),
