@@ -42,8 +42,10 @@
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
     const sharedCompilation = {};
-    // The character codes of a short result, reused from call to call.
-    const codes = [];
+    // The character codes of a short result, in an array of its size kept
+    // from call to call: resizing one array for results of varying sizes
+    // cost Chromium half as much again.
+    const codesOfSize = [];
     let engine = null;
     let startSize = 0;
     // The instance's views of its memory and its calls of a string, read once
@@ -190,7 +192,7 @@
       const memory = bytes();
       if (size <= SHORT_STRING) {
         let all = 0;
-        codes.length = size;
+        const codes = codesOfSize[size] || (codesOfSize[size] = new Array(size).fill(0));
         for (let i = 0; i < size; i += 1) {
           const code = memory[at + i];
           all |= code;
