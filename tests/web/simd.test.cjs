@@ -90,15 +90,20 @@ test('one text at a time: every length to 149, every density, clean and with fau
   }
 });
 
-test('one text at a time: long texts, a lone fault at each place of the vectors around it', () => {
-  for (const length of [255, 256, 257, 1000, 4096 + 7]) {
-    const text = randomText(length, 0.3, 0);
-    sameOneText(text, `text of ${length}`);
-    const encoded = runOn(scalar.encode, bytesOf(text)).result;
-    sameOneText(encoded, `its encoding, ${encoded.length}`);
-    for (let at = 1; at < 48; at += 1) {
-      sameOneText(`${text.slice(0, at)}-${text.slice(at + 1)}`, `text of ${length}, bad at ${at}`);
-      sameOneText(`${encoded.slice(0, at)}${scheme.ESC_CHAR}${encoded.slice(at)}`, `encoding, escape at ${at}`);
+// The single calls take the vector passes from 320 bytes on (the
+// engine's vectorFrom).
+test('one text at a time: long texts, a lone fault at each place of the vectors at both ends', () => {
+  for (const length of [319, 320, 321, 335, 336, 337, 350, 1000, 4096 + 7]) {
+    for (const density of [0, 0.3, 1]) {
+      const text = randomText(length, density, 0);
+      sameOneText(text, `text of ${length}`);
+      const encoded = runOn(scalar.encode, bytesOf(text)).result;
+      sameOneText(encoded, `its encoding, ${encoded.length}`);
+      const places = [...Array(48).keys()].flatMap((at) => [at, length - 1 - at]);
+      for (const at of places) {
+        sameOneText(`${text.slice(0, at)}-${text.slice(at + 1)}`, `text of ${length}, bad at ${at}`);
+        sameOneText(`${encoded.slice(0, at)}${scheme.ESC_CHAR}${encoded.slice(at)}`, `encoding, escape at ${at}`);
+      }
     }
   }
 });
