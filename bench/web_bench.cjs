@@ -7,7 +7,10 @@
 //   - the first use of the page (load, engine ready, one conversion) against
 //     a bare page of three fields, in a fresh browser context each round;
 //   - the gzipped size of everything the page loads.
-// Usage: node bench/web_bench.cjs PAGE_DIR [ROUNDS] (puppeteer-core on NODE_PATH)
+// Given a second page (an earlier build's), the encoding rounds run every
+// variant on both pages, and the per-round ratios of the two are printed too.
+// Usage: node bench/web_bench.cjs PAGE_DIR [ROUNDS] [BASELINE_PAGE_DIR]
+// (puppeteer-core on NODE_PATH)
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -15,7 +18,7 @@ const zlib = require('node:zlib');
 const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('../web/tools/chromium.cjs');
 
-const [pageDir, roundsArgument] = process.argv.slice(2);
+const [pageDir, roundsArgument, baselineDir] = process.argv.slice(2);
 if (!pageDir) {
   console.error('usage: node bench/web_bench.cjs PAGE_DIR [ROUNDS]');
   process.exit(2);
@@ -100,19 +103,27 @@ async function simdOf(browser, pageUrl) {
   return simd === true ? 'SIMD' : simd === false ? 'scalar' : 'scalar (no choice of builds)';
 }
 
-async function throughput(browser, pageUrl) {
-  const page = await browser.newPage();
-  await page.goto(pageUrl);
-  await page.evaluate(setUpThroughput, KEYS);
-  const names = ['plain', 'wasmBatch', 'wasmBatchStrings', 'wasmPerKey'];
-  const times = Object.fromEntries(names.map((name) => [name, []]));
+const VARIANTS = ['plain', 'wasmBatch', 'wasmBatchStrings', 'wasmPerKey'];
+
+// The times of every variant on each page of pageUrls, in rounds that run
+// each (page, variant) once, in an order rotated from round to round.
+async function throughput(browser, pageUrls) {
+  const pages = [];
+  for (const url of pageUrls) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.evaluate(setUpThroughput, KEYS);
+    pages.push(page);
+  }
+  const runs = pages.flatMap((page, which) => VARIANTS.map((name) => ({ page, which, name })));
+  const times = pages.map(() => Object.fromEntries(VARIANTS.map((name) => [name, []])));
   for (let round = 0; round < ROUNDS; round += 1) {
-    for (let i = 0; i < names.length; i += 1) {
-      const name = names[(round + i) % names.length];
-      times[name].push(await page.evaluate((n) => window.qzt38Bench(n), name));
+    for (let i = 0; i < runs.length; i += 1) {
+      const { page, which, name } = runs[(round + i) % runs.length];
+      times[which][name].push(await page.evaluate((n) => window.qzt38Bench(n), name));
     }
   }
-  await page.close();
+  for (const page of pages) await page.close();
   return times;
 }
 
@@ -167,17 +178,30 @@ async function main() {
     console.log(`chromium: ${await chromium.browser.version()}; ${ROUNDS} interleaved rounds\n`);
     console.log(`engine build: ${await simdOf(chromium.browser, pageUrl)}\n`);
 
-    const times = await throughput(chromium.browser, pageUrl);
+    const baselineUrl = baselineDir && pathToFileURL(path.join(path.resolve(baselineDir), 'index.html')).href;
+    if (baselineUrl) console.log(`baseline engine build: ${await simdOf(chromium.browser, baselineUrl)}\n`);
+    const [times, baselineTimes] = await throughput(chromium.browser, baselineUrl ? [pageUrl, baselineUrl] : [pageUrl]);
+    const labels = [['plain', 'plain JavaScript, string in, string out'],
+      ['wasmBatch', 'WebAssembly batch, bytes in, bytes out'],
+      ['wasmBatchStrings', 'WebAssembly batch, with join, TextEncoder/Decoder and split'],
+      ['wasmPerKey', 'WebAssembly, one call a key (the package\'s encode())']];
     console.log(`Encoding ${KEYS} random 16-character keys (ms; ratio = plain JavaScript / variant, per round):`);
     console.log('| variant | median ms | range ms | ratio median | ratio range |');
     console.log('|---|---|---|---|---|');
-    for (const [name, label] of [['plain', 'plain JavaScript, string in, string out'],
-      ['wasmBatch', 'WebAssembly batch, bytes in, bytes out'],
-      ['wasmBatchStrings', 'WebAssembly batch, with join, TextEncoder/Decoder and split'],
-      ['wasmPerKey', 'WebAssembly, one call a key (the package\'s encode())']]) {
+    for (const [name, label] of labels) {
       const ratios = times.plain.map((plain, i) => plain / times[name][i]);
       console.log(`| ${label} | ${median(times[name]).toFixed(1)} | ${range(times[name])} | ` +
         `${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
+    }
+    if (baselineTimes) {
+      console.log('\nThe same on the baseline page, and its time ÷ this page\'s, per round:');
+      console.log('| variant | baseline median ms | range ms | speed-up median | speed-up range |');
+      console.log('|---|---|---|---|---|');
+      for (const [name, label] of labels) {
+        const ratios = baselineTimes[name].map((before, i) => before / times[name][i]);
+        console.log(`| ${label} | ${median(baselineTimes[name]).toFixed(1)} | ${range(baselineTimes[name])} | ` +
+          `${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
+      }
     }
 
     const page = [];
