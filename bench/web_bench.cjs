@@ -66,6 +66,7 @@ function setUpThroughput(keyCount) {
   const engine = qzt38EngineApi.bindEngine(createQzt38Engine);
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
+  const readLong = (view) => decoder.decode(view);
   const variants = {
     plain: () => keys.map(encodePlain),
     wasmBatch: () => engine.encodeLines(block).text,
@@ -74,7 +75,7 @@ function setUpThroughput(keyCount) {
     // What the package's encode() does for a key (before the engine had
     // string calls, the call through views, for runs against older pages).
     wasmPerKey: engine.encodeString
-      ? () => keys.map((key) => engine.encodeString(key, (view) => decoder.decode(view)))
+      ? () => keys.map((key) => engine.encodeString(key, readLong))
       : () => keys.map((key) =>
         engine.encode(key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
   };
@@ -204,26 +205,28 @@ async function main() {
       }
     }
 
-    const page = [];
-    const baseline = [];
+    // The page, the bare one and the baseline page where there is one, in
+    // rotated order.
     const bareUrl = pathToFileURL(path.join(bare, 'index.html')).href;
+    const pages = [['qzt38 page', pageUrl, true], ['bare page of three controls', bareUrl, false]];
+    if (baselineUrl) pages.push(['baseline qzt38 page', baselineUrl, true]);
+    const uses = pages.map(() => []);
     for (let round = 0; round < ROUNDS; round += 1) {
-      const order = round % 2 === 0 ? ['page', 'bare'] : ['bare', 'page'];
-      for (const which of order) {
-        if (which === 'page') page.push(await firstUse(chromium.browser, pageUrl, true));
-        else baseline.push(await firstUse(chromium.browser, bareUrl, false));
+      for (let i = 0; i < pages.length; i += 1) {
+        const which = (round + i) % pages.length;
+        uses[which].push(await firstUse(chromium.browser, pages[which][1], pages[which][2]));
       }
     }
-    const firstUses = page.map((p) => p.firstUse);
-    const bareUses = baseline.map((b) => b.firstUse);
-    const ratios = firstUses.map((t, i) => t / bareUses[i]);
+    const bareUses = uses[1].map((b) => b.firstUse);
     console.log('\nFirst use from file:// in a fresh context (navigation start to engine ready, plus one conversion):');
     console.log('| page | ready median ms | first use median ms | range ms | ratio to bare page | ratio range |');
     console.log('|---|---|---|---|---|---|');
-    console.log(`| qzt38 page | ${median(page.map((p) => p.ready)).toFixed(1)} | ${median(firstUses).toFixed(1)} | ` +
-      `${range(firstUses)} | ${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
-    console.log(`| bare page of three controls | ${median(baseline.map((b) => b.ready)).toFixed(1)} | ` +
-      `${median(bareUses).toFixed(1)} | ${range(bareUses)} | 1× | |`);
+    pages.forEach(([label], which) => {
+      const firstUses = uses[which].map((p) => p.firstUse);
+      const ratios = firstUses.map((t, i) => t / bareUses[i]);
+      console.log(`| ${label} | ${median(uses[which].map((p) => p.ready)).toFixed(1)} | ${median(firstUses).toFixed(1)} | ` +
+        `${range(firstUses)} | ${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
+    });
 
     const sizes = pageSizes();
     console.log('\nWhat the page loads (bytes):');
