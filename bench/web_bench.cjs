@@ -7,7 +7,10 @@
 //   - the first use of the page (load, engine ready, one conversion) against
 //     a bare page of three fields, in a fresh browser context each round;
 //   - the gzipped size of everything the page loads.
-// Usage: node bench/web_bench.cjs PAGE_DIR [ROUNDS] (puppeteer-core on NODE_PATH)
+// Given a second page (an earlier build's), the encoding rounds run every
+// variant on both pages, and the per-round ratios of the two are printed too.
+// Usage: node bench/web_bench.cjs PAGE_DIR [ROUNDS] [BASELINE_PAGE_DIR]
+// (puppeteer-core on NODE_PATH)
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -15,7 +18,7 @@ const zlib = require('node:zlib');
 const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('../web/tools/chromium.cjs');
 
-const [pageDir, roundsArgument] = process.argv.slice(2);
+const [pageDir, roundsArgument, baselineDir] = process.argv.slice(2);
 if (!pageDir) {
   console.error('usage: node bench/web_bench.cjs PAGE_DIR [ROUNDS]');
   process.exit(2);
@@ -63,14 +66,18 @@ function setUpThroughput(keyCount) {
   const engine = qzt38EngineApi.bindEngine(createQzt38Engine);
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
+  const readLong = (view) => decoder.decode(view);
   const variants = {
     plain: () => keys.map(encodePlain),
     wasmBatch: () => engine.encodeLines(block).text,
     wasmBatchStrings: () =>
       decoder.decode(engine.encodeLines(encoder.encode(keys.join('\n'))).text).split('\n').slice(0, -1),
-    // What the package's encode() does for a key.
-    wasmPerKey: () => keys.map((key) =>
-      engine.encode(key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
+    // What the package's encode() does for a key (before the engine had
+    // string calls, the call through views, for runs against older pages).
+    wasmPerKey: engine.encodeString
+      ? () => keys.map((key) => engine.encodeString(key, readLong))
+      : () => keys.map((key) =>
+        engine.encode(key.length, (view) => encoder.encodeInto(key, view), (view) => decoder.decode(view))),
   };
   // Every variant gives the same texts.
   const expected = variants.plain();
@@ -88,19 +95,36 @@ function setUpThroughput(keyCount) {
   };
 }
 
-async function throughput(browser, pageUrl) {
+// Which build of the engine the page runs.
+async function simdOf(browser, pageUrl) {
   const page = await browser.newPage();
   await page.goto(pageUrl);
-  await page.evaluate(setUpThroughput, KEYS);
-  const names = ['plain', 'wasmBatch', 'wasmBatchStrings', 'wasmPerKey'];
-  const times = Object.fromEntries(names.map((name) => [name, []]));
+  const simd = await page.evaluate(() => qzt38EngineApi.bindEngine(createQzt38Engine).simd);
+  await page.close();
+  return simd === true ? 'SIMD' : simd === false ? 'scalar' : 'scalar (no choice of builds)';
+}
+
+const VARIANTS = ['plain', 'wasmBatch', 'wasmBatchStrings', 'wasmPerKey'];
+
+// The times of every variant on each page of pageUrls, in rounds that run
+// each (page, variant) once, in an order rotated from round to round.
+async function throughput(browser, pageUrls) {
+  const pages = [];
+  for (const url of pageUrls) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.evaluate(setUpThroughput, KEYS);
+    pages.push(page);
+  }
+  const runs = pages.flatMap((page, which) => VARIANTS.map((name) => ({ page, which, name })));
+  const times = pages.map(() => Object.fromEntries(VARIANTS.map((name) => [name, []])));
   for (let round = 0; round < ROUNDS; round += 1) {
-    for (let i = 0; i < names.length; i += 1) {
-      const name = names[(round + i) % names.length];
-      times[name].push(await page.evaluate((n) => window.qzt38Bench(n), name));
+    for (let i = 0; i < runs.length; i += 1) {
+      const { page, which, name } = runs[(round + i) % runs.length];
+      times[which][name].push(await page.evaluate((n) => window.qzt38Bench(n), name));
     }
   }
-  await page.close();
+  for (const page of pages) await page.close();
   return times;
 }
 
@@ -153,40 +177,56 @@ async function main() {
   try {
     console.log(`machine: ${os.cpus().length} × ${os.cpus()[0].model}; load before: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
     console.log(`chromium: ${await chromium.browser.version()}; ${ROUNDS} interleaved rounds\n`);
+    console.log(`engine build: ${await simdOf(chromium.browser, pageUrl)}\n`);
 
-    const times = await throughput(chromium.browser, pageUrl);
+    const baselineUrl = baselineDir && pathToFileURL(path.join(path.resolve(baselineDir), 'index.html')).href;
+    if (baselineUrl) console.log(`baseline engine build: ${await simdOf(chromium.browser, baselineUrl)}\n`);
+    const [times, baselineTimes] = await throughput(chromium.browser, baselineUrl ? [pageUrl, baselineUrl] : [pageUrl]);
+    const labels = [['plain', 'plain JavaScript, string in, string out'],
+      ['wasmBatch', 'WebAssembly batch, bytes in, bytes out'],
+      ['wasmBatchStrings', 'WebAssembly batch, with join, TextEncoder/Decoder and split'],
+      ['wasmPerKey', 'WebAssembly, one call a key (the package\'s encode())']];
     console.log(`Encoding ${KEYS} random 16-character keys (ms; ratio = plain JavaScript / variant, per round):`);
     console.log('| variant | median ms | range ms | ratio median | ratio range |');
     console.log('|---|---|---|---|---|');
-    for (const [name, label] of [['plain', 'plain JavaScript, string in, string out'],
-      ['wasmBatch', 'WebAssembly batch, bytes in, bytes out'],
-      ['wasmBatchStrings', 'WebAssembly batch, with join, TextEncoder/Decoder and split'],
-      ['wasmPerKey', 'WebAssembly, one call a key (the package\'s encode())']]) {
+    for (const [name, label] of labels) {
       const ratios = times.plain.map((plain, i) => plain / times[name][i]);
       console.log(`| ${label} | ${median(times[name]).toFixed(1)} | ${range(times[name])} | ` +
         `${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
     }
-
-    const page = [];
-    const baseline = [];
-    const bareUrl = pathToFileURL(path.join(bare, 'index.html')).href;
-    for (let round = 0; round < ROUNDS; round += 1) {
-      const order = round % 2 === 0 ? ['page', 'bare'] : ['bare', 'page'];
-      for (const which of order) {
-        if (which === 'page') page.push(await firstUse(chromium.browser, pageUrl, true));
-        else baseline.push(await firstUse(chromium.browser, bareUrl, false));
+    if (baselineTimes) {
+      console.log('\nThe same on the baseline page, and its time ÷ this page\'s, per round:');
+      console.log('| variant | baseline median ms | range ms | speed-up median | speed-up range |');
+      console.log('|---|---|---|---|---|');
+      for (const [name, label] of labels) {
+        const ratios = baselineTimes[name].map((before, i) => before / times[name][i]);
+        console.log(`| ${label} | ${median(baselineTimes[name]).toFixed(1)} | ${range(baselineTimes[name])} | ` +
+          `${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
       }
     }
-    const firstUses = page.map((p) => p.firstUse);
-    const bareUses = baseline.map((b) => b.firstUse);
-    const ratios = firstUses.map((t, i) => t / bareUses[i]);
+
+    // The page, the bare one and the baseline page where there is one, in
+    // rotated order.
+    const bareUrl = pathToFileURL(path.join(bare, 'index.html')).href;
+    const pages = [['qzt38 page', pageUrl, true], ['bare page of three controls', bareUrl, false]];
+    if (baselineUrl) pages.push(['baseline qzt38 page', baselineUrl, true]);
+    const uses = pages.map(() => []);
+    for (let round = 0; round < ROUNDS; round += 1) {
+      for (let i = 0; i < pages.length; i += 1) {
+        const which = (round + i) % pages.length;
+        uses[which].push(await firstUse(chromium.browser, pages[which][1], pages[which][2]));
+      }
+    }
+    const bareUses = uses[1].map((b) => b.firstUse);
     console.log('\nFirst use from file:// in a fresh context (navigation start to engine ready, plus one conversion):');
     console.log('| page | ready median ms | first use median ms | range ms | ratio to bare page | ratio range |');
     console.log('|---|---|---|---|---|---|');
-    console.log(`| qzt38 page | ${median(page.map((p) => p.ready)).toFixed(1)} | ${median(firstUses).toFixed(1)} | ` +
-      `${range(firstUses)} | ${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
-    console.log(`| bare page of three controls | ${median(baseline.map((b) => b.ready)).toFixed(1)} | ` +
-      `${median(bareUses).toFixed(1)} | ${range(bareUses)} | 1× | |`);
+    pages.forEach(([label], which) => {
+      const firstUses = uses[which].map((p) => p.firstUse);
+      const ratios = firstUses.map((t, i) => t / bareUses[i]);
+      console.log(`| ${label} | ${median(uses[which].map((p) => p.ready)).toFixed(1)} | ${median(firstUses).toFixed(1)} | ` +
+        `${range(firstUses)} | ${median(ratios).toFixed(2)}× | ${range(ratios)}× |`);
+    });
 
     const sizes = pageSizes();
     console.log('\nWhat the page loads (bytes):');

@@ -73,7 +73,7 @@ EncodeTable SetUpEncoding(const SchemeConstants& constants, TableUse use) {
     EncodeTable table;
     table.escChar = constants.escChar;
     const Kernels* const vector = VectorLayoutFor(use);
-    if (vector != nullptr && vector->layOutEncoding(constants, table)) {
+    if (vector != nullptr && vector->layOutEncoding != nullptr && vector->layOutEncoding(constants, table)) {
         table.vector = true;
         if (use == TableUse::kVector) return table;
     }
@@ -87,7 +87,7 @@ DecodeTable SetUpDecoding(const SchemeConstants& constants, TableUse use) {
     DecodeTable table;
     table.escChar = constants.escChar;
     const Kernels* const vector = VectorLayoutFor(use);
-    if (vector != nullptr && vector->layOutDecoding(constants, table)) {
+    if (vector != nullptr && vector->layOutDecoding != nullptr && vector->layOutDecoding(constants, table)) {
         table.vector = true;
         if (use == TableUse::kVector) return table;
     }

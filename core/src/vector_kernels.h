@@ -14,11 +14,22 @@
 #define QZT38_AVX2_KERNELS 0
 #endif
 
+// The WebAssembly SIMD kernels: in the engine built with -msimd128 (web/),
+// which is loaded only where the engine validates SIMD.
+#if defined(__wasm_simd128__)
+#define QZT38_WASM_SIMD_KERNELS 1
+#else
+#define QZT38_WASM_SIMD_KERNELS 0
+#endif
+
 namespace qzt38::internal {
 
 #if QZT38_AVX2_KERNELS
 // For processors with AVX2, POPCNT and BMI1.
 [[nodiscard]] const Kernels& Avx2Kernels();
+#endif
+#if QZT38_WASM_SIMD_KERNELS
+[[nodiscard]] const Kernels& WasmSimdKernels();
 #endif
 
 }  // namespace qzt38::internal

@@ -193,6 +193,33 @@ test('strings outside ASCII give what the engine gives their UTF-8 bytes', () =>
   }
 });
 
+test('strings around the length from which they go through TextEncoder and TextDecoder', () => {
+  const engine = bindEngine(createEngine);
+  for (let length = 250; length <= 260; length += 1) {
+    for (const body of [scheme.ALLOWED, scheme.ESCAPABLE, scheme.ALPHANUM]) {
+      const input = body.repeat(Math.ceil(length / body.length)).slice(0, length);
+      const where = `${length} of ${body}`;
+      const encoded = latin1(engine.encodeBytes(Buffer.from(input)));
+      assert.equal(qzt38.encode(input), encoded, where);
+      assert.equal(qzt38.decode(encoded), input, where);
+      assert.equal(qzt38.check(input), true, where);
+      // A character outside ASCII last, where the short strings find it.
+      const outside = `${input.slice(0, -1)}é`;
+      assert.equal(qzt38.encode(outside), scheme.INVALID_INPUT, where);
+      assert.equal(qzt38.check(outside), false, where);
+      assert.equal(qzt38.decode(`${encoded.slice(0, -2)}é${encoded.slice(-1)}`), unacceptable('p'), where);
+    }
+  }
+  // A short result outside ASCII goes to the caller's reader of long ones.
+  const real = createEngine({});
+  const writing = bindEngine(() => Object.create(real, { _qzt38_encode: { value: (input, size, out, capacity, resultSize) => {
+    real.HEAPU8.set([0xc3, 0xa9], out);
+    real.HEAPU32[resultSize / 4] = 2;
+    return 0;
+  } } }));
+  assert.equal(writing.encodeString('a', (view) => `read: ${decoder.decode(view)}`), 'read: é');
+});
+
 test('strings outside ASCII of any length are refused without their bytes', () => {
   const long = 'é'.repeat(1.4e8);
   assert.equal(qzt38.encode(long), scheme.INVALID_INPUT);

@@ -147,6 +147,57 @@ test('runs under a strict policy of its own: its own files and WebAssembly, noth
     assert.equal(await value(page, 'eLessAmbig'), 'pAx8bxGp');
   }));
 
+// Runs in the page: random blocks of lines (texts with escapable characters,
+// bad bytes and CR; less-ambiguous bodies with pairs and faults) through the
+// batch calls of the engine's SIMD build and of its scalar one.
+function compareBuilds() {
+  const simd = qzt38EngineApi.bindEngine(createQzt38Engine);
+  const scalar = qzt38EngineApi.bindEngine(createQzt38Engine, { forceScalar: true });
+  let seed = 38;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const pick = (characters) => characters[Math.floor(random() * characters.length)];
+  const line = (most) => {
+    let text = random() < 0.5 ? '' : 'p';
+    const length = Math.floor(random() * (most + 1));
+    while (text.length < length) text += pick(['x', 'x4', '0', 'A', 'b', 'Hx9', 'z', '-', '\r', 'q']);
+    return text;
+  };
+  const differences = [];
+  for (const most of [8, 16, 17, 32, 33, 64, 140, 400]) {
+    const lines = Array.from({ length: 300 }, () => line(most));
+    const block = Uint8Array.from(`${lines.join('\n')}\n`, (c) => c.charCodeAt(0));
+    for (const name of ['encodeLines', 'decodeLines', 'checkLines']) {
+      const [a, b] = [simd, scalar].map((engine) => {
+        const { text, count, refused } = engine[name](block);
+        return JSON.stringify([Array.from(text), count, refused]);
+      });
+      if (a !== b) differences.push(`${name}, lines up to ${most}`);
+    }
+  }
+  return { simd: simd.simd, scalar: scalar.simd, differences };
+}
+
+test('Chromium runs the engine\'s SIMD build, which gives the scalar build\'s bytes', () =>
+  withPage({}, async (page) => {
+    assert.deepEqual(await page.evaluate(compareBuilds), { simd: true, scalar: false, differences: [] });
+  }));
+
+test('where the browser validates no SIMD, the page runs the scalar build', () =>
+  withPage({
+    beforeLoad: () => {
+      WebAssembly.validate = () => false;
+    },
+  }, async (page) => {
+    assert.equal(await page.evaluate(() => qzt38EngineApi.bindEngine(createQzt38Engine).simd), false);
+    await page.focus('#eAmbigOrig');
+    await page.keyboard.type('Hello');
+    await press(page, 'Enter');
+    assert.equal(await value(page, 'eLessAmbig'), 'pHex9x9x6p');
+  }));
+
 test('a keyboard round trip: Tab, a key, Enter, button 3, the verdict, then a change', () =>
   withPage({}, async (page) => {
     await press(page, 'Tab');

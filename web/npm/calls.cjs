@@ -13,7 +13,6 @@
 const { bindEngine } = require('./engine_api.js');
 
 const outsideAscii = /[^\x00-\x7f]/;
-const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 // The accessors of every typed array, whatever its realm or subclass: they
@@ -52,9 +51,6 @@ function ownBytes(value, name) {
   }
 }
 
-// The characters of an ASCII string, one byte each, into the engine's view.
-const asciiInto = (text) => (view) => encoder.encodeInto(text, view);
-
 function asString(view) {
   try {
     return decoder.decode(view);
@@ -72,16 +68,17 @@ function lastLength(text, firstLength) {
   return low >= 0xdc00 && low <= 0xdfff && high >= 0xd800 && high <= 0xdbff ? 2 : 1;
 }
 
-module.exports = function conversionsOver(createEngine) {
-  const engine = bindEngine(createEngine);
+// `forceScalar` runs the engine's scalar build where it validates SIMD too.
+module.exports = function conversionsOver(createEngine, { forceScalar = false } = {}) {
+  const engine = bindEngine(createEngine, { forceScalar });
   const INVALID_INPUT_TEXT = engine.invalidInputText;
   const UNACCEPTABLE_INPUT_PREFIX = engine.unacceptableInputPrefix;
 
   // The less-ambiguous text of `text`, or the invalid-input text.
   function encode(text) {
     requireString(text, 'encode');
-    if (outsideAscii.test(text)) return INVALID_INPUT_TEXT;
-    return engine.encode(text.length, asciiInto(text), asString);
+    const result = engine.encodeString(text, asString);
+    return result === null ? INVALID_INPUT_TEXT : result;
   }
 
   // The string that `text` stands for, or the unacceptable-input text. The
@@ -91,7 +88,8 @@ module.exports = function conversionsOver(createEngine) {
   // any other is the same text with ASCII frame characters to the engine.
   function decode(text) {
     requireString(text, 'decode');
-    if (!outsideAscii.test(text)) return engine.decodeUtf8(text.length, asciiInto(text), asString);
+    const ascii = engine.decodeUtf8String(text, asString);
+    if (ascii !== null) return ascii;
     const first = text.codePointAt(0);
     const refusal = UNACCEPTABLE_INPUT_PREFIX + String.fromCodePoint(first);
     const firstLength = first > 0xffff ? 2 : 1;
@@ -101,14 +99,15 @@ module.exports = function conversionsOver(createEngine) {
       if (outsideAscii.test(inner)) return refusal;
     }
     const framed = firstLength < text.length ? `p${inner}p` : 'p';
-    return engine.decodeUtf8(framed.length, asciiInto(framed), (view, refused) => (refused ? refusal : asString(view)));
+    const original = engine.decodeUtf8String(framed, asString);
+    return engine.refusedLast() ? refusal : original;
   }
 
   // True when `text` comes back exactly from decoding its encoding; false
   // when it does not, or the encoder refuses it.
   function check(text) {
     requireString(text, 'check');
-    return !outsideAscii.test(text) && engine.check(text.length, asciiInto(text));
+    return engine.checkString(text) === true;
   }
 
   // Texts ending at LF (a CR before it belongs to the line end): each one's

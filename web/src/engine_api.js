@@ -24,18 +24,38 @@
   const LINES = { text: 0, size: 1, count: 2, refused: 3, refusedCount: 4, owner: 5, words: 6 };
   const SIZE_LIMIT = 2 ** 32;
 
+  // Strings up to this length go into the engine and out of it a character
+  // at a time: in Chromium, TextDecoder's set-up costs a call of a short
+  // key more than the key's conversion.
+  const SHORT_STRING = 256;
+  const outsideAscii = /[^\x00-\x7f]/;
+
   // Binds the calls to instances of the engine that createEngine (the
   // factory of qzt38-engine.js, which instantiates synchronously) makes.
   // WebAssembly memory only grows, so an instance whose memory a call grew is
   // let go once the call is done, and the next call starts a fresh one: a
   // large text's memory goes back with its call. Every instance comes from
   // the same compilation. The tests set a smaller keptSize, to reach the
-  // larger texts' path with small ones.
-  function bindEngine(createEngine, { keptSize = KEPT_SIZE } = {}) {
+  // larger texts' path with small ones. The engine runs its SIMD build where
+  // the engine validates SIMD, unless forceScalar asks for the scalar one.
+  function bindEngine(createEngine, { keptSize = KEPT_SIZE, forceScalar = false } = {}) {
+    const encoder = new TextEncoder();
     const decoder = new TextDecoder();
     const sharedCompilation = {};
+    // The character codes of a short result, in an array of its size kept
+    // from call to call: resizing one array for results of varying sizes
+    // cost Chromium half as much again.
+    const codesOfSize = [];
     let engine = null;
     let startSize = 0;
+    // The instance's views of its memory and its calls of a string, read once
+    // an instance: a property of the engine's module object costs a call of
+    // a short key more than a variable.
+    let heap = null;
+    let heapWords = null;
+    let encodeCall = null;
+    let decodeUtf8Call = null;
+    let checkCall = null;
     // The kept memory: a result size, a qzt38_lines, which starts empty
     // (QZT38_LINES_INIT) and is left empty by every call, an input and an
     // output. It belongs to the instance it was allocated in.
@@ -43,22 +63,34 @@
 
     function current() {
       if (engine === null) {
-        const instance = createEngine({ sharedCompilation });
+        const instance = createEngine({ sharedCompilation, forceScalar });
         if (sharedCompilation.error) throw sharedCompilation.error;
         engine = instance;
-        startSize = engine.HEAPU8.length;
+        heap = engine.HEAPU8;
+        heapWords = engine.HEAPU32;
+        startSize = heap.length;
+        encodeCall = engine._qzt38_encode;
+        decodeUtf8Call = engine._qzt38_decode_utf8;
+        checkCall = engine._qzt38_check;
         kept = null;
       }
       return engine;
     }
 
-    function release() {
-      if (engine !== null && engine.HEAPU8.length > startSize) engine = null;
+    // Both views are replaced whenever the engine's memory grows, which
+    // leaves the former ones empty.
+    function bytes() {
+      if (heap.length === 0) heap = engine.HEAPU8;
+      return heap;
+    }
+    function words() {
+      if (heapWords.length === 0) heapWords = engine.HEAPU32;
+      return heapWords;
     }
 
-    // Both views are replaced whenever the engine's memory grows.
-    const bytes = () => engine.HEAPU8;
-    const words = () => engine.HEAPU32;
+    function release() {
+      if (engine !== null && bytes().length > startSize) engine = null;
+    }
 
     // A NUL-terminated text of the engine's, which never frees it.
     function cString(at) {
@@ -76,7 +108,10 @@
       if (kept === null) {
         const header = (1 + LINES.words) * WORD;
         const resultSize = allocate(header + 2 * keptSize, `an input of ${size} bytes`);
-        kept = { resultSize, lines: resultSize + WORD, input: resultSize + header, output: resultSize + header + keptSize };
+        kept = {
+          resultSize, resultWord: resultSize / WORD, lines: resultSize + WORD, input: resultSize + header,
+          output: resultSize + header + keptSize,
+        };
         words().fill(0, kept.lines / WORD, kept.lines / WORD + LINES.words);
       }
       return kept;
@@ -127,6 +162,101 @@
           releaseInput(input);
           if (output !== 0) engine._free(output);
         }
+      } finally {
+        release();
+      }
+    }
+
+    // Writes `text`, of ASCII characters alone where it is longer than
+    // SHORT_STRING, into the engine's memory at `at`, a byte a character;
+    // false where a character lies outside ASCII.
+    function writeAscii(text, at) {
+      const size = text.length;
+      const memory = bytes();
+      if (size > SHORT_STRING) {
+        encoder.encodeInto(text, memory.subarray(at, at + size));
+        return true;
+      }
+      let all = 0;
+      for (let i = 0; i < size; i += 1) {
+        const code = text.charCodeAt(i);
+        all |= code;
+        memory[at + i] = code;
+      }
+      return all < 0x80;
+    }
+
+    // The result of `size` bytes at `at` as a string: short ASCII ones a
+    // character at a time, the others through readLong(view).
+    function readString(at, size, readLong) {
+      const memory = bytes();
+      if (size <= SHORT_STRING) {
+        let all = 0;
+        const codes = codesOfSize[size] || (codesOfSize[size] = new Array(size).fill(0));
+        for (let i = 0; i < size; i += 1) {
+          const code = memory[at + i];
+          all |= code;
+          codes[i] = code;
+        }
+        if (all < 0x80) return String.fromCharCode.apply(null, codes);
+      }
+      return readLong(memory.subarray(at, at + size));
+    }
+
+    // Runs `name`, a one-text function of the interface, on the string
+    // `text`: its result as a string (readLong(view) making those that are
+    // long or outside ASCII), or null, without a call, where a character of
+    // `text` lies outside ASCII. refusedLast() tells whether the engine
+    // refused the text.
+    let refused = false;
+    function convertString(encoding, text, readLong) {
+      current();
+      const call = encoding ? encodeCall : decodeUtf8Call;
+      const size = text.length;
+      try {
+        if (size > SHORT_STRING && outsideAscii.test(text)) return null;
+        const input = inputMemory(size);
+        let output = 0;
+        try {
+          if (!writeAscii(text, input)) return null;
+          let out = kept.output;
+          let status = call(input, size, out, keptSize, kept.resultSize);
+          if (status === BUFFER_TOO_SMALL) {
+            const needed = words()[kept.resultWord];
+            output = allocate(needed, `the result of an input of ${size} bytes`);
+            out = output;
+            status = call(input, size, out, needed, kept.resultSize);
+          }
+          failOn(status, size);
+          refused = status === REFUSED;
+          return readString(out, words()[kept.resultWord], readLong);
+        } finally {
+          releaseInput(input);
+          if (output !== 0) engine._free(output);
+        }
+      } finally {
+        release();
+      }
+    }
+
+    // The round-trip check of the string `text`, or null, without a call,
+    // where a character of it lies outside ASCII.
+    function checkString(text) {
+      current();
+      const check = checkCall;
+      const size = text.length;
+      try {
+        if (size > SHORT_STRING && outsideAscii.test(text)) return null;
+        const input = inputMemory(size);
+        let status;
+        try {
+          if (!writeAscii(text, input)) return null;
+          status = check(input, size);
+        } finally {
+          releaseInput(input);
+        }
+        failOn(status, size);
+        return status === ACCEPTED;
       } finally {
         release();
       }
@@ -192,6 +322,8 @@
     const decode = oneText('_qzt38_decode');
     current();
     return {
+      // Whether the engine runs its SIMD build.
+      simd: engine.simd === true,
       version: cString(engine._qzt38_version()),
       invalidInputText: cString(engine._qzt38_invalid_input_text()),
       unacceptableInputPrefix: cString(engine._qzt38_unacceptable_input_prefix()),
@@ -199,6 +331,10 @@
       decode,
       decodeUtf8: oneText('_qzt38_decode_utf8'),
       check: checkOne,
+      encodeString: (text, readLong) => convertString(true, text, readLong),
+      decodeUtf8String: (text, readLong) => convertString(false, text, readLong),
+      refusedLast: () => refused,
+      checkString,
       encodeBytes: (text) => encode(text.length, (view) => view.set(text), copy),
       decodeBytes: (text) => decode(text.length, (view) => view.set(text), copy),
       checkBytes: (text) => checkOne(text.length, (view) => view.set(text)),

@@ -2,8 +2,8 @@
 // sizes the result, and a writing pass that may assume the input passed it,
 // for one text, and batch passes that take the texts of a block one after
 // another. Each exists as a portable scalar version and, on x86-64
-// processors with AVX2, as a vector version chosen at run time; both give
-// the same bytes.
+// processors with AVX2, as a vector version chosen at run time (in
+// WebAssembly, the engine's SIMD build); both give the same bytes.
 #pragma once
 
 #include <atomic>
@@ -84,7 +84,8 @@ struct Kernels {
 
     // The vector layout made straight from the constants, consistency guard
     // included, or false (nothing laid out or reported) where the scheme
-    // does not suit it: the caller then derives the byte tables.
+    // does not suit it: the caller then derives the byte tables. nullptr in
+    // a set that takes every layout from the byte tables.
     bool (*layOutEncoding)(const SchemeConstants& constants, EncodeTable& table);
     bool (*layOutDecoding)(const SchemeConstants& constants, DecodeTable& table);
     // The vector layout made from the byte tables, or false where it cannot
@@ -94,7 +95,8 @@ struct Kernels {
 };
 
 [[nodiscard]] const Kernels& ScalarKernels();
-// The AVX2 kernels, or nullptr where the build or the processor has none.
+// The vector kernels (AVX2, or WebAssembly SIMD in the engine built for it),
+// or nullptr where the build or the processor has none.
 [[nodiscard]] const Kernels* VectorKernels();
 // The fastest kernels this processor runs, or the scalar ones when the
 // environment variable QZT38_FORCE_SCALAR is 1 (read once).
@@ -104,8 +106,15 @@ struct Kernels {
 // path; the defaults are what the conversions use.
 struct PathSettings {
     // Texts shorter than this take the byte-at-a-time passes in the single
-    // text calls.
+    // text calls. WebAssembly SIMD has no set-up of its own: its vector
+    // layout, taken from the full byte tables, costs a call about 450 ns in
+    // node 20, which the vector passes (0.5 against 2.2 ns a byte to encode)
+    // make up for from about 290 bytes to encode and 380 to decode.
+#if defined(__wasm_simd128__)
+    std::atomic<std::size_t> vectorFrom{320};
+#else
     std::atomic<std::size_t> vectorFrom{0};
+#endif
     // In the batch passes, a text whose line end lies in its first vector
     // is taken in that one vector; off sends every text the long way.
     std::atomic<bool> oneVectorTexts{true};

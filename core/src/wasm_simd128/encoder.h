@@ -1,0 +1,115 @@
+// The WebAssembly SIMD encoder: the validity scan and the writing of a body,
+// a vector of input at a time. An input vector's escape pairs are spread out
+// by swizzles of 8 bytes at a time.
+#pragma once
+
+#include "byte_classes.h"
+// The shared walk, after the vectors it is written against.
+#include "../simd/vector_walk.h"
+
+namespace qzt38::internal::wasm_simd128 {
+
+// Swizzle patterns that keep, of 8 (first, second) pairs, every first byte
+// and the second bytes whose bit is set: the spreading of 8 input bytes into
+// their output when the set bits mark escape pairs.
+constexpr std::array<std::array<std::uint8_t, 16>, 256> MakeSpreadPatterns() {
+    std::array<std::array<std::uint8_t, 16>, 256> patterns{};
+    for (std::size_t mask = 0; mask < 256; ++mask) {
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < 8; ++j) {
+            patterns[mask][k++] = static_cast<std::uint8_t>(2 * j);
+            if (mask & (std::size_t{1} << j)) patterns[mask][k++] = static_cast<std::uint8_t>(2 * j + 1);
+        }
+        while (k < 16) patterns[mask][k++] = kZeroLane;
+    }
+    return patterns;
+}
+
+alignas(16) inline constexpr auto kSpread = MakeSpreadPatterns();
+
+// Writes the output of 8 input bytes, given as (first, second) pairs.
+QZT38_INLINE char* Spread(Vector pairs, std::uint32_t escapes, char* out) {
+    pairs.Shuffle(Vector::Load(kSpread[escapes].data())).Store(out);
+    return out + 8 + Vector::CountLanes(escapes);
+}
+
+// What the encoding passes keep in registers.
+struct Encoder {
+    using Vector = wasm_simd128::Vector;
+    using Mask = Vector::Mask;
+    // The most that Write stores: every byte of a vector an escape pair.
+    static constexpr std::size_t kMostStored = 2 * Vector::kLanes;
+
+    ByteSet writable;
+    ByteSet escaped;
+    ByteMap seconds;
+    Vector escape;
+
+    Encoder() = default;
+    explicit Encoder(const EncodeTable& table)
+        : writable(ByteSet::Load(table.writable)),
+          escaped(ByteSet::Load(table.escaped)),
+          seconds(ByteMap::Load(table.seconds)),
+          escape(Vector::Splat(table.escChar)) {}
+
+    // The validity pass over the n bytes at in, which needs only the sets.
+    QZT38_INLINE static ScanResult ScanWith(const EncodeTable& table, const char* in, std::size_t n) {
+        Encoder encoder;
+        encoder.writable = ByteSet::Load(table.writable);
+        encoder.escaped = ByteSet::Load(table.escaped);
+        return encoder.Scan(in, n, in + n);
+    }
+
+    // The lanes of v that cannot be written.
+    [[nodiscard]] QZT38_INLINE Mask Unwritable(Vector v) const {
+        return Vector::Others(writable.Members(Split(v)));
+    }
+
+    // The validity pass over n bytes at in, loading whole vectors up to
+    // `readable`.
+    QZT38_INLINE ScanResult Scan(const char* in, std::size_t n, const char* readable) const {
+        Mask invalid = 0;
+        std::size_t escapes = 0;
+        std::size_t i = 0;
+        for (; i + Vector::kLanes <= n; i += Vector::kLanes) {
+            const Nibbles nibbles = Split(Vector::Load(in + i));
+            invalid |= Vector::Others(writable.Members(nibbles));
+            escapes += static_cast<std::size_t>(Vector::CountLanes(escaped.Members(nibbles)));
+        }
+        if (i < n) {
+            const Mask lanes = Vector::LanesBelow(n - i);
+            const Nibbles nibbles = Split(Vector::LoadBlock(in + i, in + n, readable));
+            invalid |= Vector::Others(writable.Members(nibbles)) & lanes;
+            escapes += static_cast<std::size_t>(Vector::CountLanes(escaped.Members(nibbles) & lanes));
+        }
+        return {invalid == 0, escapes};
+    }
+
+    // Writes the body of the valid bytes of v in `lanes` (the lowest ones)
+    // at out; returns the body's end.
+    QZT38_INLINE char* Write(Vector v, Mask lanes, char* out) const {
+        const Vector second = seconds.Lookup(v);
+        const Vector isPlain = second.Equals(Vector::Zero());
+        const Mask escapes = Vector::Others(isPlain.TopBits()) & lanes;
+        char* const end = out + Vector::CountLanes(lanes) + Vector::CountLanes(escapes);
+        if (escapes == 0) {
+            v.Store(out);
+            return end;
+        }
+        const Vector first = Select(isPlain, v, escape);
+        out = Spread(InterleaveLow(first, second), escapes & 0xFF, out);
+        // A text of 8 bytes or fewer ends in the first half.
+        if ((lanes >> 8) == 0) return end;
+        Spread(InterleaveHigh(first, second), escapes >> 8, out);
+        return end;
+    }
+
+    // The writing pass over n valid bytes at in, storing nothing at or past
+    // outEnd.
+    QZT38_INLINE char* WriteAll(const char* in, std::size_t n, const char* readable, char* out,
+                                char* outEnd) const {
+        return simd::WriteVectors(*this, in, n, readable, out, outEnd);
+    }
+};
+
+}  // namespace qzt38::internal::wasm_simd128
