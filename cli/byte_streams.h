@@ -69,10 +69,13 @@ class FdSource final : public ByteSource {
 class FdSink final : public ByteSink {
   public:
     explicit FdSink(int fd) : fd_(fd) {}
+    // Into a pipe, writes go into a larger pipe buffer, so that the writer
+    // and the reader wait on each other less often.
     int Write(std::string_view data) override;
 
   private:
     int fd_;
+    bool written_ = false;
 };
 
 // What is said of a file that lost bytes while it was read.

@@ -31,6 +31,12 @@ struct MappedWindow {
 };
 MappedWindow gWindow;
 
+// Grows the buffer of `fd` when it is a pipe; a refusal leaves it as it is.
+void GrowPipe(int fd) {
+    struct stat file;
+    if (::fstat(fd, &file) == 0 && S_ISFIFO(file.st_mode)) ::fcntl(fd, F_SETPIPE_SZ, kPipeBuffer);
+}
+
 void Say(std::string_view line) {
     // The status tells the fault even when the message cannot be written.
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
@@ -131,8 +137,7 @@ bool FdSource::Holds(std::size_t end) {
 long FdSource::Read(char* into, std::size_t room) {
     if (!readBefore_) {
         readBefore_ = true;
-        struct stat file;
-        if (::fstat(fd_, &file) == 0 && S_ISFIFO(file.st_mode)) ::fcntl(fd_, F_SETPIPE_SZ, kPipeBuffer);
+        GrowPipe(fd_);
     }
     for (;;) {
         const ssize_t n = ::read(fd_, into, room);
@@ -148,6 +153,10 @@ bool FdSource::Waiting() {
 }
 
 int FdSink::Write(std::string_view data) {
+    if (!written_) {
+        written_ = true;
+        GrowPipe(fd_);
+    }
     while (!data.empty()) {
         const ssize_t n = ::write(fd_, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
