@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <new>
 
 #include "byte_streams.h"
@@ -35,6 +37,18 @@ MappedWindow gWindow;
 void GrowPipe(int fd) {
     struct stat file;
     if (::fstat(fd, &file) == 0 && S_ISFIFO(file.st_mode)) ::fcntl(fd, F_SETPIPE_SZ, kPipeBuffer);
+}
+
+int WriteWhole(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        // A write that takes nothing would be retried for ever.
+        if (n == 0) return EIO;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
 }
 
 void Say(std::string_view line) {
@@ -153,17 +167,37 @@ bool FdSource::Waiting() {
 }
 
 int FdSink::Write(std::string_view data) {
+    return WriteGathered({&data, 1});
+}
+
+int FdSink::WriteGathered(std::span<const std::string_view> parts) {
     if (!written_) {
         written_ = true;
         GrowPipe(fd_);
     }
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd_, data.data(), data.size());
+    iovec vectors[IOV_MAX];
+    while (!parts.empty()) {
+        const std::size_t count = std::min<std::size_t>(parts.size(), IOV_MAX);
+        std::size_t bytes = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            vectors[k] = {const_cast<char*>(parts[k].data()), parts[k].size()};
+            bytes += parts[k].size();
+        }
+        const ssize_t n = ::writev(fd_, vectors, static_cast<int>(count));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         // A write that takes nothing would be retried for ever.
-        if (n == 0) return EIO;
-        data.remove_prefix(static_cast<std::size_t>(n));
+        if (n == 0 && bytes > 0) return EIO;
+        std::size_t written = static_cast<std::size_t>(n);
+        while (!parts.empty() && written >= parts.front().size()) {
+            written -= parts.front().size();
+            parts = parts.subspan(1);
+        }
+        // The rest of a part cut short goes out alone before the next ones.
+        if (written > 0) {
+            if (const int error = WriteWhole(fd_, parts.front().substr(written)); error != 0) return error;
+            parts = parts.subspan(1);
+        }
     }
     return 0;
 }
