@@ -183,11 +183,16 @@ int FdSink::WriteGathered(std::span<const std::string_view> parts) {
             vectors[k] = {const_cast<char*>(parts[k].data()), parts[k].size()};
             bytes += parts[k].size();
         }
+        // Nothing to write asks nothing of the system.
+        if (bytes == 0) {
+            parts = parts.subspan(count);
+            continue;
+        }
         const ssize_t n = ::writev(fd_, vectors, static_cast<int>(count));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         // A write that takes nothing would be retried for ever.
-        if (n == 0 && bytes > 0) return EIO;
+        if (n == 0) return EIO;
         std::size_t written = static_cast<std::size_t>(n);
         while (!parts.empty() && written >= parts.front().size()) {
             written -= parts.front().size();

@@ -84,5 +84,17 @@ TEST(FdSink, AWriteCutShortInsideAPartEndsWithTheFault) {
     EXPECT_TRUE(written == expected.substr(0, limit));
 }
 
+// Nothing to write is no write: a full device tells no fault for it.
+TEST(FdSink, NothingToWriteIsNoFault) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    if (fd < 0) GTEST_SKIP() << "no /dev/full";
+    FdSink sink(fd);
+    const std::string_view empty[] = {"", ""};
+    EXPECT_EQ(sink.Write(""), 0);
+    EXPECT_EQ(sink.WriteGathered(empty), 0);
+    EXPECT_EQ(sink.Write("x"), ENOSPC);
+    ::close(fd);
+}
+
 }  // namespace
 }  // namespace qzt38::cli::test
