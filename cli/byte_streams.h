@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace qzt38::cli {
@@ -37,6 +38,9 @@ class ByteSink {
     virtual ~ByteSink() = default;
     // Writes all of `data`: 0, or the errno of the write that failed.
     virtual int Write(std::string_view data) = 0;
+    // Writes all of `parts`, one after another, as Write does; stops at the
+    // first that fails.
+    virtual int WriteGathered(std::span<const std::string_view> parts);
 };
 
 class FdSource final : public ByteSource {
@@ -69,10 +73,17 @@ class FdSource final : public ByteSource {
 class FdSink final : public ByteSink {
   public:
     explicit FdSink(int fd) : fd_(fd) {}
+    // Into a pipe, writes go into a larger pipe buffer, so that the writer
+    // and the reader wait on each other less often.
     int Write(std::string_view data) override;
+#if !defined(_WIN32)
+    // In as few calls as the system takes (writev).
+    int WriteGathered(std::span<const std::string_view> parts) override;
+#endif
 
   private:
     int fd_;
+    bool written_ = false;
 };
 
 // What is said of a file that lost bytes while it was read.

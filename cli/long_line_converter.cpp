@@ -135,6 +135,8 @@ bool LongLineConverter::Convert(std::string_view text, Printer& printer, const s
         if (holds && !holds()) return false;
         if (round + 1 < rounds) StartStep(Step::Write, round + 1);
         PrintRound(round, printer, comesBack);
+        // The round's slots are written into again two rounds on.
+        printer.ReleaseHeld();
     }
     if (!Decodes()) printer.AppendPart({frame, 1});
     if (comesBack) {

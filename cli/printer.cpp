@@ -8,7 +8,7 @@ void Printer::Print(const ConvertedTexts& converted) {
     std::string_view results = converted.results;
     anyFailed_ |= !converted.verdicts.empty();
     if (!reportsEach_ || converted.verdicts.empty()) {
-        out_.Append(results);
+        Put(results);
         printed_ += converted.texts;
         return;
     }
@@ -16,10 +16,10 @@ void Printer::Print(const ConvertedTexts& converted) {
     // reports in one write, so that each report follows its own line.
     const std::size_t at = converted.reportsAt;
     for (const Verdict& verdict : converted.verdicts) Add(printed_ + verdict.index + 1, verdict.kind);
-    out_.Append(results.substr(0, at));
+    Put(results.substr(0, at));
     out_.Flush();
     diagnostics_.Send();
-    out_.Append(results.substr(at));
+    Put(results.substr(at));
     printed_ += converted.texts;
 }
 

@@ -4,6 +4,7 @@
 #include "byte_buffer.h"
 #include "input_paths.h"
 #include "long_line_converter.h"
+#include "printer.h"
 #include "worker_pool.h"
 
 namespace qzt38::cli {
@@ -17,6 +18,14 @@ Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Pr
     WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
     BlockConverter converter(command, pool, sizes);
     LongLineConverter longLines(EntryOf(command).longLines, pool, sizes);
+    // The results printed stay where the converter keeps them until written
+    // together; they are written before it converts into them again, and
+    // before it goes.
+    printer.HoldResults();
+    struct WrittenAtEnd {
+        Printer& printer;
+        ~WrittenAtEnd() { printer.ReleaseHeld(); }
+    } writtenAtEnd{printer};
     while (!printer.OutputFailed()) {
         if (!in.HasLines()) {
             // Everything converted so far reaches the reader before the
@@ -41,6 +50,7 @@ Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Pr
             longLines.Convert(WithoutLineEnd(block.View()), printer);
             continue;
         }
+        printer.ReleaseHeld();
         converter.Start(block.View());
         // The next lines are read while this block converts, as long as
         // reading needs no waiting. Memory that reading cannot get is

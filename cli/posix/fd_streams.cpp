@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <new>
 
 #include "byte_streams.h"
@@ -30,6 +32,24 @@ struct MappedWindow {
     std::atomic<int> fd{-1};
 };
 MappedWindow gWindow;
+
+// Grows the buffer of `fd` when it is a pipe; a refusal leaves it as it is.
+void GrowPipe(int fd) {
+    struct stat file;
+    if (::fstat(fd, &file) == 0 && S_ISFIFO(file.st_mode)) ::fcntl(fd, F_SETPIPE_SZ, kPipeBuffer);
+}
+
+int WriteWhole(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        // A write that takes nothing would be retried for ever.
+        if (n == 0) return EIO;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
 
 void Say(std::string_view line) {
     // The status tells the fault even when the message cannot be written.
@@ -131,8 +151,7 @@ bool FdSource::Holds(std::size_t end) {
 long FdSource::Read(char* into, std::size_t room) {
     if (!readBefore_) {
         readBefore_ = true;
-        struct stat file;
-        if (::fstat(fd_, &file) == 0 && S_ISFIFO(file.st_mode)) ::fcntl(fd_, F_SETPIPE_SZ, kPipeBuffer);
+        GrowPipe(fd_);
     }
     for (;;) {
         const ssize_t n = ::read(fd_, into, room);
@@ -148,13 +167,42 @@ bool FdSource::Waiting() {
 }
 
 int FdSink::Write(std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd_, data.data(), data.size());
+    return WriteGathered({&data, 1});
+}
+
+int FdSink::WriteGathered(std::span<const std::string_view> parts) {
+    if (!written_) {
+        written_ = true;
+        GrowPipe(fd_);
+    }
+    iovec vectors[IOV_MAX];
+    while (!parts.empty()) {
+        const std::size_t count = std::min<std::size_t>(parts.size(), IOV_MAX);
+        std::size_t bytes = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            vectors[k] = {const_cast<char*>(parts[k].data()), parts[k].size()};
+            bytes += parts[k].size();
+        }
+        // Nothing to write asks nothing of the system.
+        if (bytes == 0) {
+            parts = parts.subspan(count);
+            continue;
+        }
+        const ssize_t n = ::writev(fd_, vectors, static_cast<int>(count));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         // A write that takes nothing would be retried for ever.
         if (n == 0) return EIO;
-        data.remove_prefix(static_cast<std::size_t>(n));
+        std::size_t written = static_cast<std::size_t>(n);
+        while (!parts.empty() && written >= parts.front().size()) {
+            written -= parts.front().size();
+            parts = parts.subspan(1);
+        }
+        // The rest of a part cut short goes out alone before the next ones.
+        if (written > 0) {
+            if (const int error = WriteWhole(fd_, parts.front().substr(written)); error != 0) return error;
+            parts = parts.subspan(1);
+        }
     }
     return 0;
 }

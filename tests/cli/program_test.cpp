@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -123,6 +124,48 @@ TEST(Program, SameAsEachTextAloneAtSmallSizes) {
             }
         }
     }
+}
+
+// Both standard streams as pipes: the program grows their buffers, so that
+// it and its neighbours wait on each other less often.
+TEST(Program, GrowsThePipesItReadsAndWrites) {
+    constexpr int kGrown = 1 << 20;
+    int probe[2];
+    ASSERT_EQ(::pipe(probe), 0);
+    const bool allowed = ::fcntl(probe[0], F_SETPIPE_SZ, kGrown) >= kGrown;
+    ::close(probe[0]);
+    ::close(probe[1]);
+    if (!allowed) GTEST_SKIP() << "this system lets no pipe grow to 1 MiB";
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    // The pipes start smaller than the program makes them.
+    ASSERT_LT(::fcntl(in[0], F_GETPIPE_SZ), kGrown);
+    ASSERT_LT(::fcntl(out[0], F_GETPIPE_SZ), kGrown);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+        ::execl(LESSAMBIG_PROGRAM, "lessambig", "encode", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The input's read end stays open here, to ask for its size at the end.
+    ::close(out[1]);
+    std::thread writer(WriteAll, in[1], std::string_view("Key0\nKey1\n"));
+    std::string output;
+    char bytes[4096];
+    for (ssize_t n; (n = ::read(out[0], bytes, sizeof bytes)) > 0;)
+        output.append(bytes, static_cast<std::size_t>(n));
+    writer.join();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2);
+    EXPECT_GE(::fcntl(in[0], F_GETPIPE_SZ), kGrown);
+    EXPECT_GE(::fcntl(out[0], F_GETPIPE_SZ), kGrown);
+    ::close(in[0]);
+    ::close(out[0]);
 }
 
 }  // namespace
