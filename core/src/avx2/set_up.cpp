@@ -176,8 +176,9 @@ QZT38_INLINE bool DeriveAsciiSets(const SchemeConstants& constants, AsciiSets& s
 // The safe characters: sAllowed packed 8 characters at a time, as far as
 // sEscapable reaches; safe[n] stands for character n of sEscapable.
 struct SafeCharacters {
-    // Each piece stores 8 bytes, up to 7 past the last one kept.
-    alignas(32) char safe[64 + 8];
+    // Each piece stores 8 bytes, up to 7 past the last one kept. Filled
+    // first, since no compiler can tell that the pieces write every byte read.
+    alignas(32) char safe[64 + 8]{};
 
     explicit SafeCharacters(const AsciiSets& sets) {
         std::size_t packed = 0;
