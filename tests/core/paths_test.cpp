@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "allocation_watch.h"
@@ -189,6 +190,14 @@ TEST(Paths, VectorSetUpMatchesTheByteTables) {
         {"0oO1lLiI5sS2zZ", 'x', 'p', "zyxwvutsrqponmlkjihgfedcbaZYXWVUTSRQPONMLKJIHGFEDCBA9876543210"},
         {"ab", 'c', 'p', "abcdefghijklmnopqrstuvwxyzABCDEF"},
         {"\x01\x7f", '#', 'p', "!#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`"},
+        // 31 escapable characters, the first 31 of sAlphaNum among them: the
+        // safe characters begin past a whole vector of sAlphaNum and reach
+        // its last lanes.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", 'x', 'p',
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdxefghijklmnopqrstuvwyz0123456789!#"},
+        // Escapable and safe characters in turn, each 8 characters of
+        // sAlphaNum holding a different number of safe ones.
+        {"acegikmoqsuw", 'y', 'p', "abcdefghijklmnopqrstuvwxyz0123456789"},
     };
     for (const SchemeConstants& constants : schemes) {
         SCOPED_TRACE(std::string(constants.notAllowed) + " " + std::string(constants.alphaNum));
@@ -216,6 +225,40 @@ TEST(Paths, VectorSetUpMatchesTheByteTables) {
         EXPECT_TRUE(sameSet(decoding.acceptable, decodingFromBytes.acceptable));
         EXPECT_TRUE(sameSet(decoding.closesPair, decodingFromBytes.closesPair));
         EXPECT_TRUE(sameMap(decoding.originals, decodingFromBytes.originals));
+    }
+}
+
+// A byte 0 in sAlphaNum: the vector encoding, which tells plain bytes by a
+// safe character 0, leaves it to the byte tables; decoding takes it, and
+// agrees with them.
+TEST(Paths, VectorSetUpOfAnAlphabetWithTheByteZero) {
+    const Kernels* vector = VectorKernels();
+    if (vector == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
+    using namespace std::string_view_literals;
+    for (const std::string_view alphaNum : {"\0abcdefghijklmnop"sv, "abcdefghijklmnop\0"sv}) {
+        const SchemeConstants constants{"0oO", 'x', 'p', alphaNum};
+        EncodeTable encoding;
+        EXPECT_FALSE(vector->layOutEncoding(constants, encoding));
+        DecodeTable decoding = SetUpDecoding(constants, TableUse::kAnyPass);
+        ASSERT_TRUE(vector->layOutDecoding(constants, decoding));
+        DecodeTable fromBytes = decoding;
+        ASSERT_TRUE(vector->decodingFromBytes(fromBytes));
+        EXPECT_EQ(decoding.acceptable.low, fromBytes.acceptable.low);
+        EXPECT_EQ(decoding.acceptable.high, fromBytes.acceptable.high);
+        EXPECT_EQ(decoding.closesPair.low, fromBytes.closesPair.low);
+        EXPECT_EQ(decoding.closesPair.high, fromBytes.closesPair.high);
+        ASSERT_EQ(decoding.originals.rows, fromBytes.originals.rows);
+        EXPECT_EQ(decoding.originals.first, fromBytes.originals.first);
+        for (std::size_t k = 0; k < decoding.originals.rows; ++k)
+            EXPECT_EQ(decoding.originals.delta[k], fromBytes.originals.delta[k]);
+        // The conversions give what the byte-at-a-time passes give.
+        const std::string input = std::string("xa0b\0o", 6) + "O";
+        const std::string text = EncodeToLessAmbigUsing(constants, input);
+        const std::string original = DecodeFromLessAmbigUsing(constants, text);
+        const PathOverride bytes(std::size_t{1} << 30, true, std::size_t{1} << 20);
+        EXPECT_EQ(text, EncodeToLessAmbigUsing(constants, input));
+        EXPECT_EQ(original, DecodeFromLessAmbigUsing(constants, text));
+        EXPECT_EQ(original, input);
     }
 }
 

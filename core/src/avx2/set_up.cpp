@@ -3,6 +3,7 @@
 #if QZT38_AVX2_KERNELS
 
 #include "byte_classes.h"
+#include "decoder.h"
 #include "set_up.h"
 
 QZT38_AVX2_BEGIN
@@ -15,21 +16,26 @@ namespace {
 // A set of the byte values 0 to 127 as a bit map: bit v for the byte v.
 using BitMap = HalfVector;
 
-// The bit map of the first `count` bytes of v, all of them below 128. A
-// byte sets bit v - 32w of word w by a variable shift, which yields 0 for
-// every other word.
-QZT38_INLINE BitMap BitMapOf(Vector v, std::size_t count) {
+// The bit map of the first `count` bytes of `v`, all of them below 128,
+// over both of its vectors. A byte sets bit v - 32w of word w by a variable
+// shift, which yields 0 for every other word; one reduction serves all of
+// the bytes.
+QZT38_INLINE BitMap BitMapOf(Vector first, Vector second, std::size_t count) {
     const __m256i iota = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
                                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     // Lanes past `count` become 255, which sets no bit.
-    const __m256i counted = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(count)), iota);
-    const __m256i bytes = _mm256_blendv_epi8(_mm256_set1_epi8(-1), v.bits, counted);
+    const __m256i counted = _mm256_set1_epi8(static_cast<char>(count));
+    const __m256i counted2 = _mm256_set1_epi8(static_cast<char>(count > 32 ? count - 32 : 0));
+    const __m256i none = _mm256_set1_epi8(-1);
+    const __m256i bytes[2] = {_mm256_blendv_epi8(none, first.bits, _mm256_cmpgt_epi8(counted, iota)),
+                              _mm256_blendv_epi8(none, second.bits, _mm256_cmpgt_epi8(counted2, iota))};
     const __m256i one = _mm256_set1_epi32(1);
     __m256i words[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
                         _mm256_setzero_si256()};
-    const __m128i halves[2] = {_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)};
-    for (std::size_t g = 0; g < 4 && 8 * g < count; ++g) {
-        const __m128i eight = g % 2 == 0 ? halves[g / 2] : _mm_srli_si128(halves[g / 2], 8);
+    for (std::size_t g = 0; g < 8 && 8 * g < count; ++g) {
+        const __m256i vector = bytes[g / 4];
+        const __m128i half = g % 4 < 2 ? _mm256_castsi256_si128(vector) : _mm256_extracti128_si256(vector, 1);
+        const __m128i eight = g % 2 == 0 ? half : _mm_srli_si128(half, 8);
         const __m256i values = _mm256_cvtepu8_epi32(eight);
         for (int w = 0; w < 4; ++w) {
             const __m256i shift = _mm256_sub_epi32(values, _mm256_set1_epi32(32 * w));
@@ -122,13 +128,16 @@ QZT38_INLINE TwoVectors LoadTwo(std::string_view s) {
     return {first, second, lanes};
 }
 
-// The scheme set-up on vectors: sEscapable and sAlphaNum as bit maps, and
-// where sAllowed's characters lie in sAlphaNum.
+// The scheme set-up on vectors, everything that either direction's layout
+// is made of: sEscapable and sAlphaNum as bit maps, where sAllowed's
+// characters lie in sAlphaNum, and sAlphaNum itself, for encoding to pack
+// the safe characters from.
 struct AsciiSets {
     BitMap escapable;
     BitMap alphaNum;
     std::uint64_t allowedAt;  // bit i: sAlphaNum's character i is in sAllowed
     std::size_t escapableSize;
+    alignas(32) char characters[64];  // sAlphaNum, the lanes past its end 0
 };
 
 // False where the scheme does not suit the vector set-up (see set_up.h).
@@ -146,13 +155,12 @@ QZT38_INLINE bool DeriveAsciiSets(const SchemeConstants& constants, AsciiSets& s
     if (!ascii) return false;
 
     sets.escapableSize = notAllowed.size() + 1;
-    sets.escapable = BitMapOf(ambiguous, notAllowed.size()) | BitOf(constants.escChar);
+    sets.escapable = BitMapOf(ambiguous, Vector::Zero(), notAllowed.size()) | BitOf(constants.escChar);
     // A character twice in sEscapable leaves fewer bits than characters:
     // sEscChar in sNotAllowed, the scheme that the consistency guard of the
     // byte tables' set-up reports, goes to them this way.
     if (static_cast<std::size_t>(CountBits(sets.escapable)) != sets.escapableSize) return false;
-    sets.alphaNum = BitMapOf(pool.first, alphaNum.size()) |
-                    BitMapOf(pool.second, alphaNum.size() > kLanes ? alphaNum.size() - kLanes : 0);
+    sets.alphaNum = BitMapOf(pool.first, pool.second, alphaNum.size());
     if (static_cast<std::size_t>(CountBits(sets.alphaNum)) != alphaNum.size()) return false;
 
     // sAllowed: the characters of sAlphaNum that are not escapable.
@@ -160,13 +168,44 @@ QZT38_INLINE bool DeriveAsciiSets(const SchemeConstants& constants, AsciiSets& s
     const std::uint64_t escapableAt =
         escapable.Members(Split(pool.first)) | (std::uint64_t{escapable.Members(Split(pool.second))} << 32);
     sets.allowedAt = ~escapableAt & pool.lanes;
+    pool.first.StoreAligned(sets.characters);
+    pool.second.StoreAligned(sets.characters + kLanes);
     return static_cast<std::size_t>(__builtin_popcountll(sets.allowedAt)) >= sets.escapableSize;
 }
 
+// The safe characters: sAllowed packed 8 characters at a time, as far as
+// sEscapable reaches; safe[n] stands for character n of sEscapable.
+struct SafeCharacters {
+    // Each piece stores 8 bytes, up to 7 past the last one kept. Filled
+    // first, since no compiler can tell that the pieces write every byte read.
+    alignas(32) char safe[64 + 8]{};
+
+    explicit SafeCharacters(const AsciiSets& sets) {
+        std::size_t packed = 0;
+        for (std::size_t g = 0; packed < sets.escapableSize; ++g) {
+            const auto keep = static_cast<std::uint32_t>((sets.allowedAt >> (8 * g)) & 0xFF);
+            Pack(HalfVector::LoadEight(sets.characters + 8 * g), keep, safe + packed);
+            packed += static_cast<std::size_t>(__builtin_popcount(keep));
+        }
+    }
+};
+
 // Calls onPair(escapable, safe) for each position n of sEscapable with the
-// character at position n of sAllowed.
+// character at position n of sAllowed, taken from the packed safe
+// characters: for encoding, whose stores go where the constants say.
 template <typename OnPair>
-void ForEachPair(const SchemeConstants& constants, const AsciiSets& sets, OnPair onPair) {
+QZT38_INLINE void ForEachPair(const SchemeConstants& constants, const AsciiSets& sets, OnPair onPair) {
+    const SafeCharacters packed(sets);
+    onPair(constants.escChar, packed.safe[0]);
+    for (std::size_t n = 1; n < sets.escapableSize; ++n) onPair(constants.notAllowed[n - 1], packed.safe[n]);
+}
+
+// The same, each safe character found in sAlphaNum on the way: for
+// decoding, whose stores go where the safe characters say, so that the
+// place of each is known sooner (through the packed ones the set-up took
+// 10% longer).
+template <typename OnPair>
+QZT38_INLINE void ForEachPairFound(const SchemeConstants& constants, const AsciiSets& sets, OnPair onPair) {
     std::uint64_t allowedAt = sets.allowedAt;
     for (std::size_t n = 0; n < sets.escapableSize; ++n) {
         const char safe = constants.alphaNum[static_cast<std::size_t>(__builtin_ctzll(allowedAt))];
@@ -189,14 +228,13 @@ struct MapImage {
 bool LayOutEncoding(const SchemeConstants& constants, EncodeTable& table) {
     AsciiSets sets;
     if (!DeriveAsciiSets(constants, sets)) return false;
+    // A safe character 0 would not tell escaped bytes from plain ones; the
+    // byte tables take any sAlphaNum that holds the byte 0.
+    if ((_mm_cvtsi128_si32(sets.alphaNum.bits) & 1) != 0) return false;
     MapImage image;
-    bool zeroSafe = false;
-    ForEachPair(constants, sets, [&](char escapable, char safe) {
-        image.bytes[Byte(escapable)] = Byte(safe);
-        zeroSafe |= safe == '\0';
+    ForEachPair(constants, sets, [&](char escapable, char safeCharacter) {
+        image.bytes[Byte(escapable)] = Byte(safeCharacter);
     });
-    // A safe character 0 would not tell escaped bytes from plain ones.
-    if (zeroSafe) return false;
     const BitMap writable = sets.alphaNum | sets.escapable;
     int first = 0;
     int rows = 0;
@@ -216,7 +254,7 @@ bool LayOutDecoding(const SchemeConstants& constants, DecodeTable& table) {
     // The safe characters, kept in registers.
     std::uint64_t closesLow = 0;
     std::uint64_t closesHigh = 0;
-    ForEachPair(constants, sets, [&](char escapable, char safe) {
+    ForEachPairFound(constants, sets, [&](char escapable, char safe) {
         image.bytes[Byte(safe)] = Byte(escapable);
         const std::uint64_t bit = std::uint64_t{1} << (Byte(safe) % 64);
         closesLow |= Byte(safe) < 64 ? bit : 0;

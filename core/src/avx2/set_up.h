@@ -13,8 +13,8 @@ namespace qzt38::internal::avx2 {
 // where the scheme does not suit it: characters above 127, more than 64 in
 // sAlphaNum or 31 in sNotAllowed, a character twice in a set (the broken
 // scheme among them), fewer safe characters than escapable ones, or, for
-// encoding, a safe character 0. The byte tables take those schemes, their
-// consistency guard reporting the broken one.
+// encoding, the byte 0 in sAlphaNum (which might be a safe character). The byte tables take those schemes,
+// their consistency guard reporting the broken one.
 bool LayOutEncoding(const SchemeConstants& constants, EncodeTable& table);
 bool LayOutDecoding(const SchemeConstants& constants, DecodeTable& table);
 
