@@ -45,9 +45,9 @@ shows() { head -c 300 "$1" | cat -v; }
 # filter and once with the Windows one ($work and the exported variables
 # set), and compares what they print, say and end with.
 compare() {
-  local name=$1 command=$2 which
+  local name=$1 script=$2 which
   for which in linux windows; do
-    tool=${tools[$which]} work=$work timeout 60 bash -c "$command" > "$work/$which.out" 2> "$work/$which.err"
+    tool=${tools[$which]} work=$work timeout 60 bash -c "$script" > "$work/$which.out" 2> "$work/$which.err"
     echo $? > "$work/$which.status"
   done
   checks=$((checks + 1))
@@ -166,10 +166,14 @@ for command in encode decode check; do
   # The input for decode is the encoder's, with the lines it refused.
   "$linux" encode < "$work/small.txt" > "$work/small.$command" 2> /dev/null
   [ "$command" = decode ] || cp "$work/small.txt" "$work/small.$command"
+  # What the Linux filter prints at its own sizes, which each case must print.
+  LESSAMBIG_TEST_SIZES='' "$linux" "$command" < "$work/small.$command" > "$work/small.expected" 2> /dev/null
   compare "small sizes, $command, from a file" '"$tool" "$command" < "$work/small.$command"'
+  cmp -s "$work/linux.out" "$work/small.expected" || fail "small sizes, $command: not the command's output"
   compare "small sizes, $command, from a file read from its 7th byte on" \
     '{ dd bs=7 count=1 of=/dev/null status=none; "$tool" "$command"; } < "$work/small.$command"'
   compare "small sizes, $command, through a pipe" 'cat "$work/small.$command" | "$tool" "$command"'
+  cmp -s "$work/linux.out" "$work/small.expected" || fail "small sizes, $command, through a pipe: not the command's output"
 done
 unset LESSAMBIG_TEST_SIZES
 rm -f "$work"/small.*
