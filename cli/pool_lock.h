@@ -34,6 +34,7 @@ class PoolCondition {
     void wait(std::unique_lock<PoolMutex>& lock, Predicate ready) {
         while (!ready()) Sleep(*lock.mutex());
     }
+    void notify_one();
     void notify_all();
 
   private:

@@ -11,14 +11,15 @@ constexpr std::size_t kStack = 512 << 10;
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::size_t processors) {
-    if (processors < 2) return;
-    const std::size_t wanted = processors - 1;
+WorkerPool::WorkerPool(std::size_t processors) : wanted_(processors < 2 ? 0 : processors - 1) {}
+
+void WorkerPool::StartThreads() {
+    threadsStarted_ = true;
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) return;
     ::pthread_attr_setstacksize(&attributes, kStack);
-    threads_.reserve(wanted);
-    for (std::size_t i = 0; i < wanted; ++i) {
+    threads_.reserve(wanted_);
+    for (std::size_t i = 0; i < wanted_; ++i) {
         pthread_t thread;
         // A thread that cannot be started is no fault: the tasks are shared
         // among those that run.
@@ -43,6 +44,8 @@ void* WorkerPool::Main(void* pool) {
 }
 
 void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
+    if (!threadsStarted_ && wanted_ > 0) StartThreads();
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         Job& slot = jobs_[(oldest_ + started_) % kJobs];
@@ -52,8 +55,10 @@ void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
         slot.finished = 0;
         slot.thrown = nullptr;
         ++started_;
+        wake = sleeping_ > 0;
     }
-    if (!threads_.empty()) wake_.notify_all();
+    // The thread woken wakes the next.
+    if (wake) wake_.notify_one();
 }
 
 WorkerPool::Job* WorkerPool::NextJob() {
@@ -97,9 +102,12 @@ void WorkerPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         Job* job = nullptr;
+        ++sleeping_;
         wake_.wait(lock, [this, &job] { return stopping_ || (job = NextJob()) != nullptr; });
+        --sleeping_;
         if (stopping_) return;
         const std::size_t task = job->next++;
+        if (sleeping_ > 0 && NextJob() != nullptr) wake_.notify_one();
         RunTask(*job, task, lock);
     }
 }

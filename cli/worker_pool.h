@@ -3,7 +3,10 @@
 // jobs may run at once, the older one's tasks handed out first, so that
 // threads done with one job go on with the next rather than wait. Threads
 // take tasks one after another, so that a thread the system holds back
-// delays a job by one task, not by a share of it.
+// delays a job by one task, not by a share of it. The threads are started
+// with the first job, so that a run that needs none starts none, and a
+// thread that takes a task wakes the next while tasks are left, so that the
+// caller wakes one thread a job.
 #pragma once
 
 #include <pthread.h>
@@ -28,15 +31,18 @@ class PoolJob {
 class WorkerPool {
   public:
     // Works on `processors` threads, the caller's included: starts up to one
-    // fewer; fewer still when the system has no more to give, none at all
-    // on one processor, where the caller runs every task.
+    // fewer with the first job; fewer still when the system has no more to
+    // give, none at all on one processor, where the caller runs every task.
     explicit WorkerPool(std::size_t processors);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // The threads that work besides the caller.
-    std::size_t Threads() const { return threads_.size(); }
+    // The threads that work besides the caller, to share work out by; the
+    // same before and after they are started.
+    std::size_t Threads() const { return wanted_; }
+    // The threads started so far.
+    std::size_t StartedThreads() const { return threads_.size(); }
     // Hands out job.Run(i) for every i below `tasks`, after the tasks of a
     // job started before. At most two jobs may be started and not waited
     // for; each must stay alive until it is waited for.
@@ -57,6 +63,7 @@ class WorkerPool {
     static constexpr std::size_t kJobs = 2;
 
     static void* Main(void* pool);
+    void StartThreads();
     void Work();
     // The job whose next task is handed out: the oldest with tasks left, or
     // nullptr when there are none.
@@ -64,13 +71,16 @@ class WorkerPool {
     // Runs task `task` of `job` with `lock` released around it.
     void RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock);
 
+    std::size_t wanted_ = 0;
+    bool threadsStarted_ = false;
     std::vector<pthread_t> threads_;
     PoolMutex mutex_;
     PoolCondition wake_;
     PoolCondition done_;
     Job jobs_[kJobs];
-    std::size_t oldest_ = 0;   // of jobs_
-    std::size_t started_ = 0;  // jobs started and not waited for
+    std::size_t oldest_ = 0;    // of jobs_
+    std::size_t started_ = 0;   // jobs started and not waited for
+    std::size_t sleeping_ = 0;  // threads waiting for a task
     bool stopping_ = false;
 };
 
