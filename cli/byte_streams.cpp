@@ -1,5 +1,6 @@
 #include "byte_streams.h"
 
+#include <cerrno>
 #include <new>
 
 namespace qzt38::cli {
@@ -10,6 +11,10 @@ std::string_view MappingFaultMessage(std::size_t offset, std::size_t size) {
 
 std::string_view ByteSource::Map(std::size_t, std::size_t) {
     throw std::bad_alloc();
+}
+
+long ByteSource::ReadAt(std::size_t, char*, std::size_t) {
+    return -EINVAL;
 }
 
 }  // namespace qzt38::cli
