@@ -30,6 +30,7 @@ class PoolCondition {
     PoolCondition() = default;
     PoolCondition(const PoolCondition&) = delete;
     PoolCondition& operator=(const PoolCondition&) = delete;
+    void wait(std::unique_lock<PoolMutex>& lock) { Sleep(*lock.mutex()); }
     template <class Predicate>
     void wait(std::unique_lock<PoolMutex>& lock, Predicate ready) {
         while (!ready()) Sleep(*lock.mutex());

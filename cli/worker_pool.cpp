@@ -45,7 +45,6 @@ void* WorkerPool::Main(void* pool) {
 
 void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
     if (!threadsStarted_ && wanted_ > 0) StartThreads();
-    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         Job& slot = jobs_[(oldest_ + started_) % kJobs];
@@ -55,10 +54,24 @@ void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
         slot.finished = 0;
         slot.thrown = nullptr;
         ++started_;
-        wake = sleeping_ > 0;
+        WakeForTasksLeft();
     }
-    // The thread woken wakes the next.
-    if (wake) wake_.notify_one();
+}
+
+std::size_t WorkerPool::TasksLeft() const {
+    std::size_t left = 0;
+    for (std::size_t k = 0; k < started_; ++k) {
+        const Job& job = jobs_[(oldest_ + k) % kJobs];
+        left += job.tasks - job.next;
+    }
+    return left;
+}
+
+void WorkerPool::WakeForTasksLeft() {
+    for (int k = 0; k < kWakesEach && sleeping_ > waking_ && TasksLeft() > waking_; ++k) {
+        ++waking_;
+        wake_.notify_one();
+    }
 }
 
 WorkerPool::Job* WorkerPool::NextJob() {
@@ -103,11 +116,14 @@ void WorkerPool::Work() {
     for (;;) {
         Job* job = nullptr;
         ++sleeping_;
-        wake_.wait(lock, [this, &job] { return stopping_ || (job = NextJob()) != nullptr; });
+        while (!stopping_ && (job = NextJob()) == nullptr) {
+            wake_.wait(lock);
+            if (waking_ > 0) --waking_;
+        }
         --sleeping_;
         if (stopping_) return;
         const std::size_t task = job->next++;
-        if (sleeping_ > 0 && NextJob() != nullptr) wake_.notify_one();
+        WakeForTasksLeft();
         RunTask(*job, task, lock);
     }
 }

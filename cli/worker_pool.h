@@ -5,8 +5,9 @@
 // take tasks one after another, so that a thread the system holds back
 // delays a job by one task, not by a share of it. The threads are started
 // with the first job, so that a run that needs none starts none, and a
-// thread that takes a task wakes the next while tasks are left, so that the
-// caller wakes one thread a job.
+// thread that takes a task wakes two more while tasks are left for them, so
+// that the caller wakes two threads a job, not all of them, and all are
+// awake after a few steps.
 #pragma once
 
 #include <pthread.h>
@@ -62,12 +63,20 @@ class WorkerPool {
     };
     static constexpr std::size_t kJobs = 2;
 
+    // Threads that one thread wakes when it starts a job or takes a task.
+    static constexpr int kWakesEach = 2;
+
     static void* Main(void* pool);
     void StartThreads();
     void Work();
     // The job whose next task is handed out: the oldest with tasks left, or
     // nullptr when there are none.
     Job* NextJob();
+    // The tasks of the jobs started that no thread has taken.
+    std::size_t TasksLeft() const;
+    // Wakes sleeping threads for the tasks left that no thread woken before
+    // is on its way to take.
+    void WakeForTasksLeft();
     // Runs task `task` of `job` with `lock` released around it.
     void RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock);
 
@@ -81,6 +90,7 @@ class WorkerPool {
     std::size_t oldest_ = 0;    // of jobs_
     std::size_t started_ = 0;   // jobs started and not waited for
     std::size_t sleeping_ = 0;  // threads waiting for a task
+    std::size_t waking_ = 0;    // of those, woken and not yet running
     bool stopping_ = false;
 };
 
