@@ -56,7 +56,8 @@ bool FileBlockConverter::ReadOn(Part& part, std::size_t until) const {
         return false;
     }
     part.bytes.Resize(part.bytes.Size() + static_cast<std::size_t>(read));
-    // The file held these bytes when it was opened.
+    // A read comes short only where the file ends, and the file held these
+    // bytes when it was opened.
     part.shrank = static_cast<std::size_t>(read) < until - at;
     return !part.shrank;
 }
