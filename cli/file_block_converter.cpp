@@ -95,7 +95,9 @@ void FileBlockConverter::ConvertPart(Part& part, std::size_t from, std::size_t t
                 break;
             }
             searched = read;
-            const std::size_t more = std::max(read - part.first, kReadPast);
+            // As much again as the line holds so far: a long line is read in
+            // few steps, a short one with little past its end.
+            const std::size_t more = std::max(read - lineStart, kReadPast);
             if (!ReadOn(part, std::min({size_, lineStart + block_, read + more}))) return;
         }
     }
