@@ -45,6 +45,7 @@ void* WorkerPool::Main(void* pool) {
 
 void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
     if (!threadsStarted_ && wanted_ > 0) StartThreads();
+    int wakes = 0;
     {
         std::lock_guard lock(mutex_);
         Job& slot = jobs_[(oldest_ + started_) % kJobs];
@@ -54,8 +55,9 @@ void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
         slot.finished = 0;
         slot.thrown = nullptr;
         ++started_;
-        WakeForTasksLeft();
+        wakes = WakesForTasksLeft();
     }
+    Wake(wakes);
 }
 
 std::size_t WorkerPool::TasksLeft() const {
@@ -67,11 +69,17 @@ std::size_t WorkerPool::TasksLeft() const {
     return left;
 }
 
-void WorkerPool::WakeForTasksLeft() {
-    for (int k = 0; k < kWakesEach && sleeping_ > waking_ && TasksLeft() > waking_; ++k) {
+int WorkerPool::WakesForTasksLeft() {
+    int wakes = 0;
+    while (wakes < kWakesEach && sleeping_ > waking_ && TasksLeft() > waking_) {
         ++waking_;
-        wake_.notify_one();
+        ++wakes;
     }
+    return wakes;
+}
+
+void WorkerPool::Wake(int threads) {
+    for (int k = 0; k < threads; ++k) wake_.notify_one();
 }
 
 WorkerPool::Job* WorkerPool::NextJob() {
@@ -82,9 +90,10 @@ WorkerPool::Job* WorkerPool::NextJob() {
     return nullptr;
 }
 
-void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock) {
+void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock, int wakes) {
     PoolJob* const runs = job.job;
     lock.unlock();
+    Wake(wakes);
     std::exception_ptr thrown;
     try {
         runs->Run(task);
@@ -123,8 +132,7 @@ void WorkerPool::Work() {
         --sleeping_;
         if (stopping_) return;
         const std::size_t task = job->next++;
-        WakeForTasksLeft();
-        RunTask(*job, task, lock);
+        RunTask(*job, task, lock, WakesForTasksLeft());
     }
 }
 

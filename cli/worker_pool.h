@@ -74,11 +74,15 @@ class WorkerPool {
     Job* NextJob();
     // The tasks of the jobs started that no thread has taken.
     std::size_t TasksLeft() const;
-    // Wakes sleeping threads for the tasks left that no thread woken before
-    // is on its way to take.
-    void WakeForTasksLeft();
-    // Runs task `task` of `job` with `lock` released around it.
-    void RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock);
+    // The sleeping threads to wake for the tasks left that no thread woken
+    // before is on its way to take, counted as woken.
+    int WakesForTasksLeft();
+    // Wakes that many, with the lock released so that they need not wait
+    // for it.
+    void Wake(int threads);
+    // Runs task `task` of `job` with `lock` released around it, after
+    // waking `wakes` threads.
+    void RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock, int wakes = 0);
 
     std::size_t wanted_ = 0;
     bool threadsStarted_ = false;
