@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kPartsPerThread = 2;
 // Read with a part's share, so that its last line usually ends within.
 constexpr std::size_t kReadPast = 4 << 10;
+// The most of a long last line read at a time while its end is searched.
+constexpr std::size_t kSearchPiece = 64 << 10;
 
 }  // namespace
 
@@ -25,7 +27,10 @@ FileBlockConverter::FileBlockConverter(Command command, WorkerPool& pool, const 
       source_(source),
       size_(size),
       block_(sizes.fileBlock),
-      parallelBlock_(sizes.parallelBlock) {
+      parallelBlock_(sizes.parallelBlock),
+      partLineRead_(sizes.partLineRead),
+      readPast_(std::min(kReadPast, sizes.partLineRead)),
+      searchPiece_(std::min(sizes.searchPiece, kSearchPiece)) {
     for (Block& block : blocks_) {
         block.owner = this;
         block.part = std::make_unique<Part[]>((pool.Threads() + 1) * kPartsPerThread);
@@ -62,10 +67,31 @@ bool FileBlockConverter::ReadOn(Part& part, std::size_t until) const {
     return !part.shrank;
 }
 
+std::size_t FileBlockConverter::SearchOn(Part& part, std::size_t at, std::size_t limit) const {
+    part.scratch.Resize(0);
+    part.scratch.Reserve(searchPiece_);
+    while (at < limit) {
+        const std::size_t wanted = std::min(searchPiece_, limit - at);
+        const long read = source_.ReadAt(at, part.scratch.Data(), wanted);
+        if (read < 0) {
+            part.error = static_cast<int>(-read);
+            return std::string_view::npos;
+        }
+        if (static_cast<std::size_t>(read) < wanted) {
+            part.shrank = true;
+            return std::string_view::npos;
+        }
+        if (const void* lf = std::memchr(part.scratch.Data(), '\n', wanted))
+            return at + static_cast<std::size_t>(static_cast<const char*>(lf) - part.scratch.Data()) + 1;
+        at += wanted;
+    }
+    return std::string_view::npos;
+}
+
 void FileBlockConverter::ConvertPart(Part& part, std::size_t from, std::size_t to) const {
     part.first = from == 0 ? 0 : from - 1;
     part.bytes.Resize(0);
-    if (from >= to || !ReadOn(part, std::min(size_, to + kReadPast))) return;
+    if (from >= to || !ReadOn(part, std::min(size_, to + readPast_))) return;
     const auto bytes = [&part] { return part.bytes.View(); };
     std::size_t begin = 0;
     if (from > 0) {
@@ -94,10 +120,23 @@ void FileBlockConverter::ConvertPart(Part& part, std::size_t from, std::size_t t
                 end = lineStart;
                 break;
             }
+            if (read - lineStart >= partLineRead_) {
+                const std::size_t limit = std::min(size_, lineStart + block_);
+                const std::size_t lineEnd = SearchOn(part, read, limit);
+                if (part.error != 0 || part.shrank) return;
+                if (lineEnd == std::string_view::npos && limit < size_) {
+                    part.longFrom = lineStart;
+                    end = lineStart;
+                    break;
+                }
+                end = lineEnd == std::string_view::npos ? size_ : lineEnd;
+                if (!ReadOn(part, end)) return;
+                break;
+            }
             searched = read;
             // As much again as the line holds so far: a long line is read in
             // few steps, a short one with little past its end.
-            const std::size_t more = std::max(read - lineStart, kReadPast);
+            const std::size_t more = std::max(read - lineStart, readPast_);
             if (!ReadOn(part, std::min({size_, lineStart + block_, read + more}))) return;
         }
     }

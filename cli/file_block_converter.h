@@ -70,6 +70,7 @@ class FileBlockConverter {
     };
     struct Part {
         Bytes bytes;
+        Bytes scratch;          // where a long last line's end is searched for
         std::size_t first = 0;  // the input's byte at bytes[0]
         std::size_t begin = 0;  // the lines converted: [begin, end)
         std::size_t end = 0;
@@ -95,6 +96,10 @@ class FileBlockConverter {
     // Reads on into `part` up to byte `until` of the input: false when the
     // read failed or the file ended before.
     bool ReadOn(Part& part, std::size_t until) const;
+    // The end of the first line end in bytes [at, limit), which are read a
+    // piece at a time into the part's scratch room; npos when there is none
+    // there, or when a read failed or came short.
+    std::size_t SearchOn(Part& part, std::size_t at, std::size_t limit) const;
     void WaitFor(Block& block);
 
     Command command_;
@@ -103,6 +108,9 @@ class FileBlockConverter {
     std::size_t size_;
     std::size_t block_;
     std::size_t parallelBlock_;
+    std::size_t partLineRead_;
+    std::size_t readPast_;  // read with a share, so that its last line usually ends within
+    std::size_t searchPiece_;
     Block blocks_[kBlocks];
     std::size_t oldest_ = 0;
     std::size_t unprinted_ = 0;

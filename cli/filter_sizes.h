@@ -38,6 +38,10 @@ struct FilterSizes {
     std::size_t bigFileWindow = 8 << 20;
     // A long line's end is searched for in pieces of this size.
     std::size_t searchPiece = 1 << 20;
+    // A file's block is read in parts, each to the end of its last line;
+    // a last line that goes on this far has its end searched for before it
+    // is read on, so that a line longer than a block is never held.
+    std::size_t partLineRead = 256 << 10;
     // The processors to convert on, the caller's thread included; none
     // given: as many as the process may run on.
     std::optional<std::size_t> processors;

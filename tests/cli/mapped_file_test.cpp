@@ -176,8 +176,10 @@ TEST(MappedFile, AFileThatShrinksUnderALongLine) {
 TEST(MappedFile, AFileThatChangesWhileItsPartsAreRead) {
     FilterSizes sizes = threshold_inputs::Small();
     sizes.processors = 4;
+    // No line is longer than a block: such a line is mapped, and a fault on
+    // its mapping would end the test.
     std::string input;
-    while (input.size() < 20000) input += "Hello\nA1b2\r\nzZ9\n" + std::string(input.size() % 97, 'K') + "\n";
+    while (input.size() < 20000) input += "Hello\nA1b2\r\nzZ9\n" + std::string(input.size() % 47, 'K') + "\n";
     for (const CommandEntry& entry : AllCommands()) {
         const each_alone::Expected whole = each_alone::Convert(entry.command, input);
         const std::string& expected = whole.output;
