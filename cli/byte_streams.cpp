@@ -1,5 +1,6 @@
 #include "byte_streams.h"
 
+#include <cerrno>
 #include <new>
 
 namespace qzt38::cli {
@@ -16,6 +17,10 @@ int ByteSink::WriteGathered(std::span<const std::string_view> parts) {
 
 std::string_view ByteSource::Map(std::size_t, std::size_t) {
     throw std::bad_alloc();
+}
+
+long ByteSource::ReadAt(std::size_t, char*, std::size_t) {
+    return -EINVAL;
 }
 
 }  // namespace qzt38::cli

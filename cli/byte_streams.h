@@ -25,6 +25,12 @@ class ByteSource {
     // before, which may no longer be used. Throws std::bad_alloc when there
     // is no room for them.
     virtual std::string_view Map(std::size_t from, std::size_t size);
+    // Whether that input can also be read at any place, from any thread:
+    // then the threads that convert its blocks read them themselves.
+    virtual bool ReadsAt() const { return false; }
+    // Reads up to `size` bytes of that input from `from` into `into`: the
+    // count read, less only where the input ends, or -errno.
+    virtual long ReadAt(std::size_t from, char* into, std::size_t size);
     // Whether the input still holds its first `end` bytes: false once the
     // file shrank below them, when what was mapped of them is not theirs.
     virtual bool Holds(std::size_t end) {
@@ -59,6 +65,13 @@ class FdSource final : public ByteSource {
     // otherwise.
     std::string_view Map(std::size_t from, std::size_t size) override;
     bool Holds(std::size_t end) override;
+#if !defined(_WIN32)
+    // A regular file is read with pread.
+    bool ReadsAt() const override {
+        return true;
+    }
+    long ReadAt(std::size_t from, char* into, std::size_t size) override;
+#endif
 
   private:
     void Unmap();

@@ -42,7 +42,10 @@ ExitStatus FilterLines(Command command, ByteSource& source, ByteSink& sink, Diag
         try {
             Ending ending = Ending::Done;
             if (const std::size_t size = source.MappableSize(); size > 0) {
-                ending = ConvertMapped(command, sizes, source, size, printer);
+                int readError = 0;
+                ending = ConvertMapped(command, sizes, source, size, printer, readError);
+                if (ending == Ending::ReadFailed)
+                    status = Failed(diagnostics, "reading standard input", readError);
             } else {
                 SchemeRefusalSpotter spotter(EntryOf(command).longLines);
                 LineReader in(source, spotter, sizes);

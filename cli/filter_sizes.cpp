@@ -25,6 +25,7 @@ constexpr NamedSize kNamedSizes[] = {
     {"bigFileBlock", &FilterSizes::bigFileBlock},
     {"bigFileWindow", &FilterSizes::bigFileWindow},
     {"searchPiece", &FilterSizes::searchPiece},
+    {"partLineRead", &FilterSizes::partLineRead},
 };
 
 }  // namespace

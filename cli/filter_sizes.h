@@ -19,9 +19,12 @@ struct FilterSizes {
     std::size_t longLine = 2 << 20;
     // Lines converted together, read ahead while the lines before convert.
     std::size_t block = 1 << 20;
-    // Lines converted together from a mapped file.
+    // Lines converted together from a file, read or mapped; a longer line
+    // is converted alone.
     std::size_t fileBlock = 1 << 20;
-    // A block smaller than this is converted on the calling thread.
+    // A block smaller than this is converted on the calling thread; the
+    // threads are started with the first block that is not, so that a small
+    // input starts none.
     std::size_t parallelBlock = 256 << 10;
     // Bytes asked for by one read.
     std::size_t read = 1 << 20;
@@ -35,6 +38,10 @@ struct FilterSizes {
     std::size_t bigFileWindow = 8 << 20;
     // A long line's end is searched for in pieces of this size.
     std::size_t searchPiece = 1 << 20;
+    // A file's block is read in parts, each to the end of its last line;
+    // a last line that goes on this far has its end searched for before it
+    // is read on, so that a line longer than a block is never held.
+    std::size_t partLineRead = 256 << 10;
     // The processors to convert on, the caller's thread included; none
     // given: as many as the process may run on.
     std::optional<std::size_t> processors;

@@ -15,7 +15,7 @@
 
 namespace qzt38::cli {
 
-enum class Ending { Done, OutOfMemory, FileShrank };
+enum class Ending { Done, OutOfMemory, FileShrank, ReadFailed };
 
 // A line without its LF or CRLF; the last line of input may have neither.
 inline std::string_view WithoutLineEnd(std::string_view line) {
@@ -26,10 +26,12 @@ inline std::string_view WithoutLineEnd(std::string_view line) {
 // The lines that `in` reads; its Error() tells of a failed read.
 Ending ConvertRead(Command command, const FilterSizes& sizes, LineReader& in, Printer& printer);
 
-// The `size` bytes of `source`, which it maps. Before a block is printed
-// the file must still hold it: bytes that are gone read as zeros in the
-// last page.
+// The `size` bytes of `source`, which the threads read themselves where it
+// ReadsAt, and which is mapped otherwise (and for a line longer than a
+// block). Before a block is printed the file must still hold it: bytes
+// that are gone read as zeros in the last page of a mapping. A read that
+// failed ends it with ReadFailed and its errno in `readError`.
 Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& source, std::size_t size,
-                     Printer& printer);
+                     Printer& printer, int& readError);
 
 }  // namespace qzt38::cli

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "block_converter.h"
+#include "file_block_converter.h"
 #include "input_paths.h"
 #include "line_end_search.h"
 #include "long_line_converter.h"
@@ -19,6 +20,8 @@ class MappedInput {
     std::size_t Size() const { return size_; }
     // One past the last byte mapped.
     std::size_t End() const { return from_ + mapped_.size(); }
+    // Whether bytes [at, end) are mapped.
+    bool Maps(std::size_t at, std::size_t end) const { return at >= from_ && end <= End(); }
     // The mapped bytes from `at`, which must be mapped, to End().
     std::string_view From(std::size_t at) const { return mapped_.substr(at - from_); }
     // Maps the input from `at` on, at least `least` bytes of it where there
@@ -37,6 +40,11 @@ class MappedInput {
             }
         }
     }
+    // Maps nothing, giving back what was mapped.
+    void Release() {
+        mapped_ = source_.Map(0, 0);
+        from_ = 0;
+    }
 
   private:
     ByteSource& source_;
@@ -45,6 +53,30 @@ class MappedInput {
     std::size_t from_ = 0;
     std::string_view mapped_;
 };
+
+// A line longer than a block from `from`, whose first `searched` bytes hold
+// no LF, converted alone in a window that holds all of it; `after` tells
+// where it ended.
+Ending ConvertLongLine(const FilterSizes& sizes, ByteSource& source, MappedInput& input, WorkerPool& pool,
+                       LongLineConverter& longLines, Printer& printer, std::size_t from, std::size_t searched,
+                       std::size_t& after) {
+    const std::size_t size = input.Size();
+    if (!input.Maps(from, from + searched)) input.MapFrom(from, searched);
+    std::size_t lineEnd = std::string_view::npos;
+    for (;;) {
+        const std::string_view line = input.From(from);
+        lineEnd = FindLineEnd(pool, line, searched, sizes.searchPiece);
+        if (lineEnd != std::string_view::npos || input.End() == size) break;
+        searched = line.size();
+        input.MapFrom(from, 8 * line.size());
+    }
+    const std::string_view line =
+        input.From(from).substr(0, lineEnd == std::string_view::npos ? size - from : lineEnd + 1);
+    after = from + line.size();
+    if (!longLines.Convert(WithoutLineEnd(line), printer, [&] { return source.Holds(after); }))
+        return Ending::FileShrank;
+    return Ending::Done;
+}
 
 // The loop over input mapped from a file, which needs no reading.
 Ending ConvertWindows(Command command, const FilterSizes& sizes, ByteSource& source, MappedInput& input,
@@ -84,37 +116,59 @@ Ending ConvertWindows(Command command, const FilterSizes& sizes, ByteSource& sou
             from = end;
             continue;
         }
-        // A line longer than a block, converted alone in a window that
-        // holds all of it.
         if (const Ending ending = printAll(); ending != Ending::Done) return ending;
-        std::size_t lineEnd = std::string_view::npos;
-        for (std::size_t searched = limit - from;;) {
-            const std::string_view line = input.From(from);
-            lineEnd = FindLineEnd(pool, line, searched, sizes.searchPiece);
-            if (lineEnd != std::string_view::npos || input.End() == size) break;
-            searched = line.size();
-            input.MapFrom(from, 8 * line.size());
-        }
-        const std::string_view line =
-            input.From(from).substr(0, lineEnd == std::string_view::npos ? size - from : lineEnd + 1);
-        const std::size_t after = from + line.size();
-        if (!longLines.Convert(WithoutLineEnd(line), printer, [&] { return source.Holds(after); }))
-            return Ending::FileShrank;
-        from = after;
+        if (const Ending ending =
+                ConvertLongLine(sizes, source, input, pool, longLines, printer, from, limit - from, from);
+            ending != Ending::Done)
+            return ending;
     }
     return printAll();
+}
+
+// The loop over a file whose blocks the threads read: the calling thread
+// touches none of their bytes, and maps only a line longer than a block.
+Ending ConvertParts(Command command, const FilterSizes& sizes, ByteSource& source, MappedInput& input,
+                    Printer& printer, int& readError) {
+    WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
+    FileBlockConverter converter(command, pool, sizes, source, input.Size());
+    LongLineConverter longLines(EntryOf(command).longLines, pool, sizes);
+    const std::size_t size = input.Size();
+    std::size_t next = 0;  // where the next block starts
+    const auto longLine = [&](std::size_t from) {
+        // The pool converts the line alone.
+        converter.WaitAll();
+        std::size_t after = 0;
+        const Ending ending =
+            ConvertLongLine(sizes, source, input, pool, longLines, printer, from, sizes.fileBlock, after);
+        input.Release();
+        // The blocks started cover the line or end within it.
+        next = std::max(next, after);
+        return ending;
+    };
+    for (;;) {
+        while (!converter.Full() && next < size && !printer.OutputFailed()) {
+            const std::size_t to = std::min(size, next + sizes.fileBlock);
+            converter.Start(next, to);
+            next = to;
+        }
+        if (converter.Empty()) return Ending::Done;
+        const Ending ending = converter.PrintOldest(printer, longLine);
+        if (ending == Ending::ReadFailed) readError = converter.ReadError();
+        if (ending != Ending::Done) return ending;
+    }
 }
 
 }  // namespace
 
 Ending ConvertMapped(Command command, const FilterSizes& sizes, ByteSource& source, std::size_t size,
-                     Printer& printer) {
+                     Printer& printer, int& readError) {
     FilterSizes fileSizes = sizes;
     if (size >= sizes.bigFile) {
         fileSizes.fileBlock = sizes.bigFileBlock;
         fileSizes.window = sizes.bigFileWindow;
     }
     MappedInput input(source, size, fileSizes.window);
+    if (source.ReadsAt()) return ConvertParts(command, fileSizes, source, input, printer, readError);
     return ConvertWindows(command, fileSizes, source, input, printer);
 }
 

@@ -30,10 +30,12 @@ class PoolCondition {
     PoolCondition() = default;
     PoolCondition(const PoolCondition&) = delete;
     PoolCondition& operator=(const PoolCondition&) = delete;
+    void wait(std::unique_lock<PoolMutex>& lock) { Sleep(*lock.mutex()); }
     template <class Predicate>
     void wait(std::unique_lock<PoolMutex>& lock, Predicate ready) {
         while (!ready()) Sleep(*lock.mutex());
     }
+    void notify_one();
     void notify_all();
 
   private:

@@ -11,14 +11,15 @@ constexpr std::size_t kStack = 512 << 10;
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::size_t processors) {
-    if (processors < 2) return;
-    const std::size_t wanted = processors - 1;
+WorkerPool::WorkerPool(std::size_t processors) : wanted_(processors < 2 ? 0 : processors - 1) {}
+
+void WorkerPool::StartThreads() {
+    threadsStarted_ = true;
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) return;
     ::pthread_attr_setstacksize(&attributes, kStack);
-    threads_.reserve(wanted);
-    for (std::size_t i = 0; i < wanted; ++i) {
+    threads_.reserve(wanted_);
+    for (std::size_t i = 0; i < wanted_; ++i) {
         pthread_t thread;
         // A thread that cannot be started is no fault: the tasks are shared
         // among those that run.
@@ -43,6 +44,8 @@ void* WorkerPool::Main(void* pool) {
 }
 
 void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
+    if (!threadsStarted_ && wanted_ > 0) StartThreads();
+    int wakes = 0;
     {
         std::lock_guard lock(mutex_);
         Job& slot = jobs_[(oldest_ + started_) % kJobs];
@@ -52,8 +55,31 @@ void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
         slot.finished = 0;
         slot.thrown = nullptr;
         ++started_;
+        wakes = WakesForTasksLeft();
     }
-    if (!threads_.empty()) wake_.notify_all();
+    Wake(wakes);
+}
+
+std::size_t WorkerPool::TasksLeft() const {
+    std::size_t left = 0;
+    for (std::size_t k = 0; k < started_; ++k) {
+        const Job& job = jobs_[(oldest_ + k) % kJobs];
+        left += job.tasks - job.next;
+    }
+    return left;
+}
+
+int WorkerPool::WakesForTasksLeft() {
+    int wakes = 0;
+    while (wakes < kWakesEach && sleeping_ > waking_ && TasksLeft() > waking_) {
+        ++waking_;
+        ++wakes;
+    }
+    return wakes;
+}
+
+void WorkerPool::Wake(int threads) {
+    for (int k = 0; k < threads; ++k) wake_.notify_one();
 }
 
 WorkerPool::Job* WorkerPool::NextJob() {
@@ -64,9 +90,10 @@ WorkerPool::Job* WorkerPool::NextJob() {
     return nullptr;
 }
 
-void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock) {
+void WorkerPool::RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock, int wakes) {
     PoolJob* const runs = job.job;
     lock.unlock();
+    Wake(wakes);
     std::exception_ptr thrown;
     try {
         runs->Run(task);
@@ -97,10 +124,15 @@ void WorkerPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         Job* job = nullptr;
-        wake_.wait(lock, [this, &job] { return stopping_ || (job = NextJob()) != nullptr; });
+        ++sleeping_;
+        while (!stopping_ && (job = NextJob()) == nullptr) {
+            wake_.wait(lock);
+            if (waking_ > 0) --waking_;
+        }
+        --sleeping_;
         if (stopping_) return;
         const std::size_t task = job->next++;
-        RunTask(*job, task, lock);
+        RunTask(*job, task, lock, WakesForTasksLeft());
     }
 }
 

@@ -3,7 +3,11 @@
 // jobs may run at once, the older one's tasks handed out first, so that
 // threads done with one job go on with the next rather than wait. Threads
 // take tasks one after another, so that a thread the system holds back
-// delays a job by one task, not by a share of it.
+// delays a job by one task, not by a share of it. The threads are started
+// with the first job, so that a run that needs none starts none, and a
+// thread that takes a task wakes two more while tasks are left for them, so
+// that the caller wakes two threads a job, not all of them, and all are
+// awake after a few steps.
 #pragma once
 
 #include <pthread.h>
@@ -28,15 +32,18 @@ class PoolJob {
 class WorkerPool {
   public:
     // Works on `processors` threads, the caller's included: starts up to one
-    // fewer; fewer still when the system has no more to give, none at all
-    // on one processor, where the caller runs every task.
+    // fewer with the first job; fewer still when the system has no more to
+    // give, none at all on one processor, where the caller runs every task.
     explicit WorkerPool(std::size_t processors);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // The threads that work besides the caller.
-    std::size_t Threads() const { return threads_.size(); }
+    // The threads that work besides the caller, to share work out by; the
+    // same before and after they are started.
+    std::size_t Threads() const { return wanted_; }
+    // The threads started so far.
+    std::size_t StartedThreads() const { return threads_.size(); }
     // Hands out job.Run(i) for every i below `tasks`, after the tasks of a
     // job started before. At most two jobs may be started and not waited
     // for; each must stay alive until it is waited for.
@@ -56,21 +63,38 @@ class WorkerPool {
     };
     static constexpr std::size_t kJobs = 2;
 
+    // Threads that one thread wakes when it starts a job or takes a task.
+    static constexpr int kWakesEach = 2;
+
     static void* Main(void* pool);
+    void StartThreads();
     void Work();
     // The job whose next task is handed out: the oldest with tasks left, or
     // nullptr when there are none.
     Job* NextJob();
-    // Runs task `task` of `job` with `lock` released around it.
-    void RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock);
+    // The tasks of the jobs started that no thread has taken.
+    std::size_t TasksLeft() const;
+    // The sleeping threads to wake for the tasks left that no thread woken
+    // before is on its way to take, counted as woken.
+    int WakesForTasksLeft();
+    // Wakes that many, with the lock released so that they need not wait
+    // for it.
+    void Wake(int threads);
+    // Runs task `task` of `job` with `lock` released around it, after
+    // waking `wakes` threads.
+    void RunTask(Job& job, std::size_t task, std::unique_lock<PoolMutex>& lock, int wakes = 0);
 
+    std::size_t wanted_ = 0;
+    bool threadsStarted_ = false;
     std::vector<pthread_t> threads_;
     PoolMutex mutex_;
     PoolCondition wake_;
     PoolCondition done_;
     Job jobs_[kJobs];
-    std::size_t oldest_ = 0;   // of jobs_
-    std::size_t started_ = 0;  // jobs started and not waited for
+    std::size_t oldest_ = 0;    // of jobs_
+    std::size_t started_ = 0;   // jobs started and not waited for
+    std::size_t sleeping_ = 0;  // threads waiting for a task
+    std::size_t waking_ = 0;    // of those, woken and not yet running
     bool stopping_ = false;
 };
 

@@ -19,6 +19,10 @@ void PoolCondition::Sleep(PoolMutex& mutex) {
                                 reinterpret_cast<PSRWLOCK>(&mutex.lock_), INFINITE, 0);
 }
 
+void PoolCondition::notify_one() {
+    ::WakeConditionVariable(reinterpret_cast<PCONDITION_VARIABLE>(&condition_));
+}
+
 void PoolCondition::notify_all() {
     ::WakeAllConditionVariable(reinterpret_cast<PCONDITION_VARIABLE>(&condition_));
 }

@@ -252,6 +252,9 @@ fault() {
     '"$tool" encode Hello > /dev/full'
   fault "input a folder" 4 "lessambig: reading standard input: Is a directory" \
     '"$tool" encode < /'
+  # A regular file that standard input may not read is told as such.
+  fault "input a file opened for writing only" 4 "lessambig: reading standard input: Bad file descriptor" \
+    'echo Key0 > "$work/write-only.txt"; "$tool" encode 0>> "$work/write-only.txt"'
   if [ "$build" = sanitized ]; then
     # AddressSanitizer reserves terabytes of address space for its shadow
     # memory, so an address-space limit cannot work in this build.

@@ -145,15 +145,24 @@ std::string MixedInput(unsigned seed) {
     return input;
 }
 
+// The ways a whole input reaches the filter: mapped, or read at any place
+// by the threads, as a regular file is.
+constexpr struct {
+    const char* name;
+    bool readsAt;
+} kWholeInputs[] = {{"mapped", false}, {"read in parts", true}};
+
 // Runs the filter on `input` read in pieces of random sizes, at most
-// `longestRead`, and mapped, and holds both to converting each text alone.
+// `longestRead`, and whole in each way, and holds all to converting each
+// text alone.
 void ExpectSameAsEachAlone(const std::string& input, const FilterSizes& sizes = {},
                            std::size_t longestRead = 3 << 20) {
     for (const CommandEntry& entry : AllCommands()) {
         const Command command = entry.command;
         const Expected expected = ConvertEachAlone(command, input);
-        for (const bool mapped : {false, true}) {
-            SCOPED_TRACE(std::string(entry.name) + (mapped ? ", mapped" : ", read"));
+        for (std::size_t way = 0; way <= std::size(kWholeInputs); ++way) {
+            const bool mapped = way > 0;
+            SCOPED_TRACE(std::string(entry.name) + ", " + (mapped ? kWholeInputs[way - 1].name : "read"));
             ScriptedSource reads;
             std::mt19937 random(7);
             for (std::size_t at = 0; at < input.size();) {
@@ -161,7 +170,7 @@ void ExpectSameAsEachAlone(const std::string& input, const FilterSizes& sizes = 
                 reads.Add(input.substr(at, size), random() % 3 != 0);
                 at += size;
             }
-            WholeSource whole(input);
+            WholeSource whole(input, mapped && kWholeInputs[way - 1].readsAt);
             const FilterRun run =
                 mapped ? Filter(command, whole, nullptr, sizes) : Filter(command, reads, nullptr, sizes);
             ASSERT_EQ(run.output.size(), expected.output.size());
@@ -368,14 +377,17 @@ TEST(FilterFaults, FaultsAtThePiecesEdges) {
         const std::string expected = ConvertEachAlone(command, input).output;
         for (std::size_t room = 0; room < expected.size(); room += sizes.piece) {
             for (std::size_t near = room > 0 ? room - 1 : 0; near <= room + 1; ++near) {
-                SCOPED_TRACE(std::string(entry.name) + ", room " + std::to_string(near));
-                WholeSource whole(input);
-                StringSink sink(near, ENOSPC);
-                const FilterRun run = Filter(command, whole, &sink, sizes);
-                EXPECT_EQ(run.status, ExitStatus::InputOutput);
-                EXPECT_EQ(run.diagnostics,
-                          "lessambig: writing standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
-                EXPECT_EQ(sink.text, expected.substr(0, sink.text.size()));
+                for (const auto& way : kWholeInputs) {
+                    SCOPED_TRACE(std::string(entry.name) + ", " + way.name + ", room " +
+                                 std::to_string(near));
+                    WholeSource whole(input, way.readsAt);
+                    StringSink sink(near, ENOSPC);
+                    const FilterRun run = Filter(command, whole, &sink, sizes);
+                    EXPECT_EQ(run.status, ExitStatus::InputOutput);
+                    EXPECT_EQ(run.diagnostics, "lessambig: writing standard output: " +
+                                                   std::string(std::strerror(ENOSPC)) + "\n");
+                    EXPECT_EQ(sink.text, expected.substr(0, sink.text.size()));
+                }
             }
         }
         for (std::size_t cut = sizes.piece; cut < input.size(); cut += sizes.piece) {
@@ -403,6 +415,49 @@ TEST(FilterFaults, FailedReadAnswersTheWholeLinesBeforeIt) {
         EXPECT_EQ(run.diagnostics,
                   "lessambig: reading standard input: " + std::string(std::strerror(EIO)) + "\n");
         EXPECT_EQ(run.status, ExitStatus::InputOutput);
+    }
+}
+
+// A file read in parts whose reads fail from some byte on: the same
+// message, the blocks before printed whole, none of the one that failed.
+class FailingParts final : public ByteSource {
+  public:
+    FailingParts(std::string_view bytes, std::size_t failsFrom) : bytes_(bytes), failsFrom_(failsFrom) {}
+    long Read(char*, std::size_t) override { return 0; }
+    bool Waiting() override { return true; }
+    std::size_t MappableSize() override { return bytes_.size(); }
+    // A line longer than a block is mapped.
+    std::string_view Map(std::size_t from, std::size_t size) override { return bytes_.substr(from, size); }
+    bool ReadsAt() const override { return true; }
+    long ReadAt(std::size_t from, char* into, std::size_t size) override {
+        if (from + size > failsFrom_) return -EIO;
+        std::memcpy(into, bytes_.data() + from, size);
+        return static_cast<long>(size);
+    }
+
+  private:
+    std::string_view bytes_;
+    std::size_t failsFrom_;
+};
+
+TEST(FilterFaults, AFailedReadOfAPart) {
+    FilterSizes sizes = threshold_inputs::Small();
+    sizes.processors = 3;
+    const std::string input = threshold_inputs::Input(sizes, 5);
+    for (const CommandEntry& entry : AllCommands()) {
+        const std::string expected = ConvertEachAlone(entry.command, input).output;
+        for (const std::size_t failsFrom : {std::size_t{0}, input.size() / 4, input.size() / 2}) {
+            SCOPED_TRACE(std::string(entry.name) + ", from " + std::to_string(failsFrom));
+            FailingParts source(input, failsFrom);
+            const FilterRun run = Filter(entry.command, source, nullptr, sizes);
+            EXPECT_EQ(run.status, ExitStatus::InputOutput);
+            // Check's reports of the lines printed come before.
+            EXPECT_TRUE(run.diagnostics.ends_with(
+                "lessambig: reading standard input: " + std::string(std::strerror(EIO)) + "\n"))
+                << run.diagnostics;
+            EXPECT_LT(run.output.size(), expected.size());
+            EXPECT_EQ(run.output, expected.substr(0, run.output.size()));
+        }
     }
 }
 

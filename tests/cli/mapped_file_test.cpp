@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "byte_streams.h"
@@ -44,40 +45,56 @@ class TemporaryFile {
     int fd_ = -1;
 };
 
-// The file as FdSource maps it, cut to `shrunk` bytes once the window from
-// `at` on is mapped.
+// The file as FdSource maps it or, with `readsAt`, reads it in parts, cut
+// to `shrunk` bytes once the window from `at` on is mapped, or before the
+// first read that reaches past `at`.
 class ShrinkingFile final : public ByteSource {
   public:
-    ShrinkingFile(int fd, std::size_t at, std::size_t shrunk)
-        : file_(fd), fd_(fd), at_(at), shrunk_(shrunk) {}
+    ShrinkingFile(int fd, std::size_t at, std::size_t shrunk, bool readsAt = false)
+        : file_(fd), fd_(fd), at_(at), shrunk_(shrunk), readsAt_(readsAt) {}
     long Read(char* into, std::size_t room) override { return file_.Read(into, room); }
     bool Waiting() override { return file_.Waiting(); }
     std::size_t MappableSize() override { return file_.MappableSize(); }
     std::string_view Map(std::size_t from, std::size_t size) override {
         const std::string_view mapped = file_.Map(from, size);
-        if (from + size > at_) {
-            EXPECT_EQ(::ftruncate(fd_, static_cast<off_t>(shrunk_)), 0);
-        }
+        if (from + size > at_) Shrink();
         return mapped;
     }
     bool Holds(std::size_t end) override { return file_.Holds(end); }
+    bool ReadsAt() const override { return readsAt_; }
+    long ReadAt(std::size_t from, char* into, std::size_t size) override {
+        if (from + size > at_) Shrink();
+        return file_.ReadAt(from, into, size);
+    }
 
   private:
+    // Once, from whichever thread gets there first.
+    void Shrink() {
+        std::call_once(shrunk, [this] { EXPECT_EQ(::ftruncate(fd_, static_cast<off_t>(shrunk_)), 0); });
+    }
+
     FdSource file_;
     int fd_;
     std::size_t at_;
     std::size_t shrunk_;
+    bool readsAt_;
+    std::once_flag shrunk;
 };
 
-// The file as FdSource maps it, cut to `shrunk` bytes when the filter first
-// asks whether it still holds the end of some bytes it mapped.
+// The file as FdSource maps or reads it, cut to `shrunk` bytes when the
+// filter first asks whether it still holds the end of some bytes it took.
 class ShrinkingAtTheFirstCheck final : public ByteSource {
   public:
-    ShrinkingAtTheFirstCheck(int fd, std::size_t shrunk) : file_(fd), fd_(fd), shrunk_(shrunk) {}
+    ShrinkingAtTheFirstCheck(int fd, std::size_t shrunk, bool readsAt)
+        : file_(fd), fd_(fd), shrunk_(shrunk), readsAt_(readsAt) {}
     long Read(char* into, std::size_t room) override { return file_.Read(into, room); }
     bool Waiting() override { return file_.Waiting(); }
     std::size_t MappableSize() override { return file_.MappableSize(); }
     std::string_view Map(std::size_t from, std::size_t size) override { return file_.Map(from, size); }
+    bool ReadsAt() const override { return readsAt_; }
+    long ReadAt(std::size_t from, char* into, std::size_t size) override {
+        return file_.ReadAt(from, into, size);
+    }
     bool Holds(std::size_t end) override {
         if (end > 0 && checkedEnd == 0) {
             checkedEnd = end;
@@ -91,7 +108,15 @@ class ShrinkingAtTheFirstCheck final : public ByteSource {
     FdSource file_;
     int fd_;
     std::size_t shrunk_;
+    bool readsAt_;
 };
+
+// The ways a file is taken: mapped a window at a time, or read in parts by
+// the threads that convert them.
+constexpr struct {
+    const char* name;
+    bool readsAt;
+} kWays[] = {{"mapped", false}, {"read in parts", true}};
 
 constexpr std::string_view kShrank = "lessambig: reading standard input: the file shrank while it was read\n";
 
@@ -102,22 +127,25 @@ TEST(MappedFile, AFileThatShrinksWithinItsLastPage) {
     for (const CommandEntry& entry : AllCommands()) {
         const Command command = entry.command;
         for (const bool small : {false, true}) {
-            SCOPED_TRACE(std::string(small ? "small sizes, " : "") + std::string(entry.name));
-            std::string input;
-            while (input.size() < 3000) input += lines;
-            TemporaryFile file(input);
-            ShrinkingFile source(file.Fd(), 0, input.size() - 10);
-            StringSink out;
-            StringSink errors;
-            Diagnostics diagnostics(errors);
-            const FilterSizes sizes = small ? threshold_inputs::Small() : FilterSizes{};
-            EXPECT_EQ(FilterLines(command, source, out, diagnostics, sizes), ExitStatus::InputOutput);
-            EXPECT_EQ(errors.text, kShrank);
-            // What was printed is the right answer to whole lines before the cut.
-            const std::string expected = each_alone::Convert(command, input).output;
-            EXPECT_LT(out.text.size(), expected.size());
-            EXPECT_EQ(out.text, expected.substr(0, out.text.size()));
-            EXPECT_TRUE(out.text.empty() || out.text.back() == '\n');
+            for (const auto& way : kWays) {
+                SCOPED_TRACE(std::string(small ? "small sizes, " : "") + std::string(entry.name) + ", " +
+                             way.name);
+                std::string input;
+                while (input.size() < 3000) input += lines;
+                TemporaryFile file(input);
+                ShrinkingFile source(file.Fd(), 0, input.size() - 10, way.readsAt);
+                StringSink out;
+                StringSink errors;
+                Diagnostics diagnostics(errors);
+                const FilterSizes sizes = small ? threshold_inputs::Small() : FilterSizes{};
+                EXPECT_EQ(FilterLines(command, source, out, diagnostics, sizes), ExitStatus::InputOutput);
+                EXPECT_EQ(errors.text, kShrank);
+                // What was printed is the right answer to whole lines before the cut.
+                const std::string expected = each_alone::Convert(command, input).output;
+                EXPECT_LT(out.text.size(), expected.size());
+                EXPECT_EQ(out.text, expected.substr(0, out.text.size()));
+                EXPECT_TRUE(out.text.empty() || out.text.back() == '\n');
+            }
         }
     }
 }
@@ -127,14 +155,57 @@ TEST(MappedFile, AFileThatShrinksWithinItsLastPage) {
 TEST(MappedFile, AFileThatShrinksUnderALongLine) {
     const FilterSizes sizes = threshold_inputs::Small();
     const std::string input = "Hello\n" + std::string(20 * sizes.longLine, 'K') + "\n";
-    TemporaryFile file(input);
-    ShrinkingFile source(file.Fd(), 0, input.size() - 3);
-    StringSink out;
-    StringSink errors;
-    Diagnostics diagnostics(errors);
-    EXPECT_EQ(FilterLines(Command::Encode, source, out, diagnostics, sizes), ExitStatus::InputOutput);
-    EXPECT_EQ(errors.text, kShrank);
-    EXPECT_TRUE(out.text == "" || out.text == "pHex9x9x6p\n") << out.text.substr(0, 40);
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.name);
+        TemporaryFile file(input);
+        // Read in parts, the file shrinks once the long line is mapped.
+        ShrinkingFile source(file.Fd(), way.readsAt ? input.size() - 1 : 0, input.size() - 3, way.readsAt);
+        StringSink out;
+        StringSink errors;
+        Diagnostics diagnostics(errors);
+        EXPECT_EQ(FilterLines(Command::Encode, source, out, diagnostics, sizes), ExitStatus::InputOutput);
+        EXPECT_EQ(errors.text, kShrank);
+        EXPECT_TRUE(out.text == "" || out.text == "pHex9x9x6p\n") << out.text.substr(0, 40);
+    }
+}
+
+// Read in parts, a file may shrink anywhere while the threads read it: a
+// part read short is not converted, and none of its block is printed, so
+// that what is printed is the answer to whole lines before the cut. A
+// file that grows is read to the size it had.
+TEST(MappedFile, AFileThatChangesWhileItsPartsAreRead) {
+    FilterSizes sizes = threshold_inputs::Small();
+    sizes.processors = 4;
+    // No line is longer than a block: such a line is mapped, and a fault on
+    // its mapping would end the test.
+    std::string input;
+    while (input.size() < 20000) input += "Hello\nA1b2\r\nzZ9\n" + std::string(input.size() % 47, 'K') + "\n";
+    for (const CommandEntry& entry : AllCommands()) {
+        const each_alone::Expected whole = each_alone::Convert(entry.command, input);
+        const std::string& expected = whole.output;
+        for (const std::size_t at : {std::size_t{0}, input.size() / 3, input.size() - 1}) {
+            for (const std::size_t shrunk : {at / 2, at + 1, input.size() + 100}) {
+                SCOPED_TRACE(std::string(entry.name) + ", at " + std::to_string(at) + " to " +
+                             std::to_string(shrunk));
+                TemporaryFile file(input);
+                ShrinkingFile source(file.Fd(), at, shrunk, true);
+                StringSink out;
+                StringSink errors;
+                Diagnostics diagnostics(errors);
+                const ExitStatus status = FilterLines(entry.command, source, out, diagnostics, sizes);
+                if (shrunk >= input.size()) {
+                    EXPECT_EQ(status, whole.status);
+                    EXPECT_EQ(out.text, expected);
+                    continue;
+                }
+                EXPECT_EQ(status, ExitStatus::InputOutput);
+                EXPECT_EQ(errors.text, kShrank);
+                EXPECT_LT(out.text.size(), expected.size());
+                EXPECT_EQ(out.text, expected.substr(0, out.text.size()));
+                EXPECT_TRUE(out.text.empty() || out.text.back() == '\n');
+            }
+        }
+    }
 }
 
 // A file that shrinks below the end of the oldest block while the converter
@@ -147,17 +218,21 @@ TEST(MappedFile, AFileThatShrinksWhileTheConverterIsFull) {
     while (input.size() < 20 * sizes.fileBlock) input += "Hello\nA1b2\nzZ9\n";
     ASSERT_LT(input.size(), 4096u);
     for (const CommandEntry& entry : AllCommands()) {
-        SCOPED_TRACE(entry.name);
-        TemporaryFile file(input);
-        ShrinkingAtTheFirstCheck source(file.Fd(), 10);
-        StringSink out;
-        StringSink errors;
-        Diagnostics diagnostics(errors);
-        EXPECT_EQ(FilterLines(entry.command, source, out, diagnostics, sizes), ExitStatus::InputOutput);
-        EXPECT_EQ(errors.text, kShrank);
-        EXPECT_TRUE(out.text.empty()) << out.text.substr(0, 40);
-        EXPECT_GT(source.checkedEnd, 0u);
-        EXPECT_LE(source.checkedEnd, sizes.fileBlock) << "the first block's end";
+        for (const auto& way : kWays) {
+            SCOPED_TRACE(std::string(entry.name) + ", " + way.name);
+            TemporaryFile file(input);
+            ShrinkingAtTheFirstCheck source(file.Fd(), 10, way.readsAt);
+            StringSink out;
+            StringSink errors;
+            Diagnostics diagnostics(errors);
+            EXPECT_EQ(FilterLines(entry.command, source, out, diagnostics, sizes), ExitStatus::InputOutput);
+            EXPECT_EQ(errors.text, kShrank);
+            EXPECT_TRUE(out.text.empty()) << out.text.substr(0, 40);
+            EXPECT_GT(source.checkedEnd, 0u);
+            // The first block's end; read in parts, a block takes in the rest
+            // of the line at its end.
+            EXPECT_LE(source.checkedEnd, sizes.fileBlock + (way.readsAt ? 6 : 0)) << "the first block's end";
+        }
     }
 }
 

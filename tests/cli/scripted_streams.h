@@ -3,6 +3,7 @@
 // output that is kept or that fails as told.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -53,17 +54,25 @@ class ScriptedSource final : public ByteSource {
     std::string read_;
 };
 
-// Input that is all in memory at once, as a mapped file is.
+// Input that is all in memory at once, as a mapped file is; with `readsAt`
+// also read at any place, as a regular file is.
 class WholeSource final : public ByteSource {
   public:
-    explicit WholeSource(std::string_view bytes) : bytes_(bytes) {}
+    explicit WholeSource(std::string_view bytes, bool readsAt = false) : bytes_(bytes), readsAt_(readsAt) {}
     long Read(char*, std::size_t) override { return 0; }
     bool Waiting() override { return true; }
     std::size_t MappableSize() override { return bytes_.size(); }
     std::string_view Map(std::size_t from, std::size_t size) override { return bytes_.substr(from, size); }
+    bool ReadsAt() const override { return readsAt_; }
+    long ReadAt(std::size_t from, char* into, std::size_t size) override {
+        const std::string_view read = bytes_.substr(std::min(from, bytes_.size()), size);
+        std::memcpy(into, read.data(), read.size());
+        return static_cast<long>(read.size());
+    }
 
   private:
     std::string_view bytes_;
+    bool readsAt_;
 };
 
 // The same line for ever, always waiting; it ends the input after `most`

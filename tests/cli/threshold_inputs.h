@@ -27,6 +27,7 @@ inline FilterSizes Small() {
     sizes.bigFileBlock = 90;
     sizes.bigFileWindow = 8192;
     sizes.searchPiece = 3;
+    sizes.partLineRead = 20;
     return sizes;
 }
 
@@ -59,9 +60,9 @@ inline std::string LineOf(std::mt19937& random, std::size_t length, std::size_t 
 // line end or end in a CR.
 inline std::string Input(const FilterSizes& sizes, unsigned seed) {
     std::mt19937 random(seed);
-    const std::size_t edges[] = {sizes.piece,       2 * sizes.piece,     sizes.longLine,
-                                 sizes.block,       sizes.fileBlock,     sizes.read,
-                                 sizes.searchPiece, sizes.parallelBlock, sizes.bigFileBlock};
+    const std::size_t edges[] = {
+        sizes.piece, 2 * sizes.piece,   sizes.longLine,      sizes.block,        sizes.fileBlock,
+        sizes.read,  sizes.searchPiece, sizes.parallelBlock, sizes.bigFileBlock, sizes.partLineRead};
     std::string input;
     for (int round = 0; round < 6; ++round) {
         for (const std::size_t edge : edges) {
