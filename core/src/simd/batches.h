@@ -496,9 +496,10 @@ TextRun CheckTexts(const EncodeTable& encoding, const DecodeTable& decoding, cha
                 break;
             }
             // A refusal's invalid-input text is its encoding; the failure is
-            // recorded with the others below.
+            // recorded with the others below. Its line comes before the
+            // room kept for the originals.
             if (outcome == TextOutcome::kRefused) {
-                if (!run.Fits(extraRoom)) {
+                if (!run.Fits(kInvalidInputText.size() + 1 + extraRoom)) {
                     stopped = true;
                     break;
                 }
