@@ -7,7 +7,9 @@
 //     LanesEqualTo; LanesBelow, CountLanes, FirstLane.
 //   Encoder(table): Vector, kMostStored; Scan, WriteAll as for a single
 //     text; Unwritable(v), the lanes of v that cannot be written; Write(v,
-//     lanes, out), the body of the lanes of v.
+//     lanes, out), the body of the lanes of v; MapPairs(v), the pairs
+//     {first, second, escapes} that Write spreads, and WritePairs(first,
+//     second, lanes, escapes, out), which spreads them.
 //   Decoder(table): Vector, kMostStored; Scan, WriteAll; Faults(v, lanes)
 //     of a body in v alone and Faults(v, lanes, carry, escBits) of one
 //     vector of a body after another; Framed(v), WriteFramed(v, body, out)
@@ -16,7 +18,9 @@
 // Short texts, whose line end lies in the vectors loaded at their start,
 // are taken in those vectors (the windowed texts) while there is room for
 // the result of any of them; any other text is taken by the general step,
-// which checks the room for its result.
+// which checks the room for its result. Encoding takes texts that share a
+// stretch of 64 bytes with three others from the stretch's masks
+// (simd/stretches.h).
 //
 // Templates only, compiled where they are used: an instruction set's files
 // include this inside their target region, after simd/common.h.
