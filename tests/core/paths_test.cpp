@@ -121,6 +121,7 @@ TEST(Paths, RefusedByteAtEveryPosition) {
 void ExpectBatches(const std::vector<std::string>& textsOfBlock, const std::string& block) {
     for (Batch batch : {Batch::Encode, Batch::Decode, Batch::Check}) {
         const Expected expected = OneCallEach(batch, textsOfBlock);
+        SCOPED_TRACE(batch == Batch::Encode ? "encode" : batch == Batch::Decode ? "decode" : "check");
         std::string out = "kept\n";
         std::vector<std::size_t> refused;
         ASSERT_EQ(RunBatch(batch, block, out, &refused), textsOfBlock.size()) << block;
@@ -172,6 +173,59 @@ TEST(Paths, LongTextsAmongShortOnes) {
                 std::string text = random.From(kPools[random.Index(std::size(kPools))], n);
                 if (random.Index(3) == 0) text = "p" + text + "p";
                 block += text + (random.Index(2) == 0 ? "\n" : "\r\n");
+                textsOfBlock.push_back(text);
+            }
+            ExpectBatches(textsOfBlock, block);
+        }
+    });
+}
+
+// Blocks of mostly short texts, many to a vector, the way keys come: refused
+// bytes, lone CRs, empty lines, CRLF and LF at random, and now and then a
+// text too long to share its vector, so that the walk leaves the short texts
+// and comes back to them.
+TEST(Paths, MixesOfShortTexts) {
+    RandomStrings random(35);
+    const std::string refusedBytes = {'.', '\r', ' ', '\t', static_cast<char>(0xE9), '\0'};
+    UnderEachSetting([&] {
+        for (int round = 0; round < 40; ++round) {
+            std::vector<std::string> textsOfBlock;
+            std::string block;
+            for (int k = 0; k < 300; ++k) {
+                const std::size_t kind = random.Index(20);
+                const std::size_t n = kind < 12   ? random.Length(12)
+                                      : kind < 17 ? 13 + random.Length(20)
+                                      : kind < 19 ? 34 + random.Length(40)
+                                                  : 0;
+                std::string text = random.From(kPools[random.Index(std::size(kPools))], n);
+                if (random.Index(3) == 0) text = "p" + text + "p";
+                if (!text.empty() && random.Index(10) == 0) {
+                    // A CR at the end would belong to the line end.
+                    const std::size_t at = random.Index(text.size());
+                    const char c = refusedBytes[random.Index(refusedBytes.size())];
+                    text[at] = c == '\r' && at + 1 == text.size() ? '.' : c;
+                }
+                block += text + (random.Index(4) == 0 ? "\r\n" : "\n");
+                textsOfBlock.push_back(text);
+            }
+            ExpectBatches(textsOfBlock, block);
+            if (textsOfBlock.back().empty()) continue;
+            block.erase(block.size() - (block.ends_with("\r\n") ? 2 : 1));
+            ExpectBatches(textsOfBlock, block);
+        }
+    });
+}
+
+// More refused texts in a row than a run has room to record: every
+// direction refuses one of each pair of lines.
+TEST(Paths, RunsOfRefusedShortTexts) {
+    UnderEachSetting([&] {
+        for (const char* end : {"\n", "\r\n"}) {
+            std::vector<std::string> textsOfBlock;
+            std::string block;
+            for (int k = 0; k < 500; ++k) {
+                const std::string text = k % 2 == 0 ? "." : "";
+                block += text + end;
                 textsOfBlock.push_back(text);
             }
             ExpectBatches(textsOfBlock, block);

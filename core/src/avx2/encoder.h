@@ -108,6 +108,39 @@ struct Encoder {
         return end;
     }
 
+    // What Write makes of each lane of v before it spreads them: `first`,
+    // the byte or sEscChar, and `second`, 0 where the byte stands for
+    // itself; `escapes`, the lanes that become escape pairs. A batch pass
+    // maps a stretch of texts once and writes each text from its lanes.
+    struct Pairs {
+        Vector first;
+        Vector second;
+        Mask escapes;
+    };
+    [[nodiscard]] QZT38_INLINE Pairs MapPairs(Vector v) const {
+        const Vector second = seconds.Lookup(v);
+        const Vector isPlain = second.Equals(Vector::Zero());
+        return {Select(isPlain, v, escape), second, ~isPlain.TopBits()};
+    }
+
+    // Write of mapped lanes: the body of `lanes` (the lowest ones), of which
+    // `escapes` become escape pairs.
+    QZT38_INLINE static char* WritePairs(Vector first, Vector second, Mask lanes, Mask escapes, char* out) {
+        char* const end = out + Vector::CountLanes(lanes) + Vector::CountLanes(escapes);
+        if (escapes == 0) {
+            first.Store(out);
+            return end;
+        }
+        const Vector low = InterleaveLow(first, second);    // bytes 0-7 | 16-23
+        const Vector high = InterleaveHigh(first, second);  // bytes 8-15 | 24-31
+        out = Spread(low.Low(), escapes & 0xFF, out);
+        out = Spread(high.Low(), (escapes >> 8) & 0xFF, out);
+        if ((lanes >> 16) == 0) return end;
+        out = Spread(low.High(), (escapes >> 16) & 0xFF, out);
+        Spread(high.High(), escapes >> 24, out);
+        return end;
+    }
+
     // The writing pass over n valid bytes at in, storing nothing at or past
     // outEnd.
     QZT38_INLINE char* WriteAll(const char* in, std::size_t n, const char* readable, char* out,

@@ -7,7 +7,9 @@
 //     LanesEqualTo; LanesBelow, CountLanes, FirstLane.
 //   Encoder(table): Vector, kMostStored; Scan, WriteAll as for a single
 //     text; Unwritable(v), the lanes of v that cannot be written; Write(v,
-//     lanes, out), the body of the lanes of v.
+//     lanes, out), the body of the lanes of v; MapPairs(v), the pairs
+//     {first, second, escapes} that Write spreads, and WritePairs(first,
+//     second, lanes, escapes, out), which spreads them.
 //   Decoder(table): Vector, kMostStored; Scan, WriteAll; Faults(v, lanes)
 //     of a body in v alone and Faults(v, lanes, carry, escBits) of one
 //     vector of a body after another; Framed(v), WriteFramed(v, body, out)
@@ -16,12 +18,15 @@
 // Short texts, whose line end lies in the vectors loaded at their start,
 // are taken in those vectors (the windowed texts) while there is room for
 // the result of any of them; any other text is taken by the general step,
-// which checks the room for its result.
+// which checks the room for its result. Encoding takes texts that share a
+// stretch of 64 bytes with three others from the stretch's masks
+// (simd/stretches.h).
 //
 // Templates only, compiled where they are used: an instruction set's files
 // include this inside their target region, after simd/common.h.
 #pragma once
 
+#include "stretches.h"
 #include "vector_walk.h"
 
 namespace qzt38::internal::simd {
@@ -158,6 +163,48 @@ struct EncodingPass {
     QZT38_INLINE char* WriteRefusal(const char*, std::size_t, char* out) const {
         return WriteInvalidLine<Vector>(out);
     }
+
+    // Of a stretch: the bytes that cannot be written, those that become
+    // escape pairs, and the pairs of every byte (with a vector's room past
+    // them, for the loads at the stretch's last bytes). Mapping a stretch
+    // once pays where it holds kStretchFrom texts at least; for fewer, each
+    // text's own mapping costs less than storing the stretch's pairs and
+    // loading them back, and they are taken one at a time.
+    static constexpr std::size_t kStretchFrom = 4;
+    static constexpr bool kStretches = true;
+    struct StretchClasses {
+        StretchMask unwritable;
+        StretchMask escapes;
+        char firsts[kStretch + kLanes];
+        char seconds[kStretch + kLanes];
+    };
+    QZT38_INLINE void Classify(const Vector* v, StretchClasses& classes) const {
+        classes.unwritable = 0;
+        classes.escapes = 0;
+        for (std::size_t k = 0; k < kStretch / kLanes; ++k) {
+            const auto pairs = encoder.MapPairs(v[k]);
+            classes.unwritable |= static_cast<StretchMask>(encoder.Unwritable(v[k])) << (k * kLanes);
+            classes.escapes |= static_cast<StretchMask>(pairs.escapes) << (k * kLanes);
+            pairs.first.Store(classes.firsts + k * kLanes);
+            pairs.second.Store(classes.seconds + k * kLanes);
+        }
+    }
+    QZT38_INLINE static bool RefusesAt(const StretchClasses& classes, std::size_t start, std::size_t length) {
+        return (classes.unwritable & (BitsBelow(length) << start)) != 0;
+    }
+    // Writes the result of the text of at most kLanes bytes from byte
+    // `start` of the stretch, from the stretch's pairs, and its line end.
+    QZT38_INLINE char* WriteStretchText(const StretchClasses& classes, std::size_t start, std::size_t length,
+                                        char* out) const {
+        const typename Vector::Mask lanes = Vector::LanesBelow(length);
+        const auto escapes = static_cast<typename Vector::Mask>(classes.escapes >> start) & lanes;
+        out[0] = schemeID;
+        char* const end = Encoder::WritePairs(Vector::Load(classes.firsts + start),
+                                              Vector::Load(classes.seconds + start), lanes, escapes, out + 1);
+        end[0] = schemeID;
+        end[1] = '\n';
+        return end + 2;
+    }
     // Writes the result of the windowed text and its line end.
     QZT38_INLINE char* WriteResult(const Vector* v, std::size_t count, std::size_t length, char* out) const {
         out[0] = schemeID;
@@ -180,6 +227,11 @@ struct DecodingPass {
     static constexpr std::size_t kWindowReach =
         std::max({(kWindowVectors<Vector> - 1) * kLanes + Decoder::kMostStored,
                   sizeof kUnacceptableLine<kLanes>.bytes, kUnacceptableInputPrefix.size() + 2});
+
+    // Decoding takes each text alone: finding texts from a stretch's masks
+    // ran slower at every length (texts of 8 to 64 bytes), as each text's
+    // writing costs far more than finding it.
+    static constexpr bool kStretches = false;
 
     Decoder decoder;
 
@@ -205,6 +257,7 @@ struct DecodingPass {
     QZT38_INLINE char* WriteRefusal(const char* text, std::size_t length, char* out) const {
         return WriteUnacceptableLine<Vector>(text, length, out);
     }
+
     // Writes the original of the windowed text and its line end.
     QZT38_INLINE char* WriteResult(const Vector* v, std::size_t count, std::size_t length, char* out) const {
         const auto lanesOf = [length](std::size_t k) { return BodyLanes(k, length); };
@@ -218,10 +271,12 @@ struct DecodingPass {
 };
 
 // Runs of windowed texts, while whole vectors can be loaded, with only what
-// they need in registers. Stops at any other text, leaving it to the general
-// step, and before a refused text that finds no room to be recorded.
+// they need in registers, each text alone in the vectors from its start,
+// until the run has converted textsUntil texts. Stops at any other text,
+// leaving it to the general step, and before a refused text that finds no
+// room to be recorded.
 template <typename Pass>
-QZT38_INLINE void WindowedTexts(const Pass& pass, RunCursor& run) {
+QZT38_INLINE void WindowedTexts(const Pass& pass, RunCursor& run, std::size_t textsUntil) {
     using Vector = typename Pass::Vector;
     constexpr std::size_t kLanes = Vector::kLanes;
     constexpr std::size_t kWindow = kWindowVectors<Vector>;
@@ -231,7 +286,7 @@ QZT38_INLINE void WindowedTexts(const Pass& pass, RunCursor& run) {
     char* out = run.state.out;
     std::size_t texts = run.state.texts;
     std::size_t refusedCount = run.state.refused;
-    while (run.inEnd - in >= static_cast<std::ptrdiff_t>(kLanes) &&
+    while (texts < textsUntil && run.inEnd - in >= static_cast<std::ptrdiff_t>(kLanes) &&
            run.outEnd - out >= static_cast<std::ptrdiff_t>(kRunSlack)) {
         Vector v[kWindow];
         v[0] = Vector::Load(in);
@@ -336,6 +391,10 @@ QZT38_INLINE bool RefuseText(const Pass& pass, const TextAt<Vector>& text, RunCu
     return true;
 }
 
+// Texts taken alone before the stretches are tried again, after one held
+// too few texts for its walk to pay.
+inline constexpr std::size_t kStretchGap = 2048;
+
 // The walk of a batch pass: windowed texts where they come, through
 // windowedPass(), the others one at a time through ConvertText (EncodeText
 // or DecodeText).
@@ -343,10 +402,25 @@ template <auto ConvertText, typename Pass, typename WindowedPass>
 QZT38_INLINE void ConvertTexts(const Pass& pass, WindowedPass windowedPass, RunCursor& run) {
     using Vector = typename Pass::Vector;
     const bool oneVectorTexts = Paths().oneVectorTexts.load(std::memory_order_relaxed);
+    // Where stretches are tried again after one held too few texts.
+    std::size_t stretchesFrom = Pass::kStretches ? 0 : ~std::size_t{0};
     while (run.state.in < run.inEnd) {
         if (oneVectorTexts) {
-            WindowedTexts(windowedPass(), run);
+            if constexpr (Pass::kStretches) {
+                if (run.state.texts >= stretchesFrom) {
+                    WalkState walk{run.state.in, run.state.out, run.state.texts, run.state.refused};
+                    const StretchOutcome outcome = StretchRun(windowedPass(), run, walk);
+                    run.state.in = walk.in;
+                    run.state.out = walk.out;
+                    run.state.texts = walk.texts;
+                    run.state.refused = walk.refused;
+                    if (outcome == StretchOutcome::kStopped) break;
+                    stretchesFrom = walk.texts + kStretchGap;
+                }
+            }
+            WindowedTexts(windowedPass(), run, stretchesFrom);
             if (run.state.in == run.inEnd) break;
+            if (run.state.texts == stretchesFrom) continue;
         }
         if (!run.Fits(0)) break;
         const NextText<Vector> next = FindText<Vector>(run.state.in, run.inEnd, oneVectorTexts);
@@ -426,9 +500,10 @@ TextRun CheckTexts(const EncodeTable& encoding, const DecodeTable& decoding, cha
                 break;
             }
             // A refusal's invalid-input text is its encoding; the failure is
-            // recorded with the others below.
+            // recorded with the others below. Its line comes before the
+            // room kept for the originals.
             if (outcome == TextOutcome::kRefused) {
-                if (!run.Fits(extraRoom)) {
+                if (!run.Fits(kInvalidInputText.size() + 1 + extraRoom)) {
                     stopped = true;
                     break;
                 }
