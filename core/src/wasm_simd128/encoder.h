@@ -85,23 +85,40 @@ struct Encoder {
         return {invalid == 0, escapes};
     }
 
-    // Writes the body of the valid bytes of v in `lanes` (the lowest ones)
-    // at out; returns the body's end.
-    QZT38_INLINE char* Write(Vector v, Mask lanes, char* out) const {
+    // What Write makes of each lane of v before it spreads them: `first`,
+    // the byte or sEscChar, and `second`, 0 where the byte stands for
+    // itself; `escapes`, the lanes that become escape pairs. A batch pass
+    // maps a stretch of texts once and writes each text from its lanes.
+    struct Pairs {
+        Vector first;
+        Vector second;
+        Mask escapes;
+    };
+    [[nodiscard]] QZT38_INLINE Pairs MapPairs(Vector v) const {
         const Vector second = seconds.Lookup(v);
         const Vector isPlain = second.Equals(Vector::Zero());
-        const Mask escapes = Vector::Others(isPlain.TopBits()) & lanes;
+        return {Select(isPlain, v, escape), second, Vector::Others(isPlain.TopBits())};
+    }
+
+    // Write of mapped lanes: the body of `lanes` (the lowest ones), of which
+    // `escapes` become escape pairs.
+    QZT38_INLINE static char* WritePairs(Vector first, Vector second, Mask lanes, Mask escapes, char* out) {
         char* const end = out + Vector::CountLanes(lanes) + Vector::CountLanes(escapes);
         if (escapes == 0) {
-            v.Store(out);
+            first.Store(out);
             return end;
         }
-        const Vector first = Select(isPlain, v, escape);
         out = Spread(InterleaveLow(first, second), escapes & 0xFF, out);
-        // A text of 8 bytes or fewer ends in the first half.
         if ((lanes >> 8) == 0) return end;
         Spread(InterleaveHigh(first, second), escapes >> 8, out);
         return end;
+    }
+
+    // Writes the body of the valid bytes of v in `lanes` (the lowest ones)
+    // at out; returns the body's end.
+    QZT38_INLINE char* Write(Vector v, Mask lanes, char* out) const {
+        const Pairs pairs = MapPairs(v);
+        return WritePairs(pairs.first, pairs.second, lanes, pairs.escapes & lanes, out);
     }
 
     // The writing pass over n valid bytes at in, storing nothing at or past
