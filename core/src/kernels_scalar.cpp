@@ -12,6 +12,10 @@ void WriteBody(const EncodeTable& table, const char* in, std::size_t n, char* ou
     WriteBodyBytes(table, in, n, out, outEnd);
 }
 
+ScanResult EncodeBody(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd) {
+    return EncodeBodyBytes(table, in, n, out, outEnd);
+}
+
 ScanResult ScanBody(const DecodeTable& table, const char* body, std::size_t n) {
     return ScanBodyBytes(table, body, n, false);
 }
@@ -24,6 +28,7 @@ void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, ch
 constexpr Kernels kScalar{
     .scanInput = ScanInput,
     .writeBody = WriteBody,
+    .encodeBody = EncodeBody,
     .scanBody = ScanBody,
     .writeOriginal = WriteOriginal,
     .encodeTexts = nullptr,

@@ -88,7 +88,12 @@ struct Encoder {
     // Writes the body of the valid bytes of v in `lanes` (the lowest ones)
     // at out; returns the body's end.
     QZT38_INLINE char* Write(Vector v, Mask lanes, char* out) const {
-        const Vector second = seconds.Lookup(v);
+        return WritePairs(v, seconds.Lookup(v), escape, lanes, out);
+    }
+
+    // The same given each lane's safe character, 0 for a plain byte: the
+    // bytes whose `second` is not 0 become pairs opened by `escape`.
+    QZT38_INLINE static char* WritePairs(Vector v, Vector second, Vector escape, Mask lanes, char* out) {
         const Vector isPlain = second.Equals(Vector::Zero());
         const Mask escapes = ~isPlain.TopBits() & lanes;
         char* const end = out + Vector::CountLanes(lanes) + Vector::CountLanes(escapes);

@@ -52,6 +52,11 @@ struct Kernels {
     // Writes the body for n valid input bytes at out, and nothing at or past
     // outEnd, which lies at or past the body's end.
     void (*writeBody)(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd);
+    // Both in one pass: writes the body of the n input bytes at out, and
+    // nothing at or past outEnd, which lies at least 2n past out; reports
+    // what scanInput would. For an invalid input, what it wrote means nothing.
+    ScanResult (*encodeBody)(const EncodeTable& table, const char* in, std::size_t n, char* out,
+                             char* outEnd);
     // Decoding: whether the body is well formed, and how many escape pairs
     // it holds.
     ScanResult (*scanBody)(const DecodeTable& table, const char* body, std::size_t n);
@@ -106,6 +111,10 @@ struct PathSettings {
     // Texts shorter than this take the byte-at-a-time passes in the single
     // text calls.
     std::atomic<std::size_t> vectorFrom{0};
+    // Texts from this long are encoded in one pass into room for every byte
+    // an escape pair, in the single text calls: each byte is then read once
+    // where it no longer stays in the cache between two passes.
+    std::atomic<std::size_t> onePassFrom{std::size_t{1} << 20};
     // In the batch passes, a text whose line end lies in its first vector
     // is taken in that one vector; off sends every text the long way.
     std::atomic<bool> oneVectorTexts{true};
