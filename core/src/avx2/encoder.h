@@ -104,6 +104,13 @@ struct Encoder {
         const Vector first = Select(isPlain, v, escape);
         const Vector low = InterleaveLow(first, second);    // bytes 0-7 | 16-23
         const Vector high = InterleaveHigh(first, second);  // bytes 8-15 | 24-31
+        // Pairs all the way (text made only of escapable characters): the
+        // interleaved halves in order, with no spreading.
+        if (escapes == Vector::kAllLanes) {
+            Vector{_mm256_permute2x128_si256(low.bits, high.bits, 0x20)}.Store(out);
+            Vector{_mm256_permute2x128_si256(low.bits, high.bits, 0x31)}.Store(out + Vector::kLanes);
+            return end;
+        }
         out = Spread(low.Low(), escapes & 0xFF, out);
         out = Spread(high.Low(), (escapes >> 8) & 0xFF, out);
         // A short text ends in the first half.
