@@ -24,6 +24,10 @@ void WriteOriginal(const DecodeTable& table, const char* body, std::size_t n, ch
     WriteOriginalBytes(table, body, n, out, outEnd, false);
 }
 
+ScanResult DecodeBody(const DecodeTable& table, const char* body, std::size_t n, char* out, char* outEnd) {
+    return DecodeBodyBytes(table, body, n, out, outEnd);
+}
+
 // The byte-at-a-time kernels have no batch passes or vector layout of their own.
 constexpr Kernels kScalar{
     .scanInput = ScanInput,
@@ -31,6 +35,7 @@ constexpr Kernels kScalar{
     .encodeBody = EncodeBody,
     .scanBody = ScanBody,
     .writeOriginal = WriteOriginal,
+    .decodeBody = DecodeBody,
     .encodeTexts = nullptr,
     .decodeTexts = nullptr,
     .checkTexts = nullptr,

@@ -110,4 +110,13 @@ inline void WriteOriginalBytes(const DecodeTable& table, const char* body, std::
     }
 }
 
+// Both decoding passes, for the kernels' one-pass entry: the original is
+// written only when the body is well formed.
+[[nodiscard]] inline ScanResult DecodeBodyBytes(const DecodeTable& table, const char* body, std::size_t n,
+                                                char* out, const char* outEnd) {
+    const ScanResult scan = ScanBodyBytes(table, body, n, false);
+    if (scan.valid) WriteOriginalBytes(table, body, n, out, outEnd, false);
+    return scan;
+}
+
 }  // namespace qzt38::internal

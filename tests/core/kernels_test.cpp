@@ -49,10 +49,15 @@ class KernelsAgree {
         const ScanResult scalar = ScalarKernels().scanBody(decodeTable_, body.data(), body.size());
         const ScanResult vector = vector_->scanBody(decodeTable_, body.data(), body.size());
         ASSERT_EQ(scalar.valid, vector.valid) << body;
+        const auto [onePass, onePassOriginal] = UnwriteInOnePass(*vector_, body);
+        ASSERT_EQ(onePass.valid, scalar.valid) << body;
         if (!scalar.valid) return;
         ASSERT_EQ(scalar.escapes, vector.escapes) << body;
-        ASSERT_EQ(Unwrite(ScalarKernels(), body, scalar.escapes), Unwrite(*vector_, body, scalar.escapes))
-            << body;
+        ASSERT_EQ(onePass.escapes, scalar.escapes) << body;
+        const std::string original = Unwrite(ScalarKernels(), body, scalar.escapes);
+        ASSERT_EQ(original, Unwrite(*vector_, body, scalar.escapes)) << body;
+        ASSERT_EQ(original, onePassOriginal) << body;
+        ASSERT_EQ(UnwriteInOnePass(ScalarKernels(), body).second, original) << body;
     }
 
     const Kernels* vector_ = VectorKernels();
@@ -74,6 +79,14 @@ class KernelsAgree {
         return {scan, out};
     }
     // In place, as the conversion does it: the body one byte into its buffer.
+    std::pair<ScanResult, std::string> UnwriteInOnePass(const Kernels& kernels,
+                                                        const std::string& body) const {
+        std::string buffer = "p" + body + "p";
+        const ScanResult scan = kernels.decodeBody(decodeTable_, buffer.data() + 1, body.size(),
+                                                   buffer.data(), buffer.data() + buffer.size());
+        buffer.resize(scan.valid ? body.size() - scan.escapes : 0);
+        return {scan, buffer};
+    }
     std::string Unwrite(const Kernels& kernels, const std::string& body, std::size_t escapes) const {
         std::string buffer = "p" + body + "p";
         kernels.writeOriginal(decodeTable_, buffer.data() + 1, body.size(), buffer.data(),
@@ -108,6 +121,7 @@ TEST(Kernels, AgreeWithThePlainConversionsAtEveryLengthAroundTheBlocks) {
 }
 
 TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
+    // Through the conversions, and through the kernels against each other.
     const KernelsAgree agree(ShippedSchemeConstants());
     RandomStrings random(99);
     const std::string input = random.From(kAlphaNum, 70);
@@ -121,6 +135,7 @@ TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
             std::string text = "p" + body + "p";
             text[position + 1] = static_cast<char>(value);
             ASSERT_EQ(DecodeFromLessAmbig(text), reference::Decode(text)) << position << " " << value;
+            if (agree.vector_ != nullptr) agree.OnBody(text.substr(1, body.size()));
         }
     }
 }
@@ -128,6 +143,7 @@ TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
 // An escape pair split by a block boundary, followed by more blocks or by
 // the end of the body.
 TEST(Kernels, EscapePairsAcrossBlockBoundaries) {
+    const KernelsAgree agree(ShippedSchemeConstants());
     for (std::size_t before = 0; before <= 130; ++before) {
         for (std::string_view after : {"", "3", "J", "K", "x", "3x3", "44"}) {
             for (std::size_t rest : {0u, 70u}) {
@@ -136,6 +152,7 @@ TEST(Kernels, EscapePairsAcrossBlockBoundaries) {
                 text.back() = 'x';
                 text.append(after).append(rest, '7').push_back('p');
                 ASSERT_EQ(DecodeFromLessAmbig(text), reference::Decode(text)) << text;
+                if (agree.vector_ != nullptr) agree.OnBody(text.substr(1, text.size() - 2));
             }
         }
     }
@@ -154,9 +171,9 @@ TEST(Kernels, VectorAndScalarAgreeOnTheShippedScheme) {
     }
 }
 
-// The one-pass encoder takes a long input in pieces: texts that end just
-// around a piece's end, with an unwritable byte in the first piece, at the
-// end of one or in the last vector.
+// The one-pass passes take a long text in pieces: texts that end just
+// around a piece's end, with a refused byte in the first piece, at the end
+// of one or in the last vector, and pairs across a piece's end.
 TEST(Kernels, OnePassEncodingAcrossPieces) {
     const KernelsAgree agree(ShippedSchemeConstants());
     if (agree.vector_ == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
@@ -168,6 +185,11 @@ TEST(Kernels, OnePassEncodingAcrossPieces) {
             std::string s = random.From(bad % 2 ? kAlphaNum : kDensePairs, n);
             if (bad < n) s[bad] = ' ';
             agree.OnInput(s);
+            agree.OnBody(s);
+            // A pair cut by a piece's end, and a body that ends in sEscChar.
+            s[kPiece - 1] = 'x';
+            s.back() = 'x';
+            agree.OnBody(s);
         }
     }
 }

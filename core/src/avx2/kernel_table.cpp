@@ -7,6 +7,7 @@
 #include "../vector_layout.h"
 #include "decoder.h"
 #include "encoder.h"
+#include "one_pass_decoder.h"
 #include "one_pass_encoder.h"
 #include "set_up.h"
 
@@ -27,6 +28,7 @@ constexpr Kernels kAvx2{
     .encodeBody = simd::EncodeBody<OnePassEncoder>,
     .scanBody = simd::ScanBody<Decoder>,
     .writeOriginal = simd::WriteOriginal<Decoder>,
+    .decodeBody = simd::DecodeBody<OnePassDecoder>,
     .encodeTexts = simd::EncodeTexts<Encoder>,
     .decodeTexts = simd::DecodeTexts<Decoder>,
     .checkTexts = simd::CheckTexts<Encoder, Decoder>,

@@ -61,6 +61,7 @@ struct OnePassEncoder {
         : codes(OnePassCodes(table)), escape(Vector::Splat(table.escChar)) {}
 
     [[nodiscard]] bool Valid() const { return unwritable == 0; }
+    [[nodiscard]] bool Faulty() const { return unwritable != 0; }
 
     QZT38_INLINE char* Write(Vector v, Mask lanes, char* out) {
         const Vector code = codes.Lookup(v);

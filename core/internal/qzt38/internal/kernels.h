@@ -66,6 +66,12 @@ struct Kernels {
     // buffer's end): no byte of the body is overwritten before it has been
     // read.
     void (*writeOriginal)(const DecodeTable& table, const char* body, std::size_t n, char* out, char* outEnd);
+    // Both in one pass: writes the original of the n body bytes at out, and
+    // nothing at or past outEnd, which lies at least n past out (out may lie
+    // before body as for writeOriginal); reports what scanBody would. For a
+    // body that is not well formed, what it wrote means nothing.
+    ScanResult (*decodeBody)(const DecodeTable& table, const char* body, std::size_t n, char* out,
+                             char* outEnd);
 
     // Batch passes, or nullptr. Each converts the texts from in one after
     // another, each result followed by an LF at out, until inEnd, until a
@@ -111,8 +117,8 @@ struct PathSettings {
     // Texts shorter than this take the byte-at-a-time passes in the single
     // text calls.
     std::atomic<std::size_t> vectorFrom{0};
-    // Texts from this long are encoded in one pass into room for every byte
-    // an escape pair, in the single text calls: each byte is then read once
+    // Texts from this long are converted in one pass, in the single text
+    // calls, into room for the longest result: each byte is then read once
     // where it no longer stays in the cache between two passes.
     std::atomic<std::size_t> onePassFrom{std::size_t{1} << 20};
     // In the batch passes, a text whose line end lies in its first vector
