@@ -48,8 +48,10 @@ std::string MakeInput(Kind kind, std::size_t size) {
 }
 
 enum Direction { kEncode, kDecode };
-enum Form { kFloor, kView, kConstString, kRvalue, kCString };
-const char* const kFormNames[] = {"floor", "view", "string", "rvalue", "cstring"};
+// kCopyFloor is the floor that reads the argument too: copying it into a fresh
+// string of the result's size, allocated as the floor's.
+enum Form { kFloor, kView, kConstString, kRvalue, kCString, kCopyFloor };
+const char* const kFormNames[] = {"floor", "view", "string", "rvalue", "cstring", "copy"};
 
 struct Case {
     Direction direction;
@@ -71,6 +73,13 @@ std::string Convert(const Case& c, const std::string& argument, std::string& han
         case kFloor: {
             std::string text = qzt38::internal::UnfilledText(handedOver.size());
             std::memset(text.data(), 'p', text.size());
+            return text;
+        }
+        case kCopyFloor: {
+            std::string text = qzt38::internal::UnfilledText(handedOver.size());
+            const std::size_t copied = std::min(argument.size(), text.size());
+            std::memcpy(text.data(), argument.data(), copied);
+            std::memset(text.data() + copied, 'p', text.size() - copied);
             return text;
         }
         case kView:
@@ -119,7 +128,8 @@ void RunCase(benchmark::State& state, Case c) {
     if (c.size >= kTimedAloneFrom) {
         for (auto _ : state) {
             // The floor reads only the size of its "argument".
-            std::string handedOver = c.form == kFloor ? std::string(resultSize, '\0') : argument;
+            std::string handedOver =
+                c.form == kFloor || c.form == kCopyFloor ? std::string(resultSize, '\0') : argument;
             const auto start = std::chrono::steady_clock::now();
             std::string result = Convert(c, argument, handedOver);
             const auto stop = std::chrono::steady_clock::now();
@@ -237,6 +247,7 @@ void Register() {
             };
             for (std::int64_t size : kSizes) {
                 for (Form form : {kFloor, kView, kConstString, kRvalue, kCString}) add(size, form);
+                if (static_cast<std::size_t>(size) >= kTimedAloneFrom) add(size, kCopyFloor);
             }
             for (std::int64_t size : kViewSizes) {
                 for (Form form : {kFloor, kView}) add(size, form);

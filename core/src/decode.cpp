@@ -1,4 +1,6 @@
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "line_results.h"
@@ -46,10 +48,36 @@ ScannedText ScanText(const DecodeTable& table, std::string_view text) {
     return {body, &kernels, scan, !text.empty() && scan.valid};
 }
 
+// Whether `text` is decoded in one pass, checking and writing each vector
+// of its body together: where it is long enough that a second pass would
+// read it again from memory rather than from the cache.
+bool InOnePass(const DecodeTable& table, std::string_view text) {
+    return table.vector && text.size() >= Paths().onePassFrom.load(std::memory_order_relaxed);
+}
+
+// Decodes the body of `text` in one pass to out, which has room for the
+// body and the slack; the original's size, or nothing where the text is
+// refused.
+std::optional<std::size_t> DecodeInOnePass(const DecodeTable& table, std::string_view text, char* out,
+                                           char* outEnd) {
+    const std::string_view body = BodyOf(text);
+    const ScanResult scan = KernelsFor(table).decodeBody(table, body.data(), body.size(), out, outEnd);
+    if (text.empty() || !scan.valid) return std::nullopt;
+    return body.size() - scan.escapes;
+}
+
 // Decodes `text` into its own buffer: the original is never longer than the
 // body, and the writing pass stays behind the bytes it still has to read.
 std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
     const DecodeTable table = SetUpDecoding(constants, TableUseFor(text.size()));
+    if (InOnePass(table, text)) {
+        // The scheme ID is written over before the refusal would name it.
+        const std::string shownID(SchemeIDOf(text));
+        const auto size = DecodeInOnePass(table, text, text.data(), text.data() + text.size());
+        if (!size) return UnacceptableInputText(shownID);
+        text.resize(*size);
+        return text;
+    }
     const ScannedText scanned = ScanText(table, text);
     if (!scanned.accepted) return UnacceptableInputText(text);
     scanned.kernels->writeOriginal(table, scanned.body.data(), scanned.body.size(), text.data(),
@@ -62,6 +90,14 @@ std::string DecodeInPlace(const SchemeConstants& constants, std::string text) {
 
 std::string DecodeFromLessAmbigUsing(const SchemeConstants& constants, std::string_view text) {
     const DecodeTable table = SetUpDecoding(constants, TableUseFor(text.size()));
+    if (InOnePass(table, text)) {
+        // Room for the longest original, that of a body without pairs.
+        std::string original = UnfilledText(BodyOf(text).size() + kWriteSlack);
+        const auto size = DecodeInOnePass(table, text, original.data(), original.data() + original.size());
+        if (!size) return UnacceptableInputText(text);
+        original.resize(*size);
+        return original;
+    }
     const ScannedText scanned = ScanText(table, text);
     if (!scanned.accepted) return UnacceptableInputText(text);
     // Written into a buffer of its own, with room for whole-vector stores.

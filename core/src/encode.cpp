@@ -19,11 +19,35 @@ void WriteFramed(const EncodeTable& table, const Kernels& kernels, std::string_v
     text[size - 1] = schemeID;
 }
 
+// Whether `input` is encoded in one pass, into room for every byte an escape
+// pair: where it is long enough that a second pass would read it again from
+// memory rather than from the cache. The pages of that room past the result
+// are never touched, so they take no memory.
+bool InOnePass(const EncodeTable& table, std::string_view input) {
+    const std::size_t most = (std::string().max_size() - 2 - kWriteSlack) / 2;
+    return table.vector && input.size() >= Paths().onePassFrom.load(std::memory_order_relaxed) &&
+           input.size() <= most;
+}
+
+std::string EncodeInOnePass(const EncodeTable& table, const Kernels& kernels, char schemeID,
+                            std::string_view input) {
+    std::string text = UnfilledText(2 * input.size() + 2 + kWriteSlack);
+    const ScanResult scan =
+        kernels.encodeBody(table, input.data(), input.size(), text.data() + 1, text.data() + text.size());
+    if (!scan.valid) return std::string(kInvalidInputText);
+    const std::size_t size = input.size() + scan.escapes + 2;
+    text[0] = schemeID;
+    text[size - 1] = schemeID;
+    text.resize(size);
+    return text;
+}
+
 }  // namespace
 
 std::string EncodeToLessAmbigUsing(const SchemeConstants& constants, std::string_view input) {
     const EncodeTable table = SetUpEncoding(constants, TableUseFor(input.size()));
     const Kernels& kernels = KernelsFor(table);
+    if (InOnePass(table, input)) return EncodeInOnePass(table, kernels, constants.schemeID, input);
 
     // Validity pass over the whole input; it also sizes the result exactly.
     const ScanResult scan = kernels.scanInput(table, input.data(), input.size());

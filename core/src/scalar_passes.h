@@ -51,6 +51,15 @@ inline void WriteBodyBytes(const EncodeTable& table, const char* in, std::size_t
     }
 }
 
+// Both passes, for the kernels' one-pass entry: the body is written only
+// when the input is valid.
+[[nodiscard]] inline ScanResult EncodeBodyBytes(const EncodeTable& table, const char* in, std::size_t n,
+                                                char* out, const char* outEnd) {
+    const ScanResult scan = ScanInputBytes(table, in, n);
+    if (scan.valid) WriteBodyBytes(table, in, n, out, outEnd);
+    return scan;
+}
+
 // A byte after sEscChar that makes a valid pair is never sEscChar itself, so
 // each byte is judged from itself and its predecessor alone. afterEscape says
 // whether the byte before `body` was an sEscChar opening a pair.
@@ -99,6 +108,15 @@ inline void WriteOriginalBytes(const DecodeTable& table, const char* body, std::
             *out++ = body[position++];
         }
     }
+}
+
+// Both decoding passes, for the kernels' one-pass entry: the original is
+// written only when the body is well formed.
+[[nodiscard]] inline ScanResult DecodeBodyBytes(const DecodeTable& table, const char* body, std::size_t n,
+                                                char* out, const char* outEnd) {
+    const ScanResult scan = ScanBodyBytes(table, body, n, false);
+    if (scan.valid) WriteOriginalBytes(table, body, n, out, outEnd, false);
+    return scan;
 }
 
 }  // namespace qzt38::internal

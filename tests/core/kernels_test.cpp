@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qzt38/internal/scheme.h"
@@ -33,20 +34,30 @@ class KernelsAgree {
         const ScanResult scalar = ScalarKernels().scanInput(encodeTable_, input.data(), input.size());
         const ScanResult vector = vector_->scanInput(encodeTable_, input.data(), input.size());
         ASSERT_EQ(scalar.valid, vector.valid) << input;
+        const auto [onePass, onePassBody] = WriteInOnePass(*vector_, input);
+        ASSERT_EQ(onePass.valid, scalar.valid) << input;
         if (!scalar.valid) return;
         ASSERT_EQ(scalar.escapes, vector.escapes) << input;
-        ASSERT_EQ(Write(ScalarKernels(), input, scalar.escapes), Write(*vector_, input, scalar.escapes))
-            << input;
+        ASSERT_EQ(onePass.escapes, scalar.escapes) << input;
+        const std::string body = Write(ScalarKernels(), input, scalar.escapes);
+        ASSERT_EQ(body, Write(*vector_, input, scalar.escapes)) << input;
+        ASSERT_EQ(body, onePassBody) << input;
+        ASSERT_EQ(WriteInOnePass(ScalarKernels(), input).second, body) << input;
     }
 
     void OnBody(const std::string& body) const {
         const ScanResult scalar = ScalarKernels().scanBody(decodeTable_, body.data(), body.size());
         const ScanResult vector = vector_->scanBody(decodeTable_, body.data(), body.size());
         ASSERT_EQ(scalar.valid, vector.valid) << body;
+        const auto [onePass, onePassOriginal] = UnwriteInOnePass(*vector_, body);
+        ASSERT_EQ(onePass.valid, scalar.valid) << body;
         if (!scalar.valid) return;
         ASSERT_EQ(scalar.escapes, vector.escapes) << body;
-        ASSERT_EQ(Unwrite(ScalarKernels(), body, scalar.escapes), Unwrite(*vector_, body, scalar.escapes))
-            << body;
+        ASSERT_EQ(onePass.escapes, scalar.escapes) << body;
+        const std::string original = Unwrite(ScalarKernels(), body, scalar.escapes);
+        ASSERT_EQ(original, Unwrite(*vector_, body, scalar.escapes)) << body;
+        ASSERT_EQ(original, onePassOriginal) << body;
+        ASSERT_EQ(UnwriteInOnePass(ScalarKernels(), body).second, original) << body;
     }
 
     const Kernels* vector_ = VectorKernels();
@@ -57,7 +68,25 @@ class KernelsAgree {
         kernels.writeBody(encodeTable_, input.data(), input.size(), out.data(), out.data() + out.size());
         return out;
     }
+    // Into room for every byte an escape pair, in a buffer that ends there,
+    // as the conversion gives it.
+    std::pair<ScanResult, std::string> WriteInOnePass(const Kernels& kernels,
+                                                      const std::string& input) const {
+        std::string out(2 * input.size(), '\0');
+        const ScanResult scan =
+            kernels.encodeBody(encodeTable_, input.data(), input.size(), out.data(), out.data() + out.size());
+        out.resize(scan.valid ? input.size() + scan.escapes : 0);
+        return {scan, out};
+    }
     // In place, as the conversion does it: the body one byte into its buffer.
+    std::pair<ScanResult, std::string> UnwriteInOnePass(const Kernels& kernels,
+                                                        const std::string& body) const {
+        std::string buffer = "p" + body + "p";
+        const ScanResult scan = kernels.decodeBody(decodeTable_, buffer.data() + 1, body.size(),
+                                                   buffer.data(), buffer.data() + buffer.size());
+        buffer.resize(scan.valid ? body.size() - scan.escapes : 0);
+        return {scan, buffer};
+    }
     std::string Unwrite(const Kernels& kernels, const std::string& body, std::size_t escapes) const {
         std::string buffer = "p" + body + "p";
         kernels.writeOriginal(decodeTable_, buffer.data() + 1, body.size(), buffer.data(),
@@ -92,6 +121,8 @@ TEST(Kernels, AgreeWithThePlainConversionsAtEveryLengthAroundTheBlocks) {
 }
 
 TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
+    // Through the conversions, and through the kernels against each other.
+    const KernelsAgree agree(ShippedSchemeConstants());
     RandomStrings random(99);
     const std::string input = random.From(kAlphaNum, 70);
     const std::string body = random.From(kDensePairs, 70);
@@ -100,9 +131,11 @@ TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
             std::string s = input;
             s[position] = static_cast<char>(value);
             ASSERT_EQ(EncodeToLessAmbig(s), reference::Encode(s)) << position << " " << value;
+            if (agree.vector_ != nullptr) agree.OnInput(s);
             std::string text = "p" + body + "p";
             text[position + 1] = static_cast<char>(value);
             ASSERT_EQ(DecodeFromLessAmbig(text), reference::Decode(text)) << position << " " << value;
+            if (agree.vector_ != nullptr) agree.OnBody(text.substr(1, body.size()));
         }
     }
 }
@@ -110,6 +143,7 @@ TEST(Kernels, EveryByteValueAtEveryPositionOfABlock) {
 // An escape pair split by a block boundary, followed by more blocks or by
 // the end of the body.
 TEST(Kernels, EscapePairsAcrossBlockBoundaries) {
+    const KernelsAgree agree(ShippedSchemeConstants());
     for (std::size_t before = 0; before <= 130; ++before) {
         for (std::string_view after : {"", "3", "J", "K", "x", "3x3", "44"}) {
             for (std::size_t rest : {0u, 70u}) {
@@ -118,6 +152,7 @@ TEST(Kernels, EscapePairsAcrossBlockBoundaries) {
                 text.back() = 'x';
                 text.append(after).append(rest, '7').push_back('p');
                 ASSERT_EQ(DecodeFromLessAmbig(text), reference::Decode(text)) << text;
+                if (agree.vector_ != nullptr) agree.OnBody(text.substr(1, text.size() - 2));
             }
         }
     }
@@ -136,9 +171,34 @@ TEST(Kernels, VectorAndScalarAgreeOnTheShippedScheme) {
     }
 }
 
+// The one-pass passes take a long text in pieces: texts that end just
+// around a piece's end, with a refused byte in the first piece, at the end
+// of one or in the last vector, and pairs across a piece's end.
+TEST(Kernels, OnePassEncodingAcrossPieces) {
+    const KernelsAgree agree(ShippedSchemeConstants());
+    if (agree.vector_ == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    RandomStrings random(7);
+    for (std::size_t n :
+         {kPiece - 1, kPiece, kPiece + 1, 2 * kPiece + 31, 2 * kPiece + 32, 2 * kPiece + 33}) {
+        for (std::size_t bad : {n, std::size_t{0}, kPiece - 1, kPiece, n - 1}) {
+            std::string s = random.From(bad % 2 ? kAlphaNum : kDensePairs, n);
+            if (bad < n) s[bad] = ' ';
+            agree.OnInput(s);
+            agree.OnBody(s);
+            // A pair cut by a piece's end, and a body that ends in sEscChar.
+            s[kPiece - 1] = 'x';
+            s.back() = 'x';
+            agree.OnBody(s);
+        }
+    }
+}
+
 // Schemes whose characters span more high-nibble rows than one vector map
 // holds, or whose safe characters include 0, take the scalar way inside the
-// vector kernels; the bytes must not change.
+// vector kernels; the bytes must not change. Schemes that the vector layout
+// takes but whose characters start in another row than the shipped one's
+// move the rows of its maps.
 TEST(Kernels, VectorAndScalarAgreeOnOtherSchemes) {
     const std::string wideAlphabet = [] {
         std::string bytes;
@@ -146,10 +206,17 @@ TEST(Kernels, VectorAndScalarAgreeOnOtherSchemes) {
         return bytes;
     }();
     const std::string withZero = std::string("\0", 1) + "0123456789abcdefghijklmnopqrstuvwxyz";
+    // Bytes 1 to 100: more than the vector set-up takes, laid out from the
+    // byte tables over rows 0 to 6.
+    const std::string lowRows = [] {
+        std::string bytes;
+        for (int b = 1; b <= 100; ++b) bytes.push_back(static_cast<char>(b));
+        return bytes;
+    }();
     const SchemeConstants schemes[] = {
-        {"0oO1lLiI5sS2zZ", 'x', 'p', wideAlphabet},
-        {"\x10\x40\xA0\xF1", '\x07', 'p', wideAlphabet},
-        {"0oO1lLiI5sS2zZ", 'x', 'p', withZero},
+        {"0oO1lLiI5sS2zZ", 'x', 'p', wideAlphabet}, {"\x10\x40\xA0\xF1", '\x07', 'p', wideAlphabet},
+        {"0oO1lLiI5sS2zZ", 'x', 'p', withZero},     {"lo", 'x', 'p', "abcdefghijklmnopqrstuvwxyz"},
+        {"\x10 !", '\x07', 'p', lowRows},
     };
     RandomStrings random(6);
     for (const SchemeConstants& constants : schemes) {
@@ -157,7 +224,8 @@ TEST(Kernels, VectorAndScalarAgreeOnOtherSchemes) {
         if (agree.vector_ == nullptr) GTEST_SKIP() << "no vector kernels on this processor";
         const std::string pool = std::string(constants.alphaNum) + constants.escChar;
         for (int i = 0; i < 1000; ++i) {
-            const std::string s = random.From(pool, random.Length(300));
+            std::string s = random.From(pool, random.Length(300));
+            if (i % 3 == 0 && !s.empty()) s[random.Index(s.size())] = static_cast<char>(random.Index(256));
             agree.OnInput(s);
             agree.OnBody(s);
         }

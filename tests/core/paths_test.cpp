@@ -25,14 +25,17 @@ namespace {
 // Sets where the conversions change paths for one test, and restores them.
 class PathOverride {
   public:
-    PathOverride(std::size_t vectorFrom, bool oneVectorTexts, std::size_t runRoom)
+    PathOverride(std::size_t vectorFrom, bool oneVectorTexts, std::size_t runRoom,
+                 std::size_t onePassFrom = std::size_t{1} << 20)
         : vectorFrom_(Paths().vectorFrom.exchange(vectorFrom)),
           oneVectorTexts_(Paths().oneVectorTexts.exchange(oneVectorTexts)),
-          runRoom_(Paths().runRoom.exchange(runRoom)) {}
+          runRoom_(Paths().runRoom.exchange(runRoom)),
+          onePassFrom_(Paths().onePassFrom.exchange(onePassFrom)) {}
     ~PathOverride() {
         Paths().vectorFrom = vectorFrom_;
         Paths().oneVectorTexts = oneVectorTexts_;
         Paths().runRoom = runRoom_;
+        Paths().onePassFrom = onePassFrom_;
     }
     PathOverride(const PathOverride&) = delete;
     PathOverride& operator=(const PathOverride&) = delete;
@@ -41,6 +44,7 @@ class PathOverride {
     std::size_t vectorFrom_;
     bool oneVectorTexts_;
     std::size_t runRoom_;
+    std::size_t onePassFrom_;
 };
 
 struct Setting {
@@ -48,12 +52,15 @@ struct Setting {
     std::size_t vectorFrom;
     bool oneVectorTexts;
     std::size_t runRoom;
+    std::size_t onePassFrom = std::size_t{1} << 20;
 };
 
 // The defaults, every single text on the byte-at-a-time passes, every batch
-// text the long way, and batch runs with the least room.
+// text the long way, batch runs with the least room, and every single text
+// encoded in one pass.
 const Setting kSettings[] = {
     {"defaults", 0, true, std::size_t{1} << 20},
+    {"one pass", 0, true, std::size_t{1} << 20, 0},
     {"bytes", static_cast<std::size_t>(-1), true, std::size_t{1} << 20},
     {"long way", 0, false, std::size_t{1} << 20},
     {"least room", 64, true, 0},
@@ -64,7 +71,8 @@ template <typename Body>
 void UnderEachSetting(Body body) {
     for (const Setting& setting : kSettings) {
         SCOPED_TRACE(setting.name);
-        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom);
+        const PathOverride paths(setting.vectorFrom, setting.oneVectorTexts, setting.runRoom,
+                                 setting.onePassFrom);
         body();
     }
 }

@@ -108,6 +108,22 @@ test('one text at a time: long texts, a lone fault at each place of the vectors 
   }
 });
 
+test('one text at a time: texts around 1 MiB, clean and with a fault at either end', () => {
+  for (const length of [(1 << 20) - 1, 1 << 20, (1 << 20) + 33]) {
+    const text = randomText(length, 0.3, 0);
+    const encoded = runOn(scalar.encode, bytesOf(text)).result;
+    for (const [input, where] of [
+      [text, 'clean'],
+      [`-${text.slice(1)}`, 'bad first byte'],
+      [`${text.slice(0, -1)}-`, 'bad last byte'],
+      [encoded, 'its encoding'],
+      [`${encoded.slice(0, -2)}-p`, 'its encoding, bad last body byte'],
+    ]) {
+      sameOneText(input, `text of ${length}, ${where}`);
+    }
+  }
+});
+
 // A block of `count` lines from make(), each ended by LF or CR LF, the last
 // one by nothing now and then.
 function randomBlock(count, make) {

@@ -88,24 +88,19 @@ struct Encoder {
     // Writes the body of the valid bytes of v in `lanes` (the lowest ones)
     // at out; returns the body's end.
     QZT38_INLINE char* Write(Vector v, Mask lanes, char* out) const {
-        const Vector second = seconds.Lookup(v);
+        return WritePairs(v, seconds.Lookup(v), escape, lanes, out);
+    }
+
+    // The same given each lane's safe character, 0 for a plain byte: the
+    // bytes whose `second` is not 0 become pairs opened by `escape`.
+    QZT38_INLINE static char* WritePairs(Vector v, Vector second, Vector escape, Mask lanes, char* out) {
         const Vector isPlain = second.Equals(Vector::Zero());
         const Mask escapes = ~isPlain.TopBits() & lanes;
-        char* const end = out + Vector::CountLanes(lanes) + Vector::CountLanes(escapes);
         if (escapes == 0) {
             v.Store(out);
-            return end;
+            return out + Vector::CountLanes(lanes);
         }
-        const Vector first = Select(isPlain, v, escape);
-        const Vector low = InterleaveLow(first, second);    // bytes 0-7 | 16-23
-        const Vector high = InterleaveHigh(first, second);  // bytes 8-15 | 24-31
-        out = Spread(low.Low(), escapes & 0xFF, out);
-        out = Spread(high.Low(), (escapes >> 8) & 0xFF, out);
-        // A short text ends in the first half.
-        if ((lanes >> 16) == 0) return end;
-        out = Spread(low.High(), (escapes >> 16) & 0xFF, out);
-        Spread(high.High(), escapes >> 24, out);
-        return end;
+        return SpreadPairs(Select(isPlain, v, escape), second, lanes, escapes, out);
     }
 
     // What Write makes of each lane of v before it spreads them: `first`,
@@ -125,7 +120,7 @@ struct Encoder {
 
     // Write of mapped lanes: the body of `lanes` (the lowest ones), of which
     // `escapes` become escape pairs.
-    QZT38_INLINE static char* WritePairs(Vector first, Vector second, Mask lanes, Mask escapes, char* out) {
+    QZT38_INLINE static char* SpreadPairs(Vector first, Vector second, Mask lanes, Mask escapes, char* out) {
         char* const end = out + Vector::CountLanes(lanes) + Vector::CountLanes(escapes);
         if (escapes == 0) {
             first.Store(out);
@@ -133,8 +128,16 @@ struct Encoder {
         }
         const Vector low = InterleaveLow(first, second);    // bytes 0-7 | 16-23
         const Vector high = InterleaveHigh(first, second);  // bytes 8-15 | 24-31
+        // Pairs all the way (text made only of escapable characters): the
+        // interleaved halves in order, with no spreading.
+        if (escapes == Vector::kAllLanes) {
+            Vector{_mm256_permute2x128_si256(low.bits, high.bits, 0x20)}.Store(out);
+            Vector{_mm256_permute2x128_si256(low.bits, high.bits, 0x31)}.Store(out + Vector::kLanes);
+            return end;
+        }
         out = Spread(low.Low(), escapes & 0xFF, out);
         out = Spread(high.Low(), (escapes >> 8) & 0xFF, out);
+        // A short text ends in the first half.
         if ((lanes >> 16) == 0) return end;
         out = Spread(low.High(), (escapes >> 16) & 0xFF, out);
         Spread(high.High(), escapes >> 24, out);

@@ -7,6 +7,8 @@
 #include "../vector_layout.h"
 #include "decoder.h"
 #include "encoder.h"
+#include "one_pass_decoder.h"
+#include "one_pass_encoder.h"
 #include "set_up.h"
 
 QZT38_AVX2_BEGIN
@@ -23,8 +25,10 @@ static_assert(Encoder::kMostStored <= kWriteSlack && Decoder::kMostStored <= kWr
 constexpr Kernels kAvx2{
     .scanInput = simd::ScanInput<Encoder>,
     .writeBody = simd::WriteBody<Encoder>,
+    .encodeBody = simd::EncodeBody<OnePassEncoder>,
     .scanBody = simd::ScanBody<Decoder>,
     .writeOriginal = simd::WriteOriginal<Decoder>,
+    .decodeBody = simd::DecodeBody<OnePassDecoder>,
     .encodeTexts = simd::EncodeTexts<Encoder>,
     .decodeTexts = simd::DecodeTexts<Decoder>,
     .checkTexts = simd::CheckTexts<Encoder, Decoder>,

@@ -8,7 +8,7 @@
 //   Encoder(table): Vector, kMostStored; Scan, WriteAll as for a single
 //     text; Unwritable(v), the lanes of v that cannot be written; Write(v,
 //     lanes, out), the body of the lanes of v; MapPairs(v), the pairs
-//     {first, second, escapes} that Write spreads, and WritePairs(first,
+//     {first, second, escapes} that Write spreads, and SpreadPairs(first,
 //     second, lanes, escapes, out), which spreads them.
 //   Decoder(table): Vector, kMostStored; Scan, WriteAll; Faults(v, lanes)
 //     of a body in v alone and Faults(v, lanes, carry, escBits) of one
@@ -199,8 +199,9 @@ struct EncodingPass {
         const typename Vector::Mask lanes = Vector::LanesBelow(length);
         const auto escapes = static_cast<typename Vector::Mask>(classes.escapes >> start) & lanes;
         out[0] = schemeID;
-        char* const end = Encoder::WritePairs(Vector::Load(classes.firsts + start),
-                                              Vector::Load(classes.seconds + start), lanes, escapes, out + 1);
+        char* const end =
+            Encoder::SpreadPairs(Vector::Load(classes.firsts + start), Vector::Load(classes.seconds + start),
+                                 lanes, escapes, out + 1);
         end[0] = schemeID;
         end[1] = '\n';
         return end + 2;

@@ -102,7 +102,7 @@ struct Encoder {
 
     // Write of mapped lanes: the body of `lanes` (the lowest ones), of which
     // `escapes` become escape pairs.
-    QZT38_INLINE static char* WritePairs(Vector first, Vector second, Mask lanes, Mask escapes, char* out) {
+    QZT38_INLINE static char* SpreadPairs(Vector first, Vector second, Mask lanes, Mask escapes, char* out) {
         char* const end = out + Vector::CountLanes(lanes) + Vector::CountLanes(escapes);
         if (escapes == 0) {
             first.Store(out);
@@ -118,7 +118,7 @@ struct Encoder {
     // at out; returns the body's end.
     QZT38_INLINE char* Write(Vector v, Mask lanes, char* out) const {
         const Pairs pairs = MapPairs(v);
-        return WritePairs(pairs.first, pairs.second, lanes, pairs.escapes & lanes, out);
+        return SpreadPairs(pairs.first, pairs.second, lanes, pairs.escapes & lanes, out);
     }
 
     // The writing pass over n valid bytes at in, storing nothing at or past

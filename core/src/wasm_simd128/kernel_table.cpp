@@ -21,8 +21,10 @@ static_assert(Encoder::kMostStored <= kWriteSlack && Decoder::kMostStored <= kWr
 constexpr Kernels kWasmSimd{
     .scanInput = simd::ScanInput<Encoder>,
     .writeBody = simd::WriteBody<Encoder>,
+    .encodeBody = simd::ScanThenWriteBody<Encoder>,
     .scanBody = simd::ScanBody<Decoder>,
     .writeOriginal = simd::WriteOriginal<Decoder>,
+    .decodeBody = simd::ScanThenWriteOriginal<Decoder>,
     .encodeTexts = simd::EncodeTexts<Encoder>,
     .decodeTexts = simd::DecodeTexts<Decoder>,
     .checkTexts = simd::CheckTexts<Encoder, Decoder>,
@@ -31,6 +33,9 @@ constexpr Kernels kWasmSimd{
     .encodingFromBytes = VectorEncodingFromBytes,
     .decodingFromBytes = VectorDecodingFromBytes,
 };
+// The single-text passes are called without a check.
+static_assert(kWasmSimd.scanInput && kWasmSimd.writeBody && kWasmSimd.encodeBody && kWasmSimd.scanBody &&
+              kWasmSimd.writeOriginal && kWasmSimd.decodeBody);
 
 }  // namespace
 }  // namespace qzt38::internal::wasm_simd128

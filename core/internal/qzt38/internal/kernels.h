@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "qzt38/internal/scheme_tables.h"
 
@@ -52,6 +53,11 @@ struct Kernels {
     // Writes the body for n valid input bytes at out, and nothing at or past
     // outEnd, which lies at or past the body's end.
     void (*writeBody)(const EncodeTable& table, const char* in, std::size_t n, char* out, char* outEnd);
+    // Both in one pass: writes the body of the n input bytes at out, and
+    // nothing at or past outEnd, which lies at least 2n past out; reports
+    // what scanInput would. For an invalid input, what it wrote means nothing.
+    ScanResult (*encodeBody)(const EncodeTable& table, const char* in, std::size_t n, char* out,
+                             char* outEnd);
     // Decoding: whether the body is well formed, and how many escape pairs
     // it holds.
     ScanResult (*scanBody)(const DecodeTable& table, const char* body, std::size_t n);
@@ -61,6 +67,12 @@ struct Kernels {
     // buffer's end): no byte of the body is overwritten before it has been
     // read.
     void (*writeOriginal)(const DecodeTable& table, const char* body, std::size_t n, char* out, char* outEnd);
+    // Both in one pass: writes the original of the n body bytes at out, and
+    // nothing at or past outEnd, which lies at least n past out (out may lie
+    // before body as for writeOriginal); reports what scanBody would. For a
+    // body that is not well formed, what it wrote means nothing.
+    ScanResult (*decodeBody)(const DecodeTable& table, const char* body, std::size_t n, char* out,
+                             char* outEnd);
 
     // Batch passes, or nullptr. Each converts the texts from in one after
     // another, each result followed by an LF at out, until inEnd, until a
@@ -114,6 +126,15 @@ struct PathSettings {
     std::atomic<std::size_t> vectorFrom{320};
 #else
     std::atomic<std::size_t> vectorFrom{0};
+#endif
+    // Texts from this long are converted in one pass, in the single text
+    // calls, into room for the longest result: each byte is then read once
+    // where it no longer stays in the cache between two passes. WebAssembly
+    // has no one-pass kernels, and there that room would take linear memory.
+#if defined(__EMSCRIPTEN__)
+    std::atomic<std::size_t> onePassFrom{SIZE_MAX};
+#else
+    std::atomic<std::size_t> onePassFrom{std::size_t{1} << 20};
 #endif
     // In the batch passes, a text whose line end lies in its first vector
     // is taken in that one vector; off sends every text the long way.
