@@ -36,19 +36,14 @@ namespace {
 // A batch call of the C interface.
 using Batch = qzt38_status (*)(const char*, size_t, qzt38_lines*) noexcept;
 
-// What a TEXT result may hold: a NUL (which SQLite's count of its size would
-// stop at), or none, as in every encoding and its refusal text.
-enum class Nul { kMayHold, kNone };
-
 // The calls of one SQL function, for a TEXT and for a BLOB argument.
 struct OneTextCalls {
     qzt38_text_call text;
     qzt38_text_call blob;
-    Nul textResult;
 };
 
-constexpr OneTextCalls kEncode = {&qzt38_encode, &qzt38_encode, Nul::kNone};
-constexpr OneTextCalls kDecode = {&qzt38_decode_utf8, &qzt38_decode, Nul::kMayHold};
+constexpr OneTextCalls kEncode = {&qzt38_encode, &qzt38_encode};
+constexpr OneTextCalls kDecode = {&qzt38_decode_utf8, &qzt38_decode};
 
 // True when `status` says that a result was written: a conversion's, or the
 // refusal text.
@@ -104,9 +99,9 @@ constexpr std::size_t kFirstRoom = 256;
 // terminating NUL one by copying it, which length() and most built-in
 // functions ask for; so the result is written with one, and SQLite counts
 // its size itself where no NUL lies before it (one inside would end it).
-void SetTextResult(sqlite3_context* context, char* out, std::size_t size, Nul nul) {
+void SetTextResult(sqlite3_context* context, char* out, std::size_t size) {
     out[size] = '\0';
-    if (nul == Nul::kNone || std::memchr(out, '\0', size) == nullptr) {
+    if (std::memchr(out, '\0', size) == nullptr) {
         sqlite3_result_text(context, out, -1, sqlite3_free);
     } else {
         sqlite3_result_text64(context, out, size, sqlite3_free, SQLITE_UTF8);
@@ -114,15 +109,14 @@ void SetTextResult(sqlite3_context* context, char* out, std::size_t size, Nul nu
 }
 
 // Hands `out` over as the result, or reports `status` and frees it.
-void HandOver(sqlite3_context* context, bool asBlob, qzt38_status status, char* out, std::size_t size,
-              Nul nul = Nul::kMayHold) {
+void HandOver(sqlite3_context* context, bool asBlob, qzt38_status status, char* out, std::size_t size) {
     if (!Produced(status)) {
         sqlite3_free(out);
         ReportFailure(context, status);
     } else if (asBlob) {
         sqlite3_result_blob64(context, out, size, sqlite3_free);
     } else {
-        SetTextResult(context, out, size, nul);
+        SetTextResult(context, out, size);
     }
 }
 
@@ -136,7 +130,7 @@ std::size_t LengthLimit(sqlite3_context* context) {
 // where it fits, and otherwise tells its size. The memory has room for a
 // terminator after the result.
 template <typename Write>
-void SetResult(sqlite3_context* context, bool asBlob, Write write, Nul nul = Nul::kMayHold) {
+void SetResult(sqlite3_context* context, bool asBlob, Write write) {
     const std::size_t limit = LengthLimit(context);
     std::size_t size = 0;
     char* out = static_cast<char*>(sqlite3_malloc64(kFirstRoom + 1));
@@ -147,7 +141,7 @@ void SetResult(sqlite3_context* context, bool asBlob, Write write, Nul nul = Nul
         status = out == nullptr ? QZT38_OUT_OF_MEMORY : write(out, size, &size);
     }
     if ((Produced(status) || status == QZT38_BUFFER_TOO_SMALL) && size > limit) status = QZT38_TOO_LARGE;
-    HandOver(context, asBlob, status, out, size, nul);
+    HandOver(context, asBlob, status, out, size);
 }
 
 // Writes `size` bytes at `bytes`, as a writer of SetResult.
@@ -302,12 +296,9 @@ void Convert(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
     Argument argument{};
     if (!Read(context, argv[0], &argument)) return;
     const qzt38_text_call call = argument.isBlob ? calls->blob : calls->text;
-    SetResult(
-        context, argument.isBlob,
-        [&](char* out, std::size_t capacity, std::size_t* size) {
-            return call(argument.data, argument.size, out, capacity, size);
-        },
-        calls->textResult);
+    SetResult(context, argument.isBlob, [&](char* out, std::size_t capacity, std::size_t* size) {
+        return call(argument.data, argument.size, out, capacity, size);
+    });
 }
 
 // The encoding is ASCII, so the verdict is the same read as bytes or as characters.
