@@ -8,10 +8,12 @@ round, after one warm-up round that is not counted):
   ext    SELECT sum(length(lessambig_encode(key)))
   plain  the same conversion in plain SQL: a validity test, then fifteen nested replace() calls
   floor  SELECT sum(length(upper(key))): a built-in making a fresh text of each key
+  peer   a built-in conversion of each key: hex(key) in SQLite,
+         encode(key::bytea, 'base64') in PostgreSQL
 
 Prints, for each engine, the median time of each query and the median and
-range of the per-round ratios plain/ext (above 1: the extension is faster) and
-ext/floor (the extension's cost over the floor's).
+range of the per-round ratios plain/ext (above 1: the extension is faster),
+ext/floor and ext/peer (the extension's cost over the built-in's).
 
   db_bench.py SQLITE_MODULE [ROUNDS] [INTERLEAVE]
       with PGHOST etc. set for a server that has the functions (db_bench.sh does it)
@@ -54,10 +56,13 @@ QUERIES = {
     "ext": "SELECT sum(length(lessambig_encode(key))) FROM keys",
     "floor": "SELECT sum(length(upper(key))) FROM keys",
 }
+SQLITE_PEER = "hex(key)"
+POSTGRES_PEER = "encode(key::bytea, 'base64')"
 
 
-def queries(plain):
-    return {"ext": QUERIES["ext"], "plain": f"SELECT sum(length({plain})) FROM keys", "floor": QUERIES["floor"]}
+def queries(plain, peer):
+    return {"ext": QUERIES["ext"], "plain": f"SELECT sum(length({plain})) FROM keys", "floor": QUERIES["floor"],
+            "peer": f"SELECT sum(length({peer})) FROM keys"}
 
 
 def interleave(run_round, names, rounds):
@@ -74,10 +79,11 @@ def interleave(run_round, names, rounds):
 
 def report(engine, times):
     print(f"{engine}: {len(times['ext'])} rounds of {KEYS:,} keys")
-    for name in ("ext", "plain", "floor"):
+    for name in ("ext", "plain", "floor", "peer"):
         print(f"  {name:5} median {statistics.median(times[name]) * 1000:8.1f} ms"
               f"  range {min(times[name]) * 1000:.1f}-{max(times[name]) * 1000:.1f} ms")
-    for label, over, under in (("plain/ext", "plain", "ext"), ("ext/floor", "ext", "floor")):
+    for label, over, under in (("plain/ext", "plain", "ext"), ("ext/floor", "ext", "floor"),
+                               ("ext/peer", "ext", "peer")):
         ratios = [a / b for a, b in zip(times[over], times[under])]
         print(f"  {label:9} median {statistics.median(ratios):5.2f}x  range {min(ratios):.2f}-{max(ratios):.2f}x")
 
@@ -88,7 +94,7 @@ def bench_sqlite(module, keys, rounds):
     db.execute("SELECT load_extension(?)", (module,))
     db.execute("CREATE TABLE keys (key TEXT NOT NULL)")
     db.executemany("INSERT INTO keys VALUES (?)", ((k,) for k in keys))
-    sql = queries(SQLITE_PLAIN)
+    sql = queries(SQLITE_PLAIN, SQLITE_PEER)
     sums = {db.execute(q).fetchone()[0] for q in (sql["ext"], sql["plain"])}
     assert len(sums) == 1, f"the extension and plain SQL disagree: {sums}"
 
@@ -112,7 +118,7 @@ def bench_postgres(keys_file, rounds):
     # One backend, no workers and no JIT, so that every query is timed alike.
     setup = "SET max_parallel_workers_per_gather = 0; SET jit = off;\n"
     psql(f"CREATE TABLE keys (key text NOT NULL);\n\\copy keys FROM '{keys_file}'\nVACUUM ANALYZE keys;\n")
-    sql = queries(POSTGRES_PLAIN)
+    sql = queries(POSTGRES_PLAIN, POSTGRES_PEER)
     sums = set(psql(setup + sql["ext"] + ";\n" + sql["plain"] + ";\n").split())
     assert len(sums) == 1, f"the extension and plain SQL disagree: {sums}"
 
@@ -135,9 +141,9 @@ def as_commands(interleave, rounds, folder, module, keys):
     db.commit()
     db.close()
     setup = "SET max_parallel_workers_per_gather = 0; SET jit = off;"
-    engines = (("SQLite " + sqlite3.sqlite_version, queries(SQLITE_PLAIN),
+    engines = (("SQLite " + sqlite3.sqlite_version, queries(SQLITE_PLAIN, SQLITE_PEER),
                 lambda q: f"sqlite3 -batch {path} '.load {module}' " + " ".join([f'"{q};"'] * 3)),
-               ("PostgreSQL", queries(POSTGRES_PLAIN),
+               ("PostgreSQL", queries(POSTGRES_PLAIN, POSTGRES_PEER),
                 lambda q: f"psql -X -q -A -t -c '{setup}' " + " ".join([f'-c "{q}"'] * 3)))
     for engine, sql, command in engines:
         print(f"{engine}: commands of three queries each over {KEYS:,} keys, baseline ext")

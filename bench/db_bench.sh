@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The SQLite and PostgreSQL functions against plain SQL and upper(key), on a
-# column of 1,000,000 keys (bench/db_bench.py says what is timed). Builds a
-# release with both extensions into build/db-bench unless given a build
-# folder that has them; the PostgreSQL server is one of the benchmark's own
-# in a temporary folder.
+# The SQLite and PostgreSQL functions against plain SQL, upper(key) and a
+# built-in conversion (hex, base64), on a column of 1,000,000 keys
+# (bench/db_bench.py says what is timed). Builds a release with both
+# extensions into build/db-bench unless given a build folder that has them;
+# the PostgreSQL server is one of the benchmark's own in a temporary folder.
 #   bash bench/db_bench.sh [BUILD_DIR] [ROUNDS] [INTERLEAVE]
 # INTERLEAVE: a program that times shell commands in interleaved rounds,
 # through which the queries run as commands (bench/db_bench.py says how).

@@ -4,8 +4,10 @@ of the copies given (--copy NAME=DIR, e.g. the wheel built by pip and the
 Debian package's), all in the same rounds.
 
 - A call per key: qzt38.encode / qzt38.decode on each of N str keys, against
-  a pybind11 function of the same signature that does nothing (str in, the
-  same str out) and one that goes through std::string (str in, a new str out).
+  a function of the same kind as theirs (METH_O) that does nothing (str in,
+  the same str out) and one that makes a new str of the same characters, and
+  against a pybind11 function of the same signature that does nothing and one
+  that goes through std::string (str in, a new str out).
 - The bytes batch: qzt38.encode_lines / decode_lines on one block of the N
   keys, against `taskset -c CPU lessambig encode|decode` on the same keys in
   a file (output to /dev/null, process start included).
@@ -140,6 +142,8 @@ def run_filter(command, path):
 
 
 MEASUREMENTS = {
+    "noop_c": lambda: each(_qzt38_noop.noop_c, keys),
+    "noop_c_copy": lambda: each(_qzt38_noop.noop_c_copy, keys),
     "noop": lambda: each(_qzt38_noop.noop, keys),
     "noop_copy": lambda: each(_qzt38_noop.noop_copy, keys),
     "py_encode": lambda: each(py_encode, keys),
@@ -160,6 +164,9 @@ for name, module in COPIES.items():
         f"decode_lines {name}": lambda m=module: m.decode_lines(encoded_block),
     })
     RATIOS += [
+        (f"{name}: encode call / METH_O no-op call", f"encode {name}", "noop_c"),
+        (f"{name}: decode call / METH_O no-op call", f"decode {name}", "noop_c"),
+        (f"{name}: encode call / METH_O new-str call", f"encode {name}", "noop_c_copy"),
         (f"{name}: encode call / no-op call", f"encode {name}", "noop"),
         (f"{name}: decode call / no-op call", f"decode {name}", "noop"),
         (f"{name}: encode call / std::string no-op call", f"encode {name}", "noop_copy"),

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Python package as users get it and runs bench/python_bench.py on
-# each copy in the same interleaved rounds: a call per key against a no-op
-# pybind11 call, the bytes batch against the filter on one processor, both
-# against pure Python.
+# each copy in the same interleaved rounds: a call per key against no-op
+# METH_O and pybind11 calls, the bytes batch against the filter on one
+# processor, both against pure Python.
 #
 # The copies: the wheel that pip builds from this tree (pyproject.toml) and
 # installs into a venv of Debian's Python, offline; and the Debian package's

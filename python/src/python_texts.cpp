@@ -11,10 +11,6 @@ namespace py = pybind11;
 
 namespace {
 
-// Results up to this size (a key's encoding, every refusal) are written on
-// the stack by one call; a longer one costs a second call to measure it.
-constexpr std::size_t kOnStack = 512;
-
 py::object Steal(PyObject* object) {
     if (object == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(object);
@@ -71,6 +67,10 @@ py::object AsciiStrResult(ResultWriter write) {
     char buffer[kOnStack];
     std::size_t size = 0;
     if (WriteOnStack(write, buffer, &size) != QZT38_BUFFER_TOO_SMALL) return AsciiStr({buffer, size});
+    return MeasuredAsciiStr(write, size);
+}
+
+py::object MeasuredAsciiStr(ResultWriter write, std::size_t size) {
     py::object str = Steal(PyUnicode_New(static_cast<Py_ssize_t>(size), 127));
     WriteMeasured(write, reinterpret_cast<char*>(PyUnicode_1BYTE_DATA(str.ptr())), size);
     return str;

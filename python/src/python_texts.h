@@ -40,6 +40,15 @@ class ResultWriter {
     qzt38_status (*call_)(const void*, char*, std::size_t, std::size_t*) noexcept;
 };
 
+// Results up to this size (a key's encoding, every refusal) are written on
+// the stack by one call and copied; a longer one costs a second call to
+// measure it.
+inline constexpr std::size_t kOnStack = 512;
+
+// A str of the ASCII result of `write`, which a call has measured at `size`
+// bytes, written into the new object itself.
+pybind11::object MeasuredAsciiStr(ResultWriter write, std::size_t size);
+
 // The result of `write`, accepted or refused, as a new object: bytes, a str
 // of ASCII characters (every encoding, and every result for an ASCII text),
 // or a str of the result read as UTF-8 with lone surrogates allowed. A short

@@ -15,6 +15,39 @@ namespace py = pybind11;
 
 namespace {
 
+// Sets *bytes to the characters of `object` when it is a str of ASCII
+// characters alone, which are its bytes, read where they lie; false for any
+// other object.
+bool AsciiStrBytes(PyObject* object, std::string_view* bytes) {
+    if (!PyUnicode_Check(object)) return false;
+#if PY_VERSION_HEX < 0x030C0000
+    // A legacy str is made ready first.
+    if (PyUnicode_READY(object) != 0) throw py::error_already_set();
+#endif
+    if (!PyUnicode_IS_ASCII(object)) return false;
+    *bytes = {reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(object)),
+              static_cast<std::size_t>(PyUnicode_GET_LENGTH(object))};
+    return true;
+}
+
+// The result of `Convert`, a one-text call of the C interface, on the bytes
+// of an ASCII str, as a str: every result of such a text is ASCII. What
+// AsciiStrResult does, with the call made directly rather than through a
+// writer, as a key's call is short enough for that to count.
+template <qzt38_text_call Convert>
+py::object AsciiStrConversion(std::string_view bytes) {
+    char buffer[kOnStack];
+    std::size_t size = 0;
+    const qzt38_status status = Convert(bytes.data(), bytes.size(), buffer, kOnStack, &size);
+    if (status == QZT38_ACCEPTED || status == QZT38_REFUSED) return AsciiStr({buffer, size});
+    if (status != QZT38_BUFFER_TOO_SMALL) ThrowStatus(status);
+    return MeasuredAsciiStr(
+        [bytes](char* out, std::size_t capacity, std::size_t* written) noexcept {
+            return Convert(bytes.data(), bytes.size(), out, capacity, written);
+        },
+        size);
+}
+
 // The bytes a one-text call reads: a bytes-like object's own, or a str's
 // characters in UTF-8. The characters of an ASCII str are its bytes, read
 // where they lie; any other str is encoded, a lone surrogate in the three
@@ -28,37 +61,21 @@ class TextBytes {
             bytes_ = buffer_.emplace(object_, function).bytes();
             return;
         }
-#if PY_VERSION_HEX < 0x030C0000
-        // A legacy str is made ready first.
-        if (PyUnicode_READY(object_) != 0) throw py::error_already_set();
-#endif
-        if (PyUnicode_IS_ASCII(object_)) {
-            bytes_ = {reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(object_)),
-                      static_cast<std::size_t>(PyUnicode_GET_LENGTH(object_))};
-            return;
-        }
+        if (AsciiStrBytes(object_, &bytes_)) return;
         PyObject* utf8 = PyUnicode_AsEncodedString(object_, "utf-8", "surrogatepass");
         if (utf8 == nullptr) throw py::error_already_set();
         utf8_ = py::reinterpret_steal<py::object>(utf8);
         bytes_ = {PyBytes_AS_STRING(utf8), static_cast<std::size_t>(PyBytes_GET_SIZE(utf8))};
     }
 
-    std::string_view bytes() const {
-        return bytes_;
-    }
-    bool is_str() const {
-        return PyUnicode_Check(object_);
-    }
+    std::string_view bytes() const { return bytes_; }
+    bool is_str() const { return PyUnicode_Check(object_); }
     // A str with a character beyond ASCII, whose bytes are its UTF-8.
-    bool is_beyond_ascii() const {
-        return static_cast<bool>(utf8_);
-    }
+    bool is_beyond_ascii() const { return static_cast<bool>(utf8_); }
 
     // The sizes in UTF-8 of the first and the last character of a str that
     // is not empty.
-    std::size_t FirstCharacterSize() const {
-        return Utf8Size(PyUnicode_READ_CHAR(object_, 0));
-    }
+    std::size_t FirstCharacterSize() const { return Utf8Size(PyUnicode_READ_CHAR(object_, 0)); }
     std::size_t LastCharacterSize() const {
         return Utf8Size(PyUnicode_READ_CHAR(object_, PyUnicode_GET_LENGTH(object_) - 1));
     }
@@ -79,6 +96,8 @@ class TextBytes {
 }  // namespace
 
 py::object Encode(py::handle text) {
+    std::string_view ascii;
+    if (AsciiStrBytes(text.ptr(), &ascii)) return AsciiStrConversion<&qzt38_encode>(ascii);
     const TextBytes argument(text, "encode");
     const std::string_view bytes = argument.bytes();
     const auto encode = [bytes](char* out, std::size_t capacity, std::size_t* size) noexcept {
@@ -89,6 +108,8 @@ py::object Encode(py::handle text) {
 }
 
 py::object Decode(py::handle text) {
+    std::string_view ascii;
+    if (AsciiStrBytes(text.ptr(), &ascii)) return AsciiStrConversion<&qzt38_decode>(ascii);
     const TextBytes argument(text, "decode");
     const std::string_view bytes = argument.bytes();
     if (argument.is_beyond_ascii()) {

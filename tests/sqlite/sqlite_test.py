@@ -124,6 +124,18 @@ class Cases(unittest.TestCase):
             " AS BLOB)), typeof(lessambig_decode(CAST(x'002121' AS TEXT)))").fetchone(),
             (UNACCEPTABLE.encode().hex().upper() + "00", len(UNACCEPTABLE) + 1, "text"))
 
+    def test_results_of_every_size_around_the_first_room(self):
+        # A short result is written into the room allocated first, a longer one
+        # measured and written again: every size on both sides gives the same.
+        for n in range(300):
+            encoded = "p" + "x4" * n + "p"
+            with self.subTest(n=n):
+                self.assertEqual(self.db.execute(
+                    "SELECT lessambig_encode(?1), lessambig_encode(CAST(?1 AS BLOB)), length(lessambig_encode(?1)),"
+                    " lessambig_decode(?2), lessambig_decode(CAST(?2 AS BLOB)), lessambig_decode(?3)",
+                    ("0" * n, encoded, "é" + "K" * n + "€")).fetchone(),
+                    (encoded, encoded.encode(), len(encoded), "0" * n, b"0" * n, "K" * n))
+
     def test_utf16_database(self):
         db = sqlite3.connect(":memory:")
         db.execute("PRAGMA encoding = 'UTF-16le'")
