@@ -22,6 +22,17 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height) {
     Place();
 }
 
+void TForm::KeepDesign(int left, int top, int width, int height, TColor color, const TFontDesign& font,
+                       int designTextHeight) {
+    font_ = font;
+    color_ = color;
+    designTextHeight_ = designTextHeight;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+}
+
 int TForm::Scaled(int designPixels) const {
     return static_cast<int>(std::lround(designPixels * scale_));
 }

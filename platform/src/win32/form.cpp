@@ -30,13 +30,7 @@ void TForm::SetCaption(const String& Caption) {
 
 void TForm::ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                               const TFontDesign& font, int designTextHeight) {
-    font_ = font;
-    color_ = color;
-    designTextHeight_ = designTextHeight;
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    KeepDesign(left, top, width, height, color, font, designTextHeight);
     // The designed corner first: the DPI is that of the monitor the window
     // opens on.
     SetWindowPos(window_->Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

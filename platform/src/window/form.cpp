@@ -67,13 +67,7 @@ void TForm::SetCaption(const String& Caption) {
 
 void TForm::ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                               const TFontDesign& font, int designTextHeight) {
-    font_ = font;
-    color_ = color;
-    designTextHeight_ = designTextHeight;
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    KeepDesign(left, top, width, height, color, font, designTextHeight);
     dpiScale_ = std::max(1.0, qt::LogicalDpiScale());
     window_->designFont = qt::ToQFont(font, dpiScale_);
     window_->setFont(window_->designFont);

@@ -57,6 +57,9 @@ class TForm : public TObject {
     friend class TApplication;
     void ApplyFormSettings(const String& caption, int left, int top, int width, int height, TColor color,
                            const TFontDesign& font, int designTextHeight);
+    // Keeps the form's designed settings, which both back ends lay out from.
+    void KeepDesign(int left, int top, int width, int height, TColor color, const TFontDesign& font,
+                    int designTextHeight);
     void FinishBuild();  // scale, tab order, then OnCreate
     // Looks up the system colours of the form and its controls again.
     void ApplySchemeColours();
