@@ -29,6 +29,14 @@ class ByteBuffer {
     void Trim(std::size_t keep);
 
   private:
+    // What Reserve grows the capacity to for `room` more bytes: by half at
+    // least, which keeps the number of moves small without holding on to
+    // much more than the bytes need, in whole grains.
+    std::size_t GrownCapacity(std::size_t room) const;
+    // What Trim keeps for `keep` bytes, or 0 when the buffer holds too
+    // little more than that to give memory back.
+    std::size_t TrimmedCapacity(std::size_t keep) const;
+
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

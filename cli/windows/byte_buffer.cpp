@@ -11,18 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <utility>
 
 namespace qzt38::cli {
 namespace {
 
-constexpr std::size_t kGrain = 2 << 20;
 // Address space costs nothing until it is committed.
 constexpr std::size_t kLeastReserved = std::size_t{1} << 30;
-
-std::size_t RoundUp(std::size_t n) {
-    return (n + kGrain - 1) / kGrain * kGrain;
-}
 
 // The bytes reserved from `data` on that are not committed.
 std::size_t ReservedAfter(char* data, std::size_t committed) {
@@ -39,18 +33,10 @@ ByteBuffer::~ByteBuffer() {
     if (data_ != nullptr) ::VirtualFree(data_, 0, MEM_RELEASE);
 }
 
-void ByteBuffer::Swap(ByteBuffer& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-}
-
 void ByteBuffer::Reserve(std::size_t room) {
     if (capacity_ - size_ >= room) return;
     if (room > SIZE_MAX / 8 - size_) throw std::bad_alloc();
-    // Growing by half keeps the number of commits small without holding on
-    // to much more than the bytes need.
-    const std::size_t wanted = RoundUp(std::max(size_ + room, capacity_ + capacity_ / 2));
+    const std::size_t wanted = GrownCapacity(room);
     if (data_ != nullptr && ReservedAfter(data_, capacity_) >= wanted - capacity_) {
         if (::VirtualAlloc(data_ + capacity_, wanted - capacity_, MEM_COMMIT, PAGE_READWRITE) == nullptr)
             throw std::bad_alloc();
@@ -73,8 +59,8 @@ void ByteBuffer::Reserve(std::size_t room) {
 }
 
 void ByteBuffer::Trim(std::size_t keep) {
-    const std::size_t kept = RoundUp(std::max({keep, size_, kGrain}));
-    if (capacity_ <= 4 * kept) return;
+    const std::size_t kept = TrimmedCapacity(keep);
+    if (kept == 0) return;
     // Giving the pages back is no fault to fail at: the memory stays.
     if (::VirtualFree(data_ + kept, capacity_ - kept, MEM_DECOMMIT) == 0) return;
     capacity_ = kept;
