@@ -65,10 +65,48 @@ struct OnePassEncoder {
 
     QZT38_INLINE char* Write(Vector v, Mask lanes, char* out) {
         const Vector code = codes.Lookup(v);
+        unwritable |= UnwritableOf(codes, v, code) & lanes;
+        return Encoder::WritePairs(v, code, escape, lanes, out);
+    }
+
+    // The lanes of v that cannot be written, given the code of each.
+    QZT38_INLINE static Mask UnwritableOf(const ByteMap& codes, Vector v, Vector code) {
         // Signed, so that the bytes from 128 up count as below the rows.
         const Vector below{_mm256_cmpgt_epi8(codes.lowest.bits, v.bits)};
-        unwritable |= (code | below).TopBits() & lanes;
-        return Encoder::WritePairs(v, code, escape, lanes, out);
+        return (code | below).TopBits();
+    }
+};
+
+// The encoder of the batch walk: Encoder's steps for the texts taken by
+// scan and write, and for the texts in the vectors loaded at their start
+// the one-pass map, whose one lookup a vector both tests and maps it.
+struct TextsEncoder : Encoder {
+    ByteMap codes;
+
+    explicit TextsEncoder(const EncodeTable& table) : Encoder(table), codes(OnePassCodes(table)) {}
+
+    // Writes the body of `lanes` of v as Write does, whatever the bytes,
+    // and gives the lanes of them that cannot be written.
+    struct Checked {
+        char* end;
+        Mask unwritable;
+    };
+    [[nodiscard]] QZT38_INLINE Checked WriteChecked(Vector v, Mask lanes, char* out) const {
+        const Vector code = codes.Lookup(v);
+        const Mask unwritable = OnePassEncoder::UnwritableOf(codes, v, code) & lanes;
+        return {WritePairs(v, code, escape, lanes, out), unwritable};
+    }
+
+    // MapPairs, and the lanes that cannot be written.
+    struct CheckedPairs {
+        Pairs pairs;
+        Mask unwritable;
+    };
+    [[nodiscard]] QZT38_INLINE CheckedPairs MapChecked(Vector v) const {
+        const Vector code = codes.Lookup(v);
+        const Vector isPlain = code.Equals(Vector::Zero());
+        return {{Select(isPlain, v, escape), code, ~isPlain.TopBits()},
+                OnePassEncoder::UnwritableOf(codes, v, code)};
     }
 };
 

@@ -9,7 +9,11 @@
 //     text; Unwritable(v), the lanes of v that cannot be written; Write(v,
 //     lanes, out), the body of the lanes of v; MapPairs(v), the pairs
 //     {first, second, escapes} that Write spreads, and SpreadPairs(first,
-//     second, lanes, escapes, out), which spreads them.
+//     second, lanes, escapes, out), which spreads them; WriteChecked(v,
+//     lanes, out), Write whatever the bytes, with the lanes that cannot be
+//     written ({end, unwritable}), and MapChecked(v), MapPairs with them
+//     ({pairs, unwritable}): one pass over v where the instruction set's
+//     map gives both.
 //   Decoder(table): Vector, kMostStored; Scan, WriteAll; Faults(v, lanes)
 //     of a body in v alone and Faults(v, lanes, carry, escBits) of one
 //     vector of a body after another; Framed(v), WriteFramed(v, body, out)
@@ -152,13 +156,24 @@ struct EncodingPass {
 
     EncodingPass(const EncodeTable& table, char id) : encoder(table), schemeID(id) {}
 
-    // Whether the windowed text of `length` bytes in v[0] to v[count - 1]
-    // is refused.
-    QZT38_INLINE bool Refuses(const Vector* v, std::size_t count, std::size_t length) const {
-        typename Vector::Mask unwritable = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            unwritable |= encoder.Unwritable(v[k]) & LanesOf<Vector>(k, length);
-        return unwritable != 0;
+    // Writes the result of the windowed text of `length` bytes in v[0] to
+    // v[count - 1] and its line end, testing the text as it goes; nullptr
+    // when the text is refused, its stores within kWindowReach.
+    QZT38_INLINE char* WriteUnlessRefused(const Vector* v, std::size_t count, std::size_t length,
+                                          char* out) const {
+        out[0] = schemeID;
+        const auto first = encoder.WriteChecked(v[0], LanesOf<Vector>(0, length), out + 1);
+        char* end = first.end;
+        typename Vector::Mask unwritable = first.unwritable;
+        for (std::size_t k = 1; k < count && LanesOf<Vector>(k, length) != 0; ++k) {
+            const auto checked = encoder.WriteChecked(v[k], LanesOf<Vector>(k, length), end);
+            end = checked.end;
+            unwritable |= checked.unwritable;
+        }
+        if (unwritable != 0) return nullptr;
+        end[0] = schemeID;
+        end[1] = '\n';
+        return end + 2;
     }
     QZT38_INLINE char* WriteRefusal(const char*, std::size_t, char* out) const {
         return WriteInvalidLine<Vector>(out);
@@ -182,8 +197,9 @@ struct EncodingPass {
         classes.unwritable = 0;
         classes.escapes = 0;
         for (std::size_t k = 0; k < kStretch / kLanes; ++k) {
-            const auto pairs = encoder.MapPairs(v[k]);
-            classes.unwritable |= static_cast<StretchMask>(encoder.Unwritable(v[k])) << (k * kLanes);
+            const auto checked = encoder.MapChecked(v[k]);
+            const auto& pairs = checked.pairs;
+            classes.unwritable |= static_cast<StretchMask>(checked.unwritable) << (k * kLanes);
             classes.escapes |= static_cast<StretchMask>(pairs.escapes) << (k * kLanes);
             pairs.first.Store(classes.firsts + k * kLanes);
             pairs.second.Store(classes.seconds + k * kLanes);
@@ -302,12 +318,17 @@ QZT38_INLINE void WindowedTexts(const Pass& pass, RunCursor& run, std::size_t te
         if (lineFeeds == 0) break;
         const std::size_t lineLength = (count - 1) * kLanes + Vector::FirstLane(lineFeeds);
         const std::size_t length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
-        if (pass.Refuses(v, count, length)) {
+        char* written = nullptr;
+        if constexpr (requires { pass.WriteUnlessRefused(v, count, length, out); })
+            written = pass.WriteUnlessRefused(v, count, length, out);
+        else if (!pass.Refuses(v, count, length))
+            written = pass.WriteResult(v, count, length, out);
+        if (written == nullptr) {
             if (refusedCount == run.refusedRoom) break;
             run.refused[refusedCount++] = run.firstIndex + texts;
             out = pass.WriteRefusal(in, length, out);
         } else {
-            out = pass.WriteResult(v, count, length, out);
+            out = written;
         }
         in += lineLength + 1;
         ++texts;
@@ -319,8 +340,9 @@ QZT38_INLINE void WindowedTexts(const Pass& pass, RunCursor& run, std::size_t te
 }
 
 // Encodes one text into the run: its result and an LF at run.state.out,
-// which then lies past them. Refuses it without writing anything; stops
-// where the result and extraRoom more would not fit.
+// which then lies past them. Refuses it leaving run.state.out as it was
+// (a text in one vector is tested as it is written there); stops where the
+// result and extraRoom more would not fit.
 template <typename Encoder>
 QZT38_INLINE TextOutcome EncodeText(const EncodingPass<Encoder>& pass,
                                     const TextAt<typename Encoder::Vector>& text, RunCursor& run,
@@ -333,10 +355,10 @@ QZT38_INLINE TextOutcome EncodeText(const EncodingPass<Encoder>& pass,
         // The frame, the body's stores, which take in the closing frame, and
         // the LF.
         if (!run.Fits(1 + Encoder::kMostStored + 1 + extraRoom)) return TextOutcome::kStopped;
-        const typename Vector::Mask lanes = Vector::LanesBelow(text.length);
-        if ((encoder.Unwritable(text.first) & lanes) != 0) return TextOutcome::kRefused;
+        const auto checked = encoder.WriteChecked(text.first, Vector::LanesBelow(text.length), result + 1);
+        if (checked.unwritable != 0) return TextOutcome::kRefused;
         result[0] = pass.schemeID;
-        end = encoder.Write(text.first, lanes, result + 1);
+        end = checked.end;
     } else {
         const ScanResult scan = encoder.Scan(text.start, text.length, run.inEnd);
         if (!scan.valid) return TextOutcome::kRefused;

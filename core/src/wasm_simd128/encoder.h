@@ -121,6 +121,26 @@ struct Encoder {
         return SpreadPairs(pairs.first, pairs.second, lanes, pairs.escapes & lanes, out);
     }
 
+    // For the batch walk, the test and the writing of a vector in the two
+    // steps of this encoder: Write, whatever the bytes, and the lanes that
+    // cannot be written.
+    struct Checked {
+        char* end;
+        Mask unwritable;
+    };
+    [[nodiscard]] QZT38_INLINE Checked WriteChecked(Vector v, Mask lanes, char* out) const {
+        return {Write(v, lanes, out), Unwritable(v) & lanes};
+    }
+
+    // MapPairs, and the lanes that cannot be written.
+    struct CheckedPairs {
+        Pairs pairs;
+        Mask unwritable;
+    };
+    [[nodiscard]] QZT38_INLINE CheckedPairs MapChecked(Vector v) const {
+        return {MapPairs(v), Unwritable(v)};
+    }
+
     // The writing pass over n valid bytes at in, storing nothing at or past
     // outEnd.
     QZT38_INLINE char* WriteAll(const char* in, std::size_t n, const char* readable, char* out,
