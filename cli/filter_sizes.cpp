@@ -24,6 +24,7 @@ constexpr NamedSize kNamedSizes[] = {
     {"bigFile", &FilterSizes::bigFile},
     {"bigFileBlock", &FilterSizes::bigFileBlock},
     {"bigFileWindow", &FilterSizes::bigFileWindow},
+    {"fileBlocks", &FilterSizes::fileBlocks},
     {"searchPiece", &FilterSizes::searchPiece},
     {"partLineRead", &FilterSizes::partLineRead},
 };

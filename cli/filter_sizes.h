@@ -36,6 +36,11 @@ struct FilterSizes {
     std::size_t bigFile = 64 << 20;
     std::size_t bigFileBlock = 2 << 20;
     std::size_t bigFileWindow = 8 << 20;
+    // Blocks of a file that the threads read converting at once, so that
+    // threads done with one go on with the next while the oldest is
+    // printed. Each holds its results until printed; more than two
+    // measured no faster.
+    std::size_t fileBlocks = 2;
     // A long line's end is searched for in pieces of this size.
     std::size_t searchPiece = 1 << 20;
     // A file's block is read in parts, each to the end of its last line;

@@ -238,6 +238,8 @@ TEST(FilterOutput, LinesAroundEverySizeAtSmallSizes) {
         FilterSizes sizes = threshold_inputs::Small();
         // Half of the mapped inputs count as small files.
         if (seed % 2 == 1) sizes.bigFile = std::size_t{1} << 30;
+        // A file's blocks one at a time or several.
+        sizes.fileBlocks = 1 + seed % 4;
         ExpectSameAsEachAlone(threshold_inputs::Input(sizes, seed), sizes, 3 * sizes.longLine);
     }
 }

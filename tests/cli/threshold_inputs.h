@@ -28,6 +28,7 @@ inline FilterSizes Small() {
     sizes.bigFileWindow = 8192;
     sizes.searchPiece = 3;
     sizes.partLineRead = 20;
+    sizes.fileBlocks = 5;
     return sizes;
 }
 
