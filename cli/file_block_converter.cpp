@@ -31,6 +31,9 @@ FileBlockConverter::FileBlockConverter(Command command, WorkerPool& pool, const 
       partLineRead_(sizes.partLineRead),
       readPast_(std::min(kReadPast, sizes.partLineRead)),
       searchPiece_(std::min(sizes.searchPiece, kSearchPiece)),
+      filePart_(sizes.filePart),
+      partLines_(sizes.partLines),
+      lineSample_(sizes.lineSample),
       blockCount_(std::min(sizes.fileBlocks, pool.Jobs())),
       blocks_(std::make_unique<Block[]>(blockCount_)),
       rooms_(std::make_unique<ReadRoom[]>(pool.Threads() + 1)) {
@@ -186,8 +189,14 @@ void FileBlockConverter::Start(std::size_t from, std::size_t to) {
     ++unprinted_;
     block.from = from;
     block.to = to;
-    block.parts =
-        to - from >= parallelBlock_ && pool_.Threads() > 0 ? (pool_.Threads() + 1) * kPartsPerThread : 1;
+    // Parts of a few lines each, at least two and as many as the threads
+    // can share.
+    block.parts = 1;
+    if (to - from >= parallelBlock_ && pool_.Threads() > 0) {
+        if (!lineLengthKnown_) SampleLines();
+        const std::size_t part = std::max(filePart_, partLines_ * lineLength_);
+        block.parts = std::clamp<std::size_t>((to - from) / part, 2, (pool_.Threads() + 1) * kPartsPerThread);
+    }
     // A small block is done at once, sparing the threads a wake-up.
     if (block.parts == 1) {
         block.Run(0);
@@ -195,6 +204,22 @@ void FileBlockConverter::Start(std::size_t from, std::size_t to) {
     }
     pool_.Start(block, block.parts);
     block.inFlight = true;
+}
+
+// One read on the calling thread, before any thread reads: a sample that
+// holds no line end tells of lines at least as long as it. A failed read
+// tells nothing; the parts' own reads report it.
+void FileBlockConverter::SampleLines() {
+    lineLengthKnown_ = true;
+    Bytes& sample = rooms_[0].scratch;
+    const std::size_t wanted = std::min(lineSample_, size_);
+    sample.Resize(0);
+    sample.Reserve(wanted);
+    const long read = source_.ReadAt(0, sample.Data(), wanted);
+    if (read <= 0) return;
+    const std::string_view bytes(sample.Data(), static_cast<std::size_t>(read));
+    const auto ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    lineLength_ = bytes.size() / std::max<std::size_t>(ends, 1);
 }
 
 // The blocks in flight are the pool's jobs, oldest first, so they are
@@ -215,8 +240,12 @@ Ending FileBlockConverter::PrintOldest(Printer& printer, const std::function<End
     oldest_ = (oldest_ + 1) % blockCount_;
     --unprinted_;
     std::size_t end = 0;
+    std::size_t bytes = 0;
+    std::size_t texts = 0;
     for (std::size_t index = 0; index < block.parts; ++index) {
         const Part& part = block.part[index];
+        bytes += part.end - part.begin;
+        texts += part.converted.texts;
         if (part.error != 0) {
             readError_ = part.error;
             return Ending::ReadFailed;
@@ -225,6 +254,10 @@ Ending FileBlockConverter::PrintOldest(Printer& printer, const std::function<End
         end = std::max({end, part.end, part.longFrom == std::string_view::npos ? 0 : part.longFrom});
     }
     if (end > 0 && !source_.Holds(end)) return Ending::FileShrank;
+    if (texts > 0) {
+        lineLength_ = bytes / texts;
+        lineLengthKnown_ = true;
+    }
     for (std::size_t index = 0; index < block.parts; ++index) {
         const Part& part = block.part[index];
         if (part.outOfMemory) return Ending::OutOfMemory;

@@ -111,6 +111,8 @@ class FileBlockConverter {
     ReadRoom& TakeRoom();
     void GiveBack(ReadRoom& room);
     void WaitFor(Block& block);
+    // Guesses lineLength_ from the file's first bytes.
+    void SampleLines();
 
     Command command_;
     WorkerPool& pool_;
@@ -121,6 +123,11 @@ class FileBlockConverter {
     std::size_t partLineRead_;
     std::size_t readPast_;  // read with a share, so that its last line usually ends within
     std::size_t searchPiece_;
+    std::size_t filePart_;
+    std::size_t partLines_;
+    std::size_t lineSample_;
+    std::size_t lineLength_ = 0;  // the mean of the block printed last
+    bool lineLengthKnown_ = false;
     std::size_t blockCount_;
     std::unique_ptr<Block[]> blocks_;
     std::unique_ptr<ReadRoom[]> rooms_;  // one for each thread, the caller's included

@@ -25,6 +25,9 @@ constexpr NamedSize kNamedSizes[] = {
     {"bigFileBlock", &FilterSizes::bigFileBlock},
     {"bigFileWindow", &FilterSizes::bigFileWindow},
     {"fileBlocks", &FilterSizes::fileBlocks},
+    {"filePart", &FilterSizes::filePart},
+    {"partLines", &FilterSizes::partLines},
+    {"lineSample", &FilterSizes::lineSample},
     {"searchPiece", &FilterSizes::searchPiece},
     {"partLineRead", &FilterSizes::partLineRead},
 };

@@ -29,6 +29,9 @@ inline FilterSizes Small() {
     sizes.searchPiece = 3;
     sizes.partLineRead = 20;
     sizes.fileBlocks = 5;
+    sizes.filePart = 8;
+    sizes.partLines = 1;
+    sizes.lineSample = 30;
     return sizes;
 }
 
