@@ -54,8 +54,8 @@ class FileBlockConverter {
     int ReadError() const { return readError_; }
 
   private:
-    // A part's bytes, whose memory is kept from block to block; its pages
-    // are first touched by the thread that reads into them.
+    // Bytes read, whose memory is kept from part to part; its pages are
+    // first touched by the thread that reads into them.
     class Bytes {
       public:
         char* Data() { return data_.get(); }
