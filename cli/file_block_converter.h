@@ -3,15 +3,17 @@
 // order. A part holds the lines that start in its share of the block: its
 // thread reads the byte before the share, to know whether a line starts
 // there, and reads on past the share to the end of its last line, so that
-// no thread waits for another to find where lines end. Two blocks may
+// no thread waits for another to find where lines end. Several blocks may
 // convert at once, so that threads done with one go on with the next while
-// the older one is printed.
+// the oldest one is printed.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "byte_streams.h"
 #include "commands.h"
@@ -34,8 +36,9 @@ class FileBlockConverter {
     FileBlockConverter(const FileBlockConverter&) = delete;
     FileBlockConverter& operator=(const FileBlockConverter&) = delete;
 
-    // Whether two blocks are started and not printed.
-    bool Full() const { return unprinted_ == kBlocks; }
+    // Whether as many blocks as may convert at once are started and not
+    // printed.
+    bool Full() const { return unprinted_ == blockCount_; }
     bool Empty() const { return unprinted_ == 0; }
     // Starts converting the lines that start in bytes [from, to). A small
     // block is converted at once on the calling thread.
@@ -51,9 +54,8 @@ class FileBlockConverter {
     int ReadError() const { return readError_; }
 
   private:
-    static constexpr std::size_t kBlocks = 2;
-    // A part's bytes, whose memory is kept from block to block; its pages
-    // are first touched by the thread that reads into them.
+    // Bytes read, whose memory is kept from part to part; its pages are
+    // first touched by the thread that reads into them.
     class Bytes {
       public:
         char* Data() { return data_.get(); }
@@ -68,10 +70,15 @@ class FileBlockConverter {
         std::size_t size_ = 0;
         std::size_t capacity_ = 0;
     };
-    struct Part {
+    // Where a part is read; a part needs it only until its lines are
+    // converted, so the rooms are shared by every part of every block, one
+    // for each thread, and stay warm from part to part.
+    struct ReadRoom {
         Bytes bytes;
-        Bytes scratch;          // where a long last line's end is searched for
-        std::size_t first = 0;  // the input's byte at bytes[0]
+        Bytes scratch;  // where a long last line's end is searched for
+    };
+    struct Part {
+        std::size_t first = 0;  // the input's byte at the room's bytes[0]
         std::size_t begin = 0;  // the lines converted: [begin, end)
         std::size_t end = 0;
         std::size_t longFrom = std::string_view::npos;  // a line too long, after the others
@@ -81,7 +88,7 @@ class FileBlockConverter {
         bool outOfMemory = false;
     };
     struct Block final : PoolJob {
-        const FileBlockConverter* owner = nullptr;
+        FileBlockConverter* owner = nullptr;
         std::size_t from = 0;
         std::size_t to = 0;
         std::size_t parts = 0;
@@ -91,16 +98,21 @@ class FileBlockConverter {
         void Run(std::size_t index) override;
     };
 
-    // Reads and converts the lines that start in [from, to).
-    void ConvertPart(Part& part, std::size_t from, std::size_t to) const;
-    // Reads on into `part` up to byte `until` of the input: false when the
+    // Reads into `room` and converts the lines that start in [from, to).
+    void ConvertPart(Part& part, ReadRoom& room, std::size_t from, std::size_t to) const;
+    // Reads on into `room` up to byte `until` of the input: false when the
     // read failed or the file ended before.
-    bool ReadOn(Part& part, std::size_t until) const;
+    bool ReadOn(Part& part, Bytes& room, std::size_t until) const;
     // The end of the first line end in bytes [at, limit), which are read a
-    // piece at a time into the part's scratch room; npos when there is none
-    // there, or when a read failed or came short.
-    std::size_t SearchOn(Part& part, std::size_t at, std::size_t limit) const;
+    // piece at a time into `scratch`; npos when there is none there, or
+    // when a read failed or came short.
+    std::size_t SearchOn(Part& part, Bytes& scratch, std::size_t at, std::size_t limit) const;
+    // A room no part is read into, taken until it is given back.
+    ReadRoom& TakeRoom();
+    void GiveBack(ReadRoom& room);
     void WaitFor(Block& block);
+    // Guesses lineLength_ from the file's first bytes.
+    void SampleLines();
 
     Command command_;
     WorkerPool& pool_;
@@ -111,7 +123,16 @@ class FileBlockConverter {
     std::size_t partLineRead_;
     std::size_t readPast_;  // read with a share, so that its last line usually ends within
     std::size_t searchPiece_;
-    Block blocks_[kBlocks];
+    std::size_t filePart_;
+    std::size_t partLines_;
+    std::size_t lineSample_;
+    std::size_t lineLength_ = 0;  // the mean of the block printed last
+    bool lineLengthKnown_ = false;
+    std::size_t blockCount_;
+    std::unique_ptr<Block[]> blocks_;
+    std::unique_ptr<ReadRoom[]> rooms_;  // one for each thread, the caller's included
+    std::mutex roomsMutex_;
+    std::vector<ReadRoom*> freeRooms_;
     std::size_t oldest_ = 0;
     std::size_t unprinted_ = 0;
     int readError_ = 0;

@@ -24,6 +24,10 @@ constexpr NamedSize kNamedSizes[] = {
     {"bigFile", &FilterSizes::bigFile},
     {"bigFileBlock", &FilterSizes::bigFileBlock},
     {"bigFileWindow", &FilterSizes::bigFileWindow},
+    {"fileBlocks", &FilterSizes::fileBlocks},
+    {"filePart", &FilterSizes::filePart},
+    {"partLines", &FilterSizes::partLines},
+    {"lineSample", &FilterSizes::lineSample},
     {"searchPiece", &FilterSizes::searchPiece},
     {"partLineRead", &FilterSizes::partLineRead},
 };

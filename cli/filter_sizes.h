@@ -36,6 +36,21 @@ struct FilterSizes {
     std::size_t bigFile = 64 << 20;
     std::size_t bigFileBlock = 2 << 20;
     std::size_t bigFileWindow = 8 << 20;
+    // Blocks of a file that the threads read converting at once, so that
+    // threads done with one go on with the next while the oldest is
+    // printed. Each holds its results until printed; more than two
+    // measured no faster.
+    std::size_t fileBlocks = 2;
+    // The least share of a file's block that a thread reads as one part;
+    // a part holds at least `partLines` lines as long as those of the block
+    // printed last, so that the tail of a part's last line, which the next
+    // part reads again to find where its lines start, is a small share of
+    // what it reads.
+    std::size_t filePart = 32 << 10;
+    std::size_t partLines = 4;
+    // Before the first block is split, the lines' length is guessed from
+    // this many bytes at the file's start.
+    std::size_t lineSample = 64 << 10;
     // A long line's end is searched for in pieces of this size.
     std::size_t searchPiece = 1 << 20;
     // A file's block is read in parts, each to the end of its last line;

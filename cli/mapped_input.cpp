@@ -129,7 +129,8 @@ Ending ConvertWindows(Command command, const FilterSizes& sizes, ByteSource& sou
 // touches none of their bytes, and maps only a line longer than a block.
 Ending ConvertParts(Command command, const FilterSizes& sizes, ByteSource& source, MappedInput& input,
                     Printer& printer, int& readError) {
-    WorkerPool pool(sizes.processors.value_or(UsableProcessors()));
+    WorkerPool pool(sizes.processors.value_or(UsableProcessors()),
+                    std::max<std::size_t>(sizes.fileBlocks, 2));
     FileBlockConverter converter(command, pool, sizes, source, input.Size());
     LongLineConverter longLines(EntryOf(command).longLines, pool, sizes);
     const std::size_t size = input.Size();

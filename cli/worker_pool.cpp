@@ -1,5 +1,6 @@
 #include "worker_pool.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qzt38::cli {
@@ -11,7 +12,8 @@ constexpr std::size_t kStack = 512 << 10;
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::size_t processors) : wanted_(processors < 2 ? 0 : processors - 1) {}
+WorkerPool::WorkerPool(std::size_t processors, std::size_t jobs)
+    : wanted_(processors < 2 ? 0 : processors - 1), jobs_(std::max<std::size_t>(jobs, 1)) {}
 
 void WorkerPool::StartThreads() {
     threadsStarted_ = true;
@@ -48,7 +50,7 @@ void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
     int wakes = 0;
     {
         std::lock_guard lock(mutex_);
-        Job& slot = jobs_[(oldest_ + started_) % kJobs];
+        Job& slot = jobs_[(oldest_ + started_) % jobs_.size()];
         slot.job = &job;
         slot.tasks = tasks;
         slot.next = 0;
@@ -63,7 +65,7 @@ void WorkerPool::Start(PoolJob& job, std::size_t tasks) {
 std::size_t WorkerPool::TasksLeft() const {
     std::size_t left = 0;
     for (std::size_t k = 0; k < started_; ++k) {
-        const Job& job = jobs_[(oldest_ + k) % kJobs];
+        const Job& job = jobs_[(oldest_ + k) % jobs_.size()];
         left += job.tasks - job.next;
     }
     return left;
@@ -84,7 +86,7 @@ void WorkerPool::Wake(int threads) {
 
 WorkerPool::Job* WorkerPool::NextJob() {
     for (std::size_t k = 0; k < started_; ++k) {
-        Job& job = jobs_[(oldest_ + k) % kJobs];
+        Job& job = jobs_[(oldest_ + k) % jobs_.size()];
         if (job.next < job.tasks) return &job;
     }
     return nullptr;
@@ -115,7 +117,7 @@ void WorkerPool::Wait() {
     }
     done_.wait(lock, [&job] { return job.finished == job.tasks; });
     job.job = nullptr;
-    oldest_ = (oldest_ + 1) % kJobs;
+    oldest_ = (oldest_ + 1) % jobs_.size();
     --started_;
     if (job.thrown) std::rethrow_exception(std::exchange(job.thrown, nullptr));
 }

@@ -1,6 +1,6 @@
 // A fixed set of threads that share out the tasks of jobs with the thread
-// that started them, which goes on with other work until it waits. Up to two
-// jobs may run at once, the older one's tasks handed out first, so that
+// that started them, which goes on with other work until it waits. Several
+// jobs may run at once, the older ones' tasks handed out first, so that
 // threads done with one job go on with the next rather than wait. Threads
 // take tasks one after another, so that a thread the system holds back
 // delays a job by one task, not by a share of it. The threads are started
@@ -34,7 +34,8 @@ class WorkerPool {
     // Works on `processors` threads, the caller's included: starts up to one
     // fewer with the first job; fewer still when the system has no more to
     // give, none at all on one processor, where the caller runs every task.
-    explicit WorkerPool(std::size_t processors);
+    // Up to `jobs` jobs may be started and not waited for.
+    explicit WorkerPool(std::size_t processors, std::size_t jobs = 2);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -44,8 +45,10 @@ class WorkerPool {
     std::size_t Threads() const { return wanted_; }
     // The threads started so far.
     std::size_t StartedThreads() const { return threads_.size(); }
+    // The jobs that may be started and not waited for.
+    std::size_t Jobs() const { return jobs_.size(); }
     // Hands out job.Run(i) for every i below `tasks`, after the tasks of a
-    // job started before. At most two jobs may be started and not waited
+    // job started before. At most Jobs() jobs may be started and not waited
     // for; each must stay alive until it is waited for.
     void Start(PoolJob& job, std::size_t tasks);
     // Waits for the older job started and not waited for, running its tasks
@@ -61,7 +64,6 @@ class WorkerPool {
         std::size_t finished = 0;
         std::exception_ptr thrown;
     };
-    static constexpr std::size_t kJobs = 2;
 
     // Threads that one thread wakes when it starts a job or takes a task.
     static constexpr int kWakesEach = 2;
@@ -90,7 +92,7 @@ class WorkerPool {
     PoolMutex mutex_;
     PoolCondition wake_;
     PoolCondition done_;
-    Job jobs_[kJobs];
+    std::vector<Job> jobs_;
     std::size_t oldest_ = 0;    // of jobs_
     std::size_t started_ = 0;   // jobs started and not waited for
     std::size_t sleeping_ = 0;  // threads waiting for a task

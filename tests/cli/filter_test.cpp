@@ -238,6 +238,11 @@ TEST(FilterOutput, LinesAroundEverySizeAtSmallSizes) {
         FilterSizes sizes = threshold_inputs::Small();
         // Half of the mapped inputs count as small files.
         if (seed % 2 == 1) sizes.bigFile = std::size_t{1} << 30;
+        // A file's blocks one at a time or several, in parts sized by the
+        // least part, by the lines of the block before, or two a block.
+        sizes.fileBlocks = 1 + seed % 4;
+        if (seed % 3 == 0) sizes.filePart = std::size_t{1} << 20;
+        if (seed % 3 == 1) sizes.partLines = 3;
         ExpectSameAsEachAlone(threshold_inputs::Input(sizes, seed), sizes, 3 * sizes.longLine);
     }
 }

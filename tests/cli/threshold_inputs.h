@@ -28,6 +28,10 @@ inline FilterSizes Small() {
     sizes.bigFileWindow = 8192;
     sizes.searchPiece = 3;
     sizes.partLineRead = 20;
+    sizes.fileBlocks = 5;
+    sizes.filePart = 8;
+    sizes.partLines = 1;
+    sizes.lineSample = 30;
     return sizes;
 }
 

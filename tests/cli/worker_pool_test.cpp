@@ -1,10 +1,11 @@
 // The worker pool: every task of a job run once, the threads started with
-// the first job and not before, two jobs at once waited for oldest first.
+// the first job and not before, jobs at once waited for oldest first.
 #include "worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -48,6 +49,27 @@ TEST(WorkerPool, ThreadsStartWithTheFirstJob) {
             EXPECT_TRUE(newer.EachRunOnce());
         }
         EXPECT_EQ(pool.StartedThreads(), processors - 1);
+    }
+}
+
+// A pool of a deeper queue takes as many jobs at once, each waited for in
+// the order it started.
+TEST(WorkerPool, AsManyJobsAtOnceAsItsDepth) {
+    for (const std::size_t depth : {std::size_t{1}, std::size_t{3}, std::size_t{6}}) {
+        SCOPED_TRACE(depth);
+        WorkerPool pool(4, depth);
+        EXPECT_EQ(pool.Jobs(), depth);
+        std::vector<std::unique_ptr<CountingJob>> jobs;
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t k = 0; k < depth; ++k) {
+                jobs.push_back(std::make_unique<CountingJob>(5 + 3 * k));
+                pool.Start(*jobs.back(), 5 + 3 * k);
+            }
+            for (std::size_t k = 0; k < depth; ++k) {
+                pool.Wait();
+                EXPECT_TRUE(jobs[jobs.size() - depth + k]->EachRunOnce());
+            }
+        }
     }
 }
 
