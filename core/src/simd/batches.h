@@ -266,10 +266,26 @@ struct DecodingPass {
     // before `readable` may be loaded.
     QZT38_INLINE char* WriteAccepted(const Vector* v, std::size_t count, const char* text, std::size_t length,
                                      const char* readable, char* out) const {
-        if (length > 2 && length - 2 <= kLanes && readable - text > static_cast<std::ptrdiff_t>(kLanes)) {
+        if (length > 2 && length - 2 <= 2 * kLanes &&
+            readable - text > static_cast<std::ptrdiff_t>(2 * kLanes)) {
+            const std::size_t n = length - 2;
             typename Vector::Mask faults = 0;
-            char* const end =
-                decoder.WriteChecked(Vector::Load(text + 1), Vector::LanesBelow(length - 2), out, faults);
+            char* end = nullptr;
+            if (n <= kLanes) {
+                end = decoder.WriteChecked(Vector::Load(text + 1), Vector::LanesBelow(n), out, faults);
+            } else {
+                // Two vectors, as the one-pass decoder takes a long body.
+                const Vector second = Vector::Load(text + 1 + kLanes);
+                const typename Vector::Mask lanes = Vector::LanesBelow(n - kLanes);
+                typename Decoder::OriginalWriter writer{decoder, decoder.NoEscape()};
+                typename Vector::Mask carry = 0;
+                typename Vector::Mask escBits = 0;
+                const Vector first = Vector::Load(text + 1);
+                faults = decoder.Faults(first, Vector::kAllLanes, carry, escBits);
+                end = writer.Write(first, Vector::kAllLanes, out);
+                faults |= decoder.Faults(second, lanes, carry, escBits) | carry;
+                end = writer.Write(second, lanes, end);
+            }
             if (faults != 0) return nullptr;
             *end = '\n';
             return end + 1;
