@@ -260,10 +260,11 @@ struct DecodingPass {
     }
 
     // Writes the original of the windowed text at `text` and its line end,
-    // or returns nullptr when it is refused. A body of at most a vector's
-    // bytes, loaded from its own start, is checked while it is written;
-    // what a refused one wrote lies past its refusal's line. The bytes
-    // before `readable` may be loaded.
+    // or returns nullptr when it is refused. A body of at most two vectors'
+    // bytes, loaded from its own start (so that a body of one vector's
+    // bytes takes one), is checked while it is written; what a refused one
+    // wrote lies past its refusal's line. The bytes before `readable` may
+    // be loaded.
     QZT38_INLINE char* WriteAccepted(const Vector* v, std::size_t count, const char* text, std::size_t length,
                                      const char* readable, char* out) const {
         if (length > 2 && length - 2 <= 2 * kLanes &&
