@@ -224,6 +224,30 @@ TEST(Paths, MixesOfShortTexts) {
     });
 }
 
+// Bodies that end in a lone escape, at every length around the vector
+// widths, between bodies that end in a pair: each must be refused, a body
+// of exactly a vector's bytes (whose escape is its vector's last lane)
+// included, with CRLF or LF after it.
+TEST(Paths, BodiesEndingInALoneEscape) {
+    RandomStrings random(36);
+    UnderEachSetting([&] {
+        for (std::size_t n = 0; n <= 70; ++n) {
+            std::vector<std::string> textsOfBlock;
+            std::string block;
+            for (int k = 0; k < 6; ++k) {
+                std::string text(1, texts::kSchemeID);
+                text += random.From(texts::kAllowed, n);
+                text += texts::kEscChar;
+                if (k % 2 == 1) text += '3';
+                text += texts::kSchemeID;
+                block += text + (k % 3 == 0 ? "\r\n" : "\n");
+                textsOfBlock.push_back(text);
+            }
+            ExpectBatches(textsOfBlock, block);
+        }
+    });
+}
+
 // More refused texts in a row than a run has room to record: every
 // direction refuses one of each pair of lines.
 TEST(Paths, RunsOfRefusedShortTexts) {

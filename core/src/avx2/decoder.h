@@ -131,7 +131,12 @@ struct Decoder {
             v.Store(out);
             return out + Vector::CountLanes(lanes);
         }
-        const Vector decoded = Select(afterEscape, originals.Lookup(v), v);
+        return WriteKept(Select(afterEscape, originals.Lookup(v), v), keep, lanes, out);
+    }
+
+    // Writes the bytes of `decoded` in `keep`, packed, `lanes` being the
+    // lanes of the body; returns their end.
+    QZT38_INLINE static char* WriteKept(Vector decoded, Mask keep, Mask lanes, char* out) {
         // Pairs all the way (text made only of escapable characters): every
         // other lane, in order.
         if (keep == 0xAAAAAAAAu || keep == 0x55555555u) {
@@ -154,6 +159,22 @@ struct Decoder {
         if ((lanes >> 16) == 0) return end;
         end = Pack(high, (keep >> 16) & 0xFF, end);
         return Pack(high.UpperEight(), keep >> 24, end);
+    }
+
+    // Writes the original of a body of at most a vector's bytes that lies
+    // in v from lane 0, in `lanes`, and gets its faults as Scan finds them
+    // (a body ending in sEscChar included) in `faults`, whatever was then
+    // written for them: one pass over v for both, which share its escapes
+    // and byte classes.
+    QZT38_INLINE char* WriteChecked(Vector v, Mask lanes, char* out, Mask& faults) const {
+        const Nibbles nibbles = Split(v);
+        const Vector escapes = v.Equals(escape);
+        const Mask escBits = escapes.TopBits() & lanes;
+        faults = (~acceptable.Members(nibbles) & lanes) |
+                 ((escBits << 1) & ~(closesPair.Members(nibbles) & lanes)) |
+                 (escBits >> (Vector::kLanes - 1));
+        const Vector afterEscape = ShiftUp(escapes, Vector::Zero());
+        return WriteKept(Select(afterEscape, originals.Lookup(v), v), ~escBits & lanes, lanes, out);
     }
 
     // Writes the original of a text that lies in v, lane 0 its frame byte,

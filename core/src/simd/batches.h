@@ -275,6 +275,41 @@ struct DecodingPass {
         return WriteUnacceptableLine<Vector>(text, length, out);
     }
 
+    // Writes the original of the windowed text at `text` and its line end,
+    // or returns nullptr when it is refused. A body of at most two vectors'
+    // bytes, loaded from its own start (so that a body of one vector's
+    // bytes takes one), is checked while it is written; what a refused one
+    // wrote lies past its refusal's line. The bytes before `readable` may
+    // be loaded.
+    QZT38_INLINE char* WriteAccepted(const Vector* v, std::size_t count, const char* text, std::size_t length,
+                                     const char* readable, char* out) const {
+        if (length > 2 && length - 2 <= 2 * kLanes &&
+            readable - text > static_cast<std::ptrdiff_t>(2 * kLanes)) {
+            const std::size_t n = length - 2;
+            typename Vector::Mask faults = 0;
+            char* end = nullptr;
+            if (n <= kLanes) {
+                end = decoder.WriteChecked(Vector::Load(text + 1), Vector::LanesBelow(n), out, faults);
+            } else {
+                // Two vectors, as the one-pass decoder takes a long body.
+                const Vector second = Vector::Load(text + 1 + kLanes);
+                const typename Vector::Mask lanes = Vector::LanesBelow(n - kLanes);
+                typename Decoder::OriginalWriter writer{decoder, decoder.NoEscape()};
+                typename Vector::Mask carry = 0;
+                typename Vector::Mask escBits = 0;
+                const Vector first = Vector::Load(text + 1);
+                faults = decoder.Faults(first, Vector::kAllLanes, carry, escBits);
+                end = writer.Write(first, Vector::kAllLanes, out);
+                faults |= decoder.Faults(second, lanes, carry, escBits) | carry;
+                end = writer.Write(second, lanes, end);
+            }
+            if (faults != 0) return nullptr;
+            *end = '\n';
+            return end + 1;
+        }
+        return Refuses(v, count, length) ? nullptr : WriteResult(v, count, length, out);
+    }
+
     // Writes the original of the windowed text and its line end.
     QZT38_INLINE char* WriteResult(const Vector* v, std::size_t count, std::size_t length, char* out) const {
         const auto lanesOf = [length](std::size_t k) { return BodyLanes(k, length); };
@@ -286,6 +321,19 @@ struct DecodingPass {
         return end + 1;
     }
 };
+
+// Writes the result of the windowed text and its line end, or returns
+// nullptr when the pass refuses it: in one step where the pass has one.
+template <typename Pass, typename Vector>
+QZT38_INLINE char* WriteAccepted(const Pass& pass, const Vector* v, std::size_t count, const char* text,
+                                 std::size_t length, const char* readable, char* out) {
+    if constexpr (requires { pass.WriteAccepted(v, count, text, length, readable, out); })
+        return pass.WriteAccepted(v, count, text, length, readable, out);
+    else if constexpr (requires { pass.WriteUnlessRefused(v, count, length, out); })
+        return pass.WriteUnlessRefused(v, count, length, out);
+    else
+        return pass.Refuses(v, count, length) ? nullptr : pass.WriteResult(v, count, length, out);
+}
 
 // Runs of windowed texts, while whole vectors can be loaded, with only what
 // they need in registers, each text alone in the vectors from its start,
@@ -318,17 +366,13 @@ QZT38_INLINE void WindowedTexts(const Pass& pass, RunCursor& run, std::size_t te
         if (lineFeeds == 0) break;
         const std::size_t lineLength = (count - 1) * kLanes + Vector::FirstLane(lineFeeds);
         const std::size_t length = lineLength > 0 && in[lineLength - 1] == '\r' ? lineLength - 1 : lineLength;
-        char* written = nullptr;
-        if constexpr (requires { pass.WriteUnlessRefused(v, count, length, out); })
-            written = pass.WriteUnlessRefused(v, count, length, out);
-        else if (!pass.Refuses(v, count, length))
-            written = pass.WriteResult(v, count, length, out);
-        if (written == nullptr) {
+        char* const end = WriteAccepted(pass, v, count, in, length, run.inEnd, out);
+        if (end == nullptr) {
             if (refusedCount == run.refusedRoom) break;
             run.refused[refusedCount++] = run.firstIndex + texts;
             out = pass.WriteRefusal(in, length, out);
         } else {
-            out = written;
+            out = end;
         }
         in += lineLength + 1;
         ++texts;

@@ -143,6 +143,17 @@ struct Decoder {
         return Pack(decoded.UpperEight(), keep >> 8, end);
     }
 
+    // Writes the original of a body of at most a vector's bytes that lies
+    // in v from lane 0, in `lanes`, and gets its faults as Scan finds them
+    // (a body ending in sEscChar included) in `faults`, whatever was then
+    // written for them.
+    QZT38_INLINE char* WriteChecked(Vector v, Mask lanes, char* out, Mask& faults) const {
+        Mask carry = 0;
+        Mask escBits = 0;
+        faults = Faults(v, lanes, carry, escBits) | carry;
+        return Write(v, ShiftUp(v, NoEscape()), lanes, out);
+    }
+
     // Writes the original of a text that lies in v, lane 0 its frame byte,
     // whose body takes the lanes `body`; returns the original's end.
     QZT38_INLINE char* WriteFramed(Vector v, Mask body, char* out) const {
