@@ -3,6 +3,7 @@
 // by shuffles of 8 bytes at a time.
 #pragma once
 
+#include "../simd/shuffle_patterns.h"
 #include "byte_classes.h"
 
 QZT38_AVX2_BEGIN
@@ -11,20 +12,8 @@ QZT38_AVX2_BEGIN
 
 namespace qzt38::internal::avx2 {
 
-// Shuffle patterns that pack the bytes whose bit is set, of 8, to the front.
-constexpr std::array<std::array<std::uint8_t, 8>, 256> MakePackPatterns() {
-    std::array<std::array<std::uint8_t, 8>, 256> patterns{};
-    for (std::size_t mask = 0; mask < 256; ++mask) {
-        std::size_t k = 0;
-        for (std::size_t j = 0; j < 8; ++j) {
-            if (mask & (std::size_t{1} << j)) patterns[mask][k++] = static_cast<std::uint8_t>(j);
-        }
-        while (k < 8) patterns[mask][k++] = kZeroLane;
-    }
-    return patterns;
-}
-
-alignas(64) inline constexpr auto kPack = MakePackPatterns();
+// The packing of the bytes kept of 8, by their bits.
+alignas(64) inline constexpr auto kPack = simd::MakePackPatterns(kZeroLane);
 
 // Writes the 8 bytes of `bytes` whose bit is set, packed, at out.
 QZT38_INLINE char* Pack(HalfVector bytes, std::uint32_t keep, char* out) {

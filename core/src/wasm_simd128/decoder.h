@@ -3,26 +3,15 @@
 // are packed by swizzles of 8 bytes at a time.
 #pragma once
 
+#include "../simd/shuffle_patterns.h"
 #include "byte_classes.h"
 // The shared walk, after the vectors it is written against.
 #include "../simd/vector_walk.h"
 
 namespace qzt38::internal::wasm_simd128 {
 
-// Swizzle patterns that pack the bytes whose bit is set, of 8, to the front.
-constexpr std::array<std::array<std::uint8_t, 8>, 256> MakePackPatterns() {
-    std::array<std::array<std::uint8_t, 8>, 256> patterns{};
-    for (std::size_t mask = 0; mask < 256; ++mask) {
-        std::size_t k = 0;
-        for (std::size_t j = 0; j < 8; ++j) {
-            if (mask & (std::size_t{1} << j)) patterns[mask][k++] = static_cast<std::uint8_t>(j);
-        }
-        while (k < 8) patterns[mask][k++] = kZeroLane;
-    }
-    return patterns;
-}
-
-alignas(16) inline constexpr auto kPack = MakePackPatterns();
+// The packing of the bytes kept of 8, by their bits.
+alignas(16) inline constexpr auto kPack = simd::MakePackPatterns(kZeroLane);
 
 // Writes the 8 bytes of `bytes` whose bit is set, packed, at out.
 QZT38_INLINE char* Pack(Vector bytes, std::uint32_t keep, char* out) {

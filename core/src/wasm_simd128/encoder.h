@@ -3,29 +3,16 @@
 // by swizzles of 8 bytes at a time.
 #pragma once
 
+#include "../simd/shuffle_patterns.h"
 #include "byte_classes.h"
 // The shared walk, after the vectors it is written against.
 #include "../simd/vector_walk.h"
 
 namespace qzt38::internal::wasm_simd128 {
 
-// Swizzle patterns that keep, of 8 (first, second) pairs, every first byte
-// and the second bytes whose bit is set: the spreading of 8 input bytes into
-// their output when the set bits mark escape pairs.
-constexpr std::array<std::array<std::uint8_t, 16>, 256> MakeSpreadPatterns() {
-    std::array<std::array<std::uint8_t, 16>, 256> patterns{};
-    for (std::size_t mask = 0; mask < 256; ++mask) {
-        std::size_t k = 0;
-        for (std::size_t j = 0; j < 8; ++j) {
-            patterns[mask][k++] = static_cast<std::uint8_t>(2 * j);
-            if (mask & (std::size_t{1} << j)) patterns[mask][k++] = static_cast<std::uint8_t>(2 * j + 1);
-        }
-        while (k < 16) patterns[mask][k++] = kZeroLane;
-    }
-    return patterns;
-}
-
-alignas(16) inline constexpr auto kSpread = MakeSpreadPatterns();
+// The spreading of 8 input bytes into their output, by the bits of the
+// escape pairs among them.
+alignas(16) inline constexpr auto kSpread = simd::MakeSpreadPatterns(kZeroLane);
 
 // Writes the output of 8 input bytes, given as (first, second) pairs.
 QZT38_INLINE char* Spread(Vector pairs, std::uint32_t escapes, char* out) {
