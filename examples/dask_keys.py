@@ -24,6 +24,7 @@ version, no worker, or the timeout).
 """
 
 import argparse
+import logging
 import os
 import sys
 
@@ -69,9 +70,11 @@ def main(argv):
             client = Client(args.scheduler, timeout=min(args.timeout, 30))
         else:
             # The scheduler's web server on a free port of the loopback: on its
-            # default port another cluster may already listen.
+            # default port another cluster may already listen. Dask's own
+            # warnings (a slow event loop on a loaded machine) would mix with
+            # the texts' reports on standard error; its errors still show.
             cluster = LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=args.processes,
-                                   dashboard_address="127.0.0.1:0")
+                                   dashboard_address="127.0.0.1:0", silence_logs=logging.ERROR)
             client = Client(cluster)
     except OSError as error:
         print(f"{program}: no scheduler at {args.scheduler}: {error}", file=sys.stderr)

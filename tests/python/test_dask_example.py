@@ -4,6 +4,7 @@ qzt38.dask.convert_bag does the same for a bag of blocks."""
 
 import os
 import random
+import re
 import subprocess
 import sys
 
@@ -62,6 +63,11 @@ def lessambig_messages(result, name):
             for line in result.stderr.splitlines()]
 
 
+# Dask's own log lines below ERROR, which a loaded machine can bring about
+# in the processes the example does not silence (its client's).
+DASK_NOTICE = re.compile(rb"^\d{4}-\d\d-\d\d [\d:,.]+ - distributed\.[\w.]+ - (DEBUG|INFO|WARNING) - .*\n", re.M)
+
+
 @pytest.mark.parametrize("options", [[], ["--processes"]], ids=["threads", "processes"])
 def test_the_example_gives_and_says_what_the_filter_does(tmp_path, lessambig, options):
     keys = str(tmp_path / "keys")
@@ -81,7 +87,7 @@ def test_the_example_gives_and_says_what_the_filter_does(tmp_path, lessambig, op
             any_refused |= expected.returncode == 1
             said += lessambig_messages(expected, name)
         assert done.returncode == (1 if any_refused else 0), done.stderr.decode()
-        assert done.stderr == b"".join(said)
+        assert DASK_NOTICE.sub(b"", done.stderr) == b"".join(said)
         if command == "check":
             assert b"refused.txt: text 101 is refused by the encoder\n" in done.stderr
             assert b"cr-at-end.txt: text 21 is refused by the encoder\n" in done.stderr
