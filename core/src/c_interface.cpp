@@ -15,6 +15,7 @@
 #include "qzt38/internal/pieces.h"
 #include "qzt38/internal/scheme.h"
 #include "qzt38/internal/scheme_tables.h"
+#include "qzt38/internal/short_texts.h"
 #include "qzt38/less_ambig.h"
 #include "qzt38/qzt38.h"
 #include "text_lines.h"
@@ -46,6 +47,27 @@ qzt38_status WriteRefusal(std::string_view first, std::string_view second, char*
 
 qzt38_status EncodeInto(std::string_view text, char* out, std::size_t capacity, std::size_t* resultSize) {
     const SchemeConstants constants = ShippedSchemeConstants();
+    if (const ShortTextKernels* shortTexts = ShortTextKernelsFor(text.size())) {
+        char body[2 * kShortTextMost];
+        std::size_t bodySize = 0;
+        const ShortOutcome outcome =
+            shortTexts->encodeBody(constants, text.data(), text.size(), body, &bodySize);
+        switch (outcome) {
+            case ShortOutcome::kConverted:
+            case ShortOutcome::kUnchanged:
+                *resultSize = bodySize + 2;
+                if (*resultSize > capacity) return QZT38_BUFFER_TOO_SMALL;
+                out[0] = constants.schemeID;
+                if (bodySize != 0)
+                    std::memcpy(out + 1, outcome == ShortOutcome::kUnchanged ? text.data() : body, bodySize);
+                out[bodySize + 1] = constants.schemeID;
+                return QZT38_ACCEPTED;
+            case ShortOutcome::kRefused:
+                return WriteRefusal(kInvalidInputText, {}, out, capacity, resultSize);
+            case ShortOutcome::kTakeLongWay:
+                break;
+        }
+    }
     const EncodeTable table = SetUpEncoding(constants, TableUseFor(text.size()));
     const Kernels& kernels = KernelsFor(table);
     const ScanResult scan = kernels.scanInput(table, text.data(), text.size());

@@ -1,9 +1,11 @@
 #include <cstddef>
+#include <cstring>
 
 #include "line_results.h"
 #include "qzt38/internal/kernels.h"
 #include "qzt38/internal/result_text.h"
 #include "qzt38/internal/scheme.h"
+#include "qzt38/internal/short_texts.h"
 #include "qzt38/less_ambig.h"
 #include "text_lines.h"
 
@@ -45,6 +47,28 @@ std::string EncodeInOnePass(const EncodeTable& table, const Kernels& kernels, ch
 }  // namespace
 
 std::string EncodeToLessAmbigUsing(const SchemeConstants& constants, std::string_view input) {
+    if (const ShortTextKernels* shortTexts = ShortTextKernelsFor(input.size())) {
+        char body[2 * kShortTextMost];
+        std::size_t bodySize = 0;
+        const ShortOutcome outcome =
+            shortTexts->encodeBody(constants, input.data(), input.size(), body, &bodySize);
+        switch (outcome) {
+            case ShortOutcome::kConverted:
+            case ShortOutcome::kUnchanged: {
+                std::string text = UnfilledText(bodySize + 2);
+                text[0] = constants.schemeID;
+                if (bodySize != 0)
+                    std::memcpy(text.data() + 1, outcome == ShortOutcome::kUnchanged ? input.data() : body,
+                                bodySize);
+                text[bodySize + 1] = constants.schemeID;
+                return text;
+            }
+            case ShortOutcome::kRefused:
+                return std::string(kInvalidInputText);
+            case ShortOutcome::kTakeLongWay:
+                break;
+        }
+    }
     const EncodeTable table = SetUpEncoding(constants, TableUseFor(input.size()));
     const Kernels& kernels = KernelsFor(table);
     if (InOnePass(table, input)) return EncodeInOnePass(table, kernels, constants.schemeID, input);

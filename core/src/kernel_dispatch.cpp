@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "qzt38/internal/kernels.h"
+#include "qzt38/internal/short_texts.h"
 #include "vector_kernels.h"
 
 namespace qzt38::internal {
@@ -39,6 +40,21 @@ const Kernels& ActiveKernels() {
     static const Kernels* const active =
         VectorKernels() != nullptr && !ScalarForced() ? VectorKernels() : &ScalarKernels();
     return *active;
+}
+
+const ShortTextKernels* ShortTextKernelsFor(std::size_t bytes) {
+#if QZT38_SSE42_SHORT_TEXTS
+    static const ShortTextKernels* const kernels =
+        __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("popcnt") &&
+                __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && !ScalarForced()
+            ? &Sse42ShortTexts()
+            : nullptr;
+    const std::size_t below = Paths().shortTextsBelow.load(std::memory_order_relaxed);
+    if (kernels != nullptr && bytes < below && bytes <= kShortTextMost) return kernels;
+#else
+    static_cast<void>(bytes);
+#endif
+    return nullptr;
 }
 
 PathSettings& Paths() {

@@ -139,6 +139,14 @@ struct PathSettings {
     // In the batch passes, a text whose line end lies in its first vector
     // is taken in that one vector; off sends every text the long way.
     std::atomic<bool> oneVectorTexts{true};
+    // Inputs shorter than this (those of at most 64 bytes count) are encoded
+    // by the short-text passes in the single text calls where the processor
+    // has them, which ask the constants only what the input's bytes need
+    // instead of setting up the whole scheme. 0 turns them off. Past one
+    // vector of input holding escapable bytes, the set-up of the whole
+    // scheme wins. Decoding has no such passes: its pairs cost them more than
+    // the set-up.
+    std::atomic<std::size_t> shortTextsBelow{17};
     // The most output room the batch walk gives a run at a time.
     std::atomic<std::size_t> runRoom{std::size_t{1} << 20};
 };
