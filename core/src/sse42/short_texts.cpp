@@ -28,7 +28,6 @@ namespace {
 // which is a byte like any other here) and the bytes as unsigned.
 constexpr int kAnyOf = _SIDD_UBYTE_OPS | _SIDD_CMP_EQUAL_ANY | _SIDD_BIT_MASK;
 constexpr std::size_t kLane = 16;
-constexpr std::size_t kPage = 4096;
 // The longest sets taken, in vectors; longer ones take the long way.
 constexpr std::size_t kAlphaNumVectors = 8;
 constexpr std::size_t kNotAllowedVectors = 4;
@@ -43,16 +42,29 @@ std::size_t Min(std::size_t a, std::size_t b) {
     return a < b ? a : b;
 }
 
-// Up to 16 bytes from p, of which the first n count. A vector that stays
-// inside p's page is read whole, the bytes past n being ignored by every
-// use; one that would reach the next page, which may not be mapped, is
-// copied.
-[[gnu::no_sanitize_address]] __m128i LoadUpTo16(const char* p, std::size_t n) {
-    if (n >= kLane || (reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - kLane)
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    alignas(16) char copy[kLane] = {};
-    std::memcpy(copy, p, n);
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
+// Up to 16 bytes from p, of which the first n count; the lanes past them
+// are 0. Fewer than 16 are put together from loads that overlap within
+// them, so that nothing past them is read.
+__m128i LoadUpTo16(const char* p, std::size_t n) {
+    if (n >= kLane) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    if (n >= 8) {
+        std::memcpy(&low, p, 8);
+        if (n > 8) {
+            std::memcpy(&high, p + n - 8, 8);
+            high >>= 8 * (kLane - n);
+        }
+    } else if (n >= 4) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        low = first | (std::uint64_t{last} << (8 * (n - 4)));
+    } else {
+        for (std::size_t i = 0; i < n; ++i) low |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
 // A set of characters as the string compares take it, 16 at a time.
