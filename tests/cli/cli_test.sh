@@ -268,8 +268,9 @@ fault() {
       "ulimit -v 61440; \"\$tool\" encode < \"\$work/many.txt\" | sort -u | grep -qx $many_key"
     fault "ulimit -v 30 MiB, a million lines" 0 "" \
       'ulimit -v 30720; "$tool" encode < "$work/many.txt" | wc -l | grep -qx 1000000'
-    fault "ulimit -v 16 MiB, a million lines" 5 "lessambig: out of memory" \
-      'ulimit -v 16384; "$tool" encode < "$work/many.txt"'
+    # Small enough for the run on one processor, which needs the least.
+    fault "ulimit -v 8 MiB, a million lines" 5 "lessambig: out of memory" \
+      'ulimit -v 8192; "$tool" encode < "$work/many.txt"'
     # A file is mapped a window at a time: its size takes no address space,
     # also past the size from which its blocks and windows are larger. Its
     # lines of 17 bytes come in hundred thousands.
