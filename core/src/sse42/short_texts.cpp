@@ -9,10 +9,11 @@
 #include <string_view>
 
 #if defined(__clang__)
-#define QZT38_SSE42_BEGIN                                                                       \
-    _Pragma(                                                                                    \
-        "clang attribute push(__attribute__((target(\"sse4.2,popcnt,bmi,bmi2\"))), apply_to = " \
-        "function)")
+// One string literal: _Pragma takes no concatenation.
+// clang-format off
+#define QZT38_SSE42_BEGIN \
+    _Pragma("clang attribute push(__attribute__((target(\"sse4.2,popcnt,bmi,bmi2\"))), apply_to = function)")
+// clang-format on
 #define QZT38_SSE42_END _Pragma("clang attribute pop")
 #else
 #define QZT38_SSE42_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"sse4.2,popcnt,bmi,bmi2\")")
